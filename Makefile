@@ -1,0 +1,14 @@
+# Shortcuts for the project's scripts; the scripts do the work.
+.PHONY: test test-asan test-tsan demo
+
+test:
+	bash scripts/test.sh
+
+test-asan:
+	bash scripts/test.sh --asan
+
+test-tsan:
+	bash scripts/test.sh --tsan
+
+demo:
+	@echo "The demo arrives with the tessel host program; until then 'make test' runs the suite."

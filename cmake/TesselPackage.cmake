@@ -1,0 +1,40 @@
+# Installation: public headers, the libraries, a CMake package and a
+# pkg-config file, so that a host builds against an installed Tessel.
+#
+#   find_package(Tessel)  ->  Tessel::data    the DataValue library (static)
+#                             Tessel::tessel  the module with its headers
+include(CMakePackageConfigHelpers)
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/tessel
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.h")
+
+# Until the module library exists, Tessel::tessel stands for the headers and
+# the DataValue library alone.
+if(NOT TARGET tessel AND TARGET tessel_data)
+  add_library(tessel_api INTERFACE)
+  target_link_libraries(tessel_api INTERFACE tessel_data)
+  set_target_properties(tessel_api PROPERTIES EXPORT_NAME tessel)
+  install(TARGETS tessel_api EXPORT TesselTargets)
+endif()
+
+set(_tessel_pc_libs "")
+if(TARGET tessel)
+  string(APPEND _tessel_pc_libs " -ltessel")
+endif()
+if(TARGET tessel_data)
+  string(APPEND _tessel_pc_libs " -ltessel_data")
+endif()
+
+set(TESSEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tessel)
+install(EXPORT TesselTargets NAMESPACE Tessel:: DESTINATION ${TESSEL_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TesselConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/TesselConfig.cmake INSTALL_DESTINATION ${TESSEL_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/TesselConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/TesselConfig.cmake
+              ${PROJECT_BINARY_DIR}/TesselConfigVersion.cmake
+        DESTINATION ${TESSEL_CMAKE_DIR})
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/tessel.pc.in ${PROJECT_BINARY_DIR}/tessel.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tessel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

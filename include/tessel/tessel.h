@@ -1,0 +1,158 @@
+// Tessel: the app directory module of the messaging client.
+//
+// The module keeps the registry of the client's apps, each filed under a group
+// name and an app key. It is filled once per process from the configuration
+// file "platformmisc:NimboApp\MetaAppConfig.xml" (xnTesselInit) and at any
+// time by code registration (xnAppRegister). Hosts search it with DataValue
+// queries, read result lists, and hand result items back as requests.
+//
+// The library exports exactly the eight functions below, under these
+// undecorated names. Everything else a host needs (DataValue) comes from
+// data_value.h and the static library that goes with it.
+//
+// Threads: the exports may be called on any thread. The module creates no
+// thread and logs nothing. Handlers and callbacks run synchronously on the
+// calling thread with no module lock held, so they may call the exports again.
+//
+// Values: a DataValue parameter passed by value is the receiver's own copy.
+// Result values passed by pointer stay the caller's; the module writes them
+// only during the call.
+
+#ifndef TESSEL_TESSEL_H_
+#define TESSEL_TESSEL_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "tessel/data_value.h"
+
+#if defined(_WIN32)
+#define TESSEL_CALL __cdecl
+#if defined(TESSEL_BUILDING_MODULE)
+#define TESSEL_API __declspec(dllexport)
+#else
+#define TESSEL_API __declspec(dllimport)
+#endif
+#else
+#define TESSEL_CALL
+#define TESSEL_API __attribute__((visibility("default")))
+#endif
+
+namespace tessel {
+
+// An app's code handler: receives the request's cookie and its own copy of
+// the request's "Data". Dispatch ignores the result.
+using AppHandler = bool(TESSEL_CALL*)(uint32_t cookie, DataValue data);
+
+// The host's receiver of a request that no code handler serves. `served` is
+// 1 for a served request and 0 for a rejected one (then appId and appType are
+// 0, the two texts null and data null). The texts are valid only during the
+// call. `data` is the callback's own copy.
+using AppRequestCallback = void(TESSEL_CALL*)(int32_t served, uint32_t cookie, int32_t appId,
+                                              const char* packagePath, const char* view,
+                                              int32_t appType, DataValue data);
+
+// The registration block of xnAppRegister. Every text ends with a zero byte
+// inside its field or slot; a text that does not is read to the end of its
+// field, never beyond. At most 64 action slots are read, whatever
+// actionCount says.
+//
+// Layout, little-endian, no padding between fields:
+//   offset  32-bit targets   64-bit targets
+//   0       group[64]        group[64]
+//   64      appKey[64]       appKey[64]
+//   128     des[128]         des[128]
+//   256     handler (4)      handler (8)
+//   260     actions[64][16]  264: actions[64][16]
+//   1284    actionCount (4)  1288: actionCount (4), then 4 bytes of tail padding
+//   size    1288             1296
+struct AppRegisterInfo {
+  char group[64];
+  char appKey[64];
+  char des[128];
+  AppHandler handler;  // null: the app has no code handler
+  char actions[64][16];
+  uint32_t actionCount;
+};
+
+static_assert(offsetof(AppRegisterInfo, appKey) == 64);
+static_assert(offsetof(AppRegisterInfo, des) == 128);
+static_assert(offsetof(AppRegisterInfo, handler) == 256);
+static_assert(offsetof(AppRegisterInfo, actions) == 256 + sizeof(AppHandler));
+static_assert(offsetof(AppRegisterInfo, actionCount) == 1280 + sizeof(AppHandler));
+static_assert(sizeof(AppHandler) != 4 || sizeof(AppRegisterInfo) == 1288);
+static_assert(sizeof(AppHandler) != 8 || sizeof(AppRegisterInfo) == 1296);
+
+// Flags of xnQueryAppMetaList.
+constexpr uint32_t kMetaListNames = 1;    // each entry's MetaList
+constexpr uint32_t kExMetaListNames = 2;  // each entry's ExMetaList
+
+}  // namespace tessel
+
+extern "C" {
+
+// Loads the configuration file once per process; later calls do nothing.
+// Two threads calling it first at once load the file once. Always true.
+TESSEL_API bool TESSEL_CALL xnTesselInit();
+
+// Registers one app from `info` (which must be valid) under its group and app
+// key, behind the entries already there, with app type 3. A non-null handler
+// is filed so that requests can reach it. Always true.
+TESSEL_API bool TESSEL_CALL xnAppRegister(const tessel::AppRegisterInfo* info);
+
+// Appends to *result one item per app that can take the data of the query's
+// "Context" items or, when they find nothing, of the whole query. True when
+// an item was appended; false for a null result or a query that is not an
+// array (and then *result is untouched).
+TESSEL_API bool TESSEL_CALL xnAppSearch(tessel::DataValue query, tessel::DataValue* result);
+
+// Appends to *result one item per app whose actions include a member name of
+// the query, in every group; `appKey` (null or empty: every app key) filters
+// by exact app key. Every item's "Data" is the query itself.
+TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* appKey, tessel::DataValue query,
+                                                tessel::DataValue* result);
+
+// -1 when `list` is not an array, else its number of elements. Never creates
+// the module state.
+TESSEL_API int32_t TESSEL_CALL xnGetAppListCount(tessel::DataValue list);
+
+// Reads the description fields of element `index` of a result list. False,
+// writing nothing, when `list` is not an array or `index` is out of range.
+// The five pointers must be valid. Never creates the module state.
+TESSEL_API bool TESSEL_CALL xnGetAppInfo(tessel::DataValue list, int32_t index, int32_t* id,
+                                         std::string* des, std::string* name, std::string* view,
+                                         int32_t* type);
+
+// Replaces *result with the meta names of the apps under `group` (or
+// "group.appKey"), limited to `appKey` when it is not empty; null texts read
+// as "". `flags` selects MetaList (1) and/or ExMetaList (2). *result becomes
+// null when nothing is collected. False only for a null result.
+TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* appKey,
+                                               uint32_t flags, tessel::DataValue* result);
+
+// Carries out a request (a result item): an app of type 3 has its handler
+// called with the cookie and the item's "Data"; any other app is handed to
+// `callback` with its package path "platformmisc:NimboApp/<AppName>.app".
+// A request without usable data is rejected through the callback. False for
+// a null callback or a rejected request, else true.
+TESSEL_API bool TESSEL_CALL xnAppRequest(tessel::DataValue request, uint32_t cookie,
+                                         tessel::AppRequestCallback callback);
+
+}  // extern "C"
+
+namespace tessel {
+
+// Types of the eight exports, for hosts that look them up by name.
+using XnTesselInitFn = decltype(&xnTesselInit);
+using XnAppRegisterFn = decltype(&xnAppRegister);
+using XnAppSearchFn = decltype(&xnAppSearch);
+using XnAppSearchByActionFn = decltype(&xnAppSearchByAction);
+using XnGetAppListCountFn = decltype(&xnGetAppListCount);
+using XnGetAppInfoFn = decltype(&xnGetAppInfo);
+using XnQueryAppMetaListFn = decltype(&xnQueryAppMetaList);
+using XnAppRequestFn = decltype(&xnAppRequest);
+
+}  // namespace tessel
+
+#endif  // TESSEL_TESSEL_H_

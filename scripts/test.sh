@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The project's one test command: installs the Debian build dependencies when
+# they are missing, configures, builds, and runs every test through CTest.
+#
+#   scripts/test.sh                 release build in build/
+#   scripts/test.sh --asan          AddressSanitizer + UBSan build in build-asan/
+#   scripts/test.sh --tsan          ThreadSanitizer build in build-tsan/
+#   scripts/test.sh --deps-only     only make sure the dependencies are there
+#
+# Extra arguments after `--` go to ctest (for example `-- -R DataValue`).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_type=RelWithDebInfo
+build_dir=build
+deps_only=0
+ctest_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --asan) build_type=Asan; build_dir=build-asan ;;
+    --tsan) build_type=Tsan; build_dir=build-tsan ;;
+    --deps-only) deps_only=1 ;;
+    --) shift; ctest_args=("$@"); break ;;
+    *) echo "test.sh: unknown option '$1'" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          libpugixml-dev nlohmann-json3-dev libcli11-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing build dependencies. Install them with:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+  echo "Installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y --no-install-recommends "${missing[@]}" ||
+    { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
+fi
+[ "$deps_only" -eq 1 ] && exit 0
+
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+bench=ON
+[ "$build_type" != RelWithDebInfo ] && bench=OFF
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
+  -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH="$bench"
+cmake --build "$build_dir" -j "$(nproc)"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "${ctest_args[@]}"
