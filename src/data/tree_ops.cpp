@@ -1,0 +1,146 @@
+#include "tree_ops.h"
+
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace tessel {
+
+using internal::ArrayNode;
+
+namespace {
+
+// A deep copy fills array payloads from a work list instead of recursing.
+// The element and member copies that a payload's fill makes go through
+// DataValue's copy constructor (the map copies its tree that way); while a
+// copy is under way on this thread, a nested array met there gets an empty
+// payload and a job to fill it later.
+struct CopyJob {
+  const ArrayNode* source;
+  ArrayNode* target;
+};
+
+struct CopyContext {
+  bool active = false;
+  std::vector<CopyJob> jobs;
+};
+
+thread_local CopyContext t_copy;
+
+// Copies the two parts of `source` into the empty `target`; nested arrays
+// become jobs.
+void fill(const ArrayNode& source, ArrayNode& target) {
+  if (source.count > 0) {
+    target.items = static_cast<DataValue*>(::operator new(sizeof(DataValue) * source.count));
+    target.capacity = source.count;
+    for (uint32_t i = 0; i < source.count; ++i) {
+      new (&target.items[i]) DataValue(source.items[i]);
+      target.count = i + 1;  // what is built stays releasable
+    }
+  }
+  target.members = source.members;
+}
+
+}  // namespace
+
+ArrayNode* DataValueTreeOps::clone(const ArrayNode& source) {
+  auto target = std::make_unique<ArrayNode>();
+  CopyContext& context = t_copy;
+  if (context.active) {
+    context.jobs.push_back({&source, target.get()});
+    return target.release();
+  }
+
+  context.active = true;
+  try {
+    fill(source, *target);
+    while (!context.jobs.empty()) {
+      CopyJob job = context.jobs.back();
+      context.jobs.pop_back();
+      fill(*job.source, *job.target);
+    }
+  } catch (...) {
+    // Jobs may point into payloads already released; the whole copy goes.
+    context.jobs.clear();
+    context.active = false;
+    destroy(target.release());
+    throw;
+  }
+  context.active = false;
+  // A very deep copy leaves a large list behind; don't keep it per thread.
+  if (context.jobs.capacity() > 4096) std::vector<CopyJob>().swap(context.jobs);
+  return target.release();
+}
+
+void DataValueTreeOps::destroy(ArrayNode* root) noexcept {
+  // Nested payloads are unhooked onto the list before their parent is freed,
+  // so freeing a node never reaches a nested array.
+  root->next = nullptr;
+  ArrayNode* pending = root;
+  while (pending != nullptr) {
+    ArrayNode* node = pending;
+    pending = node->next;
+    auto unhook = [&pending](DataValue& v) {
+      if (v.type_ == DataType::array) {
+        v.payload_.array->next = pending;
+        pending = v.payload_.array;
+        v.type_ = DataType::null;
+      }
+    };
+    for (uint32_t i = 0; i < node->count; ++i) unhook(node->items[i]);
+    for (auto& [key, value] : node->members) unhook(value);
+    delete node;
+  }
+}
+
+namespace {
+
+// Compares everything but nested arrays, which are queued instead.
+bool shallowEqual(const DataValue& a, const DataValue& b,
+                  std::vector<std::pair<const DataValue*, const DataValue*>>& nested) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case DataType::null:
+      return true;
+    case DataType::boolean:
+      return a.boolValue() == b.boolValue();
+    case DataType::integer:
+      return a.intValue() == b.intValue();
+    case DataType::number:
+      return a.numberValue() == b.numberValue();
+    case DataType::string:
+      return a.stringValue() == b.stringValue();
+    case DataType::array:
+      nested.emplace_back(&a, &b);
+      return true;
+  }
+  return false;
+}
+
+bool partsEqual(const ArrayNode& a, const ArrayNode& b,
+                std::vector<std::pair<const DataValue*, const DataValue*>>& nested) {
+  if (a.count != b.count || a.members.size() != b.members.size()) return false;
+  for (uint32_t i = 0; i < a.count; ++i) {
+    if (!shallowEqual(a.items[i], b.items[i], nested)) return false;
+  }
+  for (auto ia = a.members.begin(), ib = b.members.begin(); ia != a.members.end(); ++ia, ++ib) {
+    if (ia->first != ib->first || !shallowEqual(ia->second, ib->second, nested)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DataValueTreeOps::equal(const ArrayNode& a, const ArrayNode& b) {
+  std::vector<std::pair<const DataValue*, const DataValue*>> nested;
+  if (!partsEqual(a, b, nested)) return false;
+  while (!nested.empty()) {
+    auto [x, y] = nested.back();
+    nested.pop_back();
+    if (!partsEqual(*x->payload_.array, *y->payload_.array, nested)) return false;
+  }
+  return true;
+}
+
+}  // namespace tessel

@@ -1,0 +1,62 @@
+// Values nested far deeper than any call stack could follow.
+
+#include <gtest/gtest.h>
+
+#include "tessel/data_value.h"
+
+namespace tessel {
+namespace {
+
+constexpr int kDepth = 1'000'000;
+
+// {"a": {"a": ... {"a": 1} ...}} with a list level every other step, built
+// without recursion.
+DataValue MakeDeep(int depth) {
+  DataValue root;
+  DataValue* cursor = &root;
+  for (int i = 0; i < depth; ++i) cursor = (i % 2 == 0) ? &cursor->member("a") : &cursor->at(0);
+  *cursor = 1;
+  return root;
+}
+
+const DataValue* Leaf(const DataValue& v) {
+  const DataValue* cursor = &v;
+  while (cursor->isArray()) cursor = cursor->keyCount() ? cursor->find("a") : cursor->element(0);
+  return cursor;
+}
+
+TEST(DeepValueTest, CopyCompareAssignAndDestroyAMillionLevels) {
+  DataValue deep = MakeDeep(kDepth);
+  DataValue copy = deep;
+  EXPECT_TRUE(copy == deep);
+  EXPECT_EQ(Leaf(copy)->intValue(), 1);
+
+  // Change the leaf of the copy: the two now differ only at the bottom.
+  const_cast<DataValue*>(Leaf(copy))->operator=(2);
+  EXPECT_FALSE(copy == deep);
+  EXPECT_EQ(Leaf(deep)->intValue(), 1);
+
+  DataValue assigned;
+  assigned = deep;
+  EXPECT_TRUE(assigned == deep);
+  assigned = 0;  // releases a million levels
+  EXPECT_EQ(assigned.type(), DataType::integer);
+  deep.reset();
+  EXPECT_TRUE(deep.isNull());
+}
+
+TEST(DeepValueTest, WideAndDeepMixedCopyIsEqual) {
+  DataValue v;
+  for (int32_t i = 0; i < 1000; ++i) {
+    DataValue& branch = v.member(std::to_string(i));
+    DataValue* cursor = &branch;
+    for (int d = 0; d < 200; ++d) cursor = &cursor->at(1);
+    *cursor = i;
+  }
+  DataValue copy = v;
+  EXPECT_TRUE(copy == v);
+  EXPECT_EQ(copy.keyCount(), 1000);
+}
+
+}  // namespace
+}  // namespace tessel
