@@ -8,6 +8,7 @@
 #include "lookup/result_data.h"
 #include "lookup/result_item.h"
 #include "lookup/split_type_name.h"
+#include "module/config_loader.h"
 #include "module/entries.h"
 #include "support/values.h"
 
@@ -209,6 +210,22 @@ TEST(PackagePath, RejectsNamesThatLeaveTheAppsFolder) {
       {std::string("No\0tes", 6), false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSafeAppName(c.name), c.safe) << c.name;
+}
+
+TEST(AttributeNumber, ReadsLikeAtoiWithoutOverflow) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"7", 7},           {"  42", 42},        {"\t\n-13", -13},      {"+5", 5},
+      {"12abc", 12},      {"abc", 0},          {"", 0},               {"-", 0},
+      {" + 3", 0},        {"3.9", 3},          {"0x1A", 0},           {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},              {"2147483648", INT32_MAX},
+      {"99999999999999999999999", INT32_MAX},  {"-99999999999999999999", INT32_MIN},
+      {nullptr, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAttributeNumber(c.text), c.value) << (c.text ? c.text : "null");
 }
 
 }  // namespace
