@@ -36,5 +36,7 @@ install(FILES ${PROJECT_BINARY_DIR}/TesselConfig.cmake
               ${PROJECT_BINARY_DIR}/TesselConfigVersion.cmake
         DESTINATION ${TESSEL_CMAKE_DIR})
 
+file(RELATIVE_PATH _tessel_pc_up /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" _tessel_pc_up "${_tessel_pc_up}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/tessel.pc.in ${PROJECT_BINARY_DIR}/tessel.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tessel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
