@@ -18,6 +18,15 @@ if(NOT TARGET tessel AND TARGET tessel_data)
   install(TARGETS tessel_api EXPORT TesselTargets)
 endif()
 
+# The module links the platform libraries, so they go beside it. Their
+# headers stay private: a host reaches the module through its eight exports.
+foreach(lib platform_util platform_xml platform_url platform_render)
+  if(TARGET ${lib})
+    install(TARGETS ${lib} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+                           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
 set(_tessel_pc_libs "")
 if(TARGET tessel)
   string(APPEND _tessel_pc_libs " -ltessel")
@@ -36,5 +45,7 @@ install(FILES ${PROJECT_BINARY_DIR}/TesselConfig.cmake
               ${PROJECT_BINARY_DIR}/TesselConfigVersion.cmake
         DESTINATION ${TESSEL_CMAKE_DIR})
 
+file(RELATIVE_PATH _tessel_pc_up /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" _tessel_pc_up "${_tessel_pc_up}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/tessel.pc.in ${PROJECT_BINARY_DIR}/tessel.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tessel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
