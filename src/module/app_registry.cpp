@@ -16,10 +16,14 @@ bool AppRegistry::Register(std::string_view group, std::string_view appKey, AppE
   port::ReentrantLockGuard hold(lock_);
   // A group or app key that this call created is taken out again if the
   // entry cannot be appended, so every app key keeps at least one entry.
-  auto [group_pos, group_added] = groups_.try_emplace(std::string(group));
+  auto group_pos = groups_.find(group);
+  bool group_added = group_pos == groups_.end();
+  if (group_added) group_pos = groups_.emplace(std::string(group), AppKeys()).first;
   try {
     AppKeys& keys = group_pos->second;
-    auto [key_pos, key_added] = keys.try_emplace(std::string(appKey));
+    auto key_pos = keys.find(appKey);
+    bool key_added = key_pos == keys.end();
+    if (key_added) key_pos = keys.emplace(std::string(appKey), EntryList()).first;
     try {
       key_pos->second.push_back(std::move(entry));
     } catch (...) {
