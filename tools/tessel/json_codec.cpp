@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text_position.h"
+
 namespace tessel::cli {
 
 namespace {

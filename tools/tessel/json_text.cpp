@@ -243,19 +243,4 @@ PreparedJson PrepareByteEscapes(std::string_view text) {
   return prepared;
 }
 
-TextPosition PositionOf(std::string_view text, std::size_t offset) noexcept {
-  TextPosition position{1, 1};
-  if (offset > text.size()) offset = text.size();
-  for (std::size_t i = 0; i < offset; ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      ++position.line;
-      position.column = 1;
-    } else if (!IsContinuation(c)) {
-      ++position.column;
-    }
-  }
-  return position;
-}
-
 }  // namespace tessel::cli

@@ -56,13 +56,6 @@ struct PreparedJson {
 // string (a stray character or escape, an unpaired high surrogate).
 PreparedJson PrepareByteEscapes(std::string_view text);
 
-// 1-based line and column of a byte offset; columns count characters.
-struct TextPosition {
-  std::size_t line;
-  std::size_t column;
-};
-TextPosition PositionOf(std::string_view text, std::size_t offset) noexcept;
-
 }  // namespace tessel::cli
 
 #endif  // TESSEL_TOOLS_TESSEL_JSON_TEXT_H_
