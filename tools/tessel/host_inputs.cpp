@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "call_recorder.h"
 #include "json_text.h"
 #include "tessel/tessel.h"
 
@@ -149,8 +150,13 @@ std::vector<Registration> ReadRegistrations(const DataValue& input) {
   RequireList(input, "registrations");
   std::vector<Registration> registrations;
   for (int32_t i = 0; i < input.size(); ++i) {
-    registrations.push_back(ReadRegistration(*input.element(static_cast<uint32_t>(i)),
-                                             "registration " + std::to_string(i + 1)));
+    std::string where = "registration " + std::to_string(i + 1);
+    registrations.push_back(ReadRegistration(*input.element(static_cast<uint32_t>(i)), where));
+    // Handlers are told apart by address: registration i gets handler function i.
+    if (registrations.back().handler && static_cast<std::size_t>(i) >= kMaxDemoHandlers) {
+      Fail(where, "only the first " + std::to_string(kMaxDemoHandlers) +
+                      " registrations can have a handler");
+    }
   }
   return registrations;
 }

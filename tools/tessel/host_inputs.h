@@ -28,7 +28,7 @@ class InputError : public std::runtime_error {
 // required; "des" defaults to "", "actions" to [], "handler" to true. Texts
 // must fit their fields of the registration block with the closing zero
 // byte (63, 63, 127 and 15 bytes for an action, at most 64 actions) and hold
-// no zero byte.
+// no zero byte. Only the first 256 registrations can have a handler.
 struct Registration {
   std::string group;
   std::string appKey;
