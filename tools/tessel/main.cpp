@@ -55,11 +55,8 @@ std::string ReadFile(const std::string& path) {
   return std::move(content).str();
 }
 
-// A JSON argument: the text itself, or "@FILE" for the text of FILE.
-DataValue ReadJsonArgument(const std::string& argument, const std::string& what) {
-  bool fromFile = !argument.empty() && argument[0] == '@';
-  std::string source = fromFile ? argument.substr(1) : what;
-  std::string text = fromFile ? ReadFile(source) : argument;
+// `source` names the text in an error: the file, or the argument's name.
+DataValue ParseJsonText(const std::string& text, const std::string& source) {
   try {
     return ParseJson(text);
   } catch (const JsonError& e) {
@@ -67,18 +64,18 @@ DataValue ReadJsonArgument(const std::string& argument, const std::string& what)
   }
 }
 
-DataValue ReadJsonFile(const std::string& path) {
-  std::string text = ReadFile(path);
-  try {
-    return ParseJson(text);
-  } catch (const JsonError& e) {
-    throw InputError(path + ": invalid JSON at " + DescribeJsonError(text, e));
+// A JSON argument: the text itself, or "@FILE" for the text of FILE.
+DataValue ReadJsonArgument(const std::string& argument, const std::string& what) {
+  if (!argument.empty() && argument[0] == '@') {
+    std::string file = argument.substr(1);
+    return ParseJsonText(ReadFile(file), file);
   }
+  return ParseJsonText(argument, what);
 }
 
 template <typename Read>
 auto ReadInputFile(const std::string& path, Read read) {
-  DataValue input = ReadJsonFile(path);
+  DataValue input = ParseJsonText(ReadFile(path), path);
   try {
     return read(input);
   } catch (const InputError& e) {
