@@ -83,12 +83,15 @@ auto ReadInputFile(const std::string& path, Read read) {
   }
 }
 
-fs::path Absolute(const std::string& path) { return fs::absolute(path).lexically_normal(); }
+fs::path Absolute(const std::string& path) {
+  return fs::absolute(path).lexically_normal();
+}
 
 int RunCheck(const Options& options) {
   fs::path platformDir =
       options.platformDir.empty() ? DefaultPlatformDir() : fs::path(options.platformDir);
-  std::string file = options.checkFile.empty() ? ConfigFileIn(platformDir).string() : options.checkFile;
+  std::string file =
+      options.checkFile.empty() ? ConfigFileIn(platformDir).string() : options.checkFile;
   std::string bytes = ReadFile(file);
   ConfigCheck check = CheckMetaAppConfig(bytes);
   std::cout << ToJson(ConfigCheckReport(check, file)) << '\n';
@@ -130,9 +133,10 @@ int RunModule(const Options& options, CommandArgs args) {
 
 int Run(int argc, char** argv) {
   Options options;
-  CLI::App app("Drives the Tessel module from the shell: loads it by its exported names, "
-               "plays the messaging client's platform, and prints JSON.",
-               "tessel");
+  CLI::App app(
+      "Drives the Tessel module from the shell: loads it by its exported names, "
+      "plays the messaging client's platform, and prints JSON.",
+      "tessel");
   app.fallthrough();
   app.require_subcommand(1);
   app.footer(
@@ -171,26 +175,30 @@ int Run(int argc, char** argv) {
   auto* search = app.add_subcommand("search", "Context search: xnAppSearch(QUERY)");
   search->add_option("QUERY", options.query, "The query, JSON or @FILE")->required()->type_name("");
 
-  auto* searchAction = app.add_subcommand(
-      "search-action", "Search by action: xnAppSearchByAction(APP_KEY, QUERY)");
+  auto* searchAction =
+      app.add_subcommand("search-action", "Search by action: xnAppSearchByAction(APP_KEY, QUERY)");
   auto* actionKey = searchAction->add_option("--app-key", options.appKey,
                                              "Only apps under this app key (default: every one)");
   actionKey->type_name("K");
-  searchAction->add_option("QUERY", options.query, "The query, JSON or @FILE")->required()->type_name("");
+  searchAction->add_option("QUERY", options.query, "The query, JSON or @FILE")
+      ->required()
+      ->type_name("");
 
   auto* meta = app.add_subcommand("meta", "Meta list query: xnQueryAppMetaList");
   auto* metaGroup = meta->add_option("--group", options.group,
                                      "Group, or GROUP.APP_KEY (default: a null pointer)");
   metaGroup->type_name("G");
-  auto* metaKey = meta->add_option("--app-key", options.appKey,
-                                   "App key (default: a null pointer)");
+  auto* metaKey =
+      meta->add_option("--app-key", options.appKey, "App key (default: a null pointer)");
   metaKey->type_name("K");
   meta->add_option("--flags", options.flags, "1: MetaList, 2: ExMetaList, 3: both")
       ->type_name("N")
       ->capture_default_str();
 
   auto* request = app.add_subcommand("request", "App request: xnAppRequest(ITEM, COOKIE)");
-  request->add_option("ITEM", options.query, "The request, JSON or @FILE")->required()->type_name("");
+  request->add_option("ITEM", options.query, "The request, JSON or @FILE")
+      ->required()
+      ->type_name("");
   request->add_option("--cookie", options.cookie, "The cookie handed to the app")
       ->type_name("N")
       ->capture_default_str();
@@ -204,8 +212,9 @@ int Run(int argc, char** argv) {
 
   auto* check = app.add_subcommand(
       "check", "Lints a configuration file: what it registers, and what looks like a mistake");
-  check->add_option("FILE", options.checkFile,
-                    "The file (default: NimboApp/MetaAppConfig.xml under --platform-dir)")
+  check
+      ->add_option("FILE", options.checkFile,
+                   "The file (default: NimboApp/MetaAppConfig.xml under --platform-dir)")
       ->type_name("");
 
   try {
