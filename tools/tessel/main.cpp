@@ -1,7 +1,6 @@
 // tessel: drives the Tessel module from the shell. See README.md beside this
 // file for the commands, their output and the exit codes.
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -12,7 +11,6 @@
 #include "host_inputs.h"
 #include "json_codec.h"
 #include "module_commands.h"
-#include "module_library.h"
 #include "program_paths.h"
 
 namespace tessel::cli {
