@@ -193,6 +193,20 @@ TEST(CommandLine, ModuleFromTheEnvironment) {
       << run.err;
 }
 
+TEST(CommandLine, ModuleNameIsAPathNotALibrarySearch) {
+  // A bare name that the library search path would find (libc) is taken as
+  // a file in the current folder, where there is none.
+  fs::path data = ScratchDir("data");
+  RunResult run =
+      RunTessel({"--module", "libc.so.6", "--data-dir", data.string(), "render-config"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(
+      run.err.rfind(
+          "tessel: cannot load the module: " + (fs::current_path() / "libc.so.6").string(), 0),
+      0u)
+      << run.err;
+}
+
 TEST(CommandLine, ProxyFileErrorsNeverShowThePassword) {
   fs::path inputs = ScratchDir("inputs");
   fs::path data = ScratchDir("data");
