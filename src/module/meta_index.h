@@ -9,19 +9,24 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "module/app_entry.h"
 
 namespace tessel {
 
-// One app key of the registry: its group name, its own name and its entries.
-// The registry's map nodes never move, so these stay valid for as long as the
-// registry lives.
+// One app key of the registry: its group's name, and the registry's record
+// of the app key (its name and its entries). The registry's map nodes never
+// move, so both stay valid for as long as the registry lives.
 struct AppKeySlot {
+  using AppKeyRecord = std::pair<const std::string, std::vector<AppEntry>>;
+
   const std::string* group;
-  const std::string* key;
-  const std::vector<AppEntry>* entries;
+  const AppKeyRecord* appKey;
+
+  const std::string& key() const noexcept { return appKey->first; }
+  const std::vector<AppEntry>& entries() const noexcept { return appKey->second; }
 
   // Group order, then app key order, as the registry's maps keep them.
   friend bool operator<(const AppKeySlot& a, const AppKeySlot& b) {
@@ -29,9 +34,9 @@ struct AppKeySlot {
       int order = a.group->compare(*b.group);
       if (order != 0) return order < 0;
     }
-    return *a.key < *b.key;
+    return a.key() < b.key();
   }
-  friend bool operator==(const AppKeySlot& a, const AppKeySlot& b) { return a.entries == b.entries; }
+  friend bool operator==(const AppKeySlot& a, const AppKeySlot& b) { return a.appKey == b.appKey; }
 };
 
 // Not locked: the registry uses it under its own lock.
