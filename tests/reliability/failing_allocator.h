@@ -39,15 +39,16 @@ struct WalkReport {
 // k = 1, 2, ... a fresh `prepare()` state is made unarmed, `operation(state)`
 // runs with its k-th allocation failing, and `check(state, threw)` runs
 // unarmed. The walk ends with the first run that completes without reaching
-// its failure point (checked too, with threw false). One unarmed run comes
-// first, so that caches the code fills on first use (kept for the life of the
-// thread or process) do not count as blocks left behind.
+// its failure point (checked too, with threw false). One unarmed run with its
+// check comes first, so that caches the code fills on first use (kept for the
+// life of the thread or process) do not count as blocks left behind.
 template <class Prepare, class Operation, class Check>
 WalkReport WalkAllocationFailures(Prepare prepare, Operation operation, Check check) {
   WalkReport report;
   {
     auto warm_up = prepare();
     operation(warm_up);
+    check(warm_up, false);
   }
   for (uint64_t k = 1;; ++k) {
     int64_t live_before = LiveAllocations();
