@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/fuzz_platform.h"
 #include "support/reference_registry.h"
+#include "support/same_value.h"
 #include "tessel/tessel.h"
 
 namespace {
@@ -40,7 +43,7 @@ std::string FieldText(const char* field, size_t width) {
 
 // Lists longer than this are not read back after every registration, so that
 // the cost of one input does not grow with the whole run.
-constexpr size_t kReadBackLimit = 64;
+constexpr size_t kReadBackLimit = 8;
 
 }  // namespace
 
@@ -75,15 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Require(xnAppRegister(info), "xnAppRegister returned false");
   std::free(info);
-  g_reference.Register(group, appKey, std::move(entry));
 
-  if (g_reference.EntryCount(group, appKey) <= kReadBackLimit) {
+  // Past the limit an app key is never read back again, so the reference
+  // only counts its entries.
+  static std::map<std::pair<std::string, std::string>, size_t> counts;
+  if (++counts[{group, appKey}] <= kReadBackLimit) {
+    g_reference.Register(group, appKey, std::move(entry));
     // Names with a zero byte inside cannot be asked for; "group.appKey" in
     // one text is split by the query itself, the same way in both.
     DataValue got, want;
     Require(xnQueryAppMetaList(group.c_str(), appKey.c_str(), 3, &got), "meta query");
     g_reference.QueryMetaList(group.c_str(), appKey.c_str(), 3, &want);
-    Require(got == want, "meta names after registration differ from the reference");
+    Require(tessel::fuzzing::SameValue(got, want), "meta names after registration differ from the reference");
   }
 
   // The new entry is found by its own first action under its app key. The

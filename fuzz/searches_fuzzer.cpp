@@ -14,6 +14,7 @@
 #include "nimbo_control/control.h"
 #include "support/fuzz_platform.h"
 #include "support/reference_registry.h"
+#include "support/same_value.h"
 #include "support/value_decoder.h"
 #include "tessel/tessel.h"
 
@@ -75,7 +76,7 @@ bool TESSEL_CALL ReentrantHandler(uint32_t cookie, DataValue data) {
     bool ok = xnAppSearchByAction(nullptr, data, &found);
     Require(ok == g_reference.SearchByAction(nullptr, data, &expected),
             "search inside a handler: result");
-    Require(found == expected, "search inside a handler: items");
+    Require(tessel::fuzzing::SameValue(found, expected), "search inside a handler: items");
     --t_depth;
   }
   return false;  // dispatch ignores it
@@ -220,7 +221,7 @@ void SetUpRegistry() {
     DataValue got, want;
     xnQueryAppMetaList(group, nullptr, 3, &got);
     g_reference.QueryMetaList(group, nullptr, 3, &want);
-    Require(got == want, "registry after set-up differs from the reference");
+    Require(tessel::fuzzing::SameValue(got, want), "registry after set-up differs from the reference");
   }
 }
 
@@ -249,7 +250,7 @@ void CheckRequest(const DataValue& request, uint32_t cookie) {
   if (!called) return;
   const Event& e = g_events.front();
   Require(e.cookie == cookie, "cookie");
-  Require(e.data == expected.data, "data handed on");
+  Require(tessel::fuzzing::SameValue(e.data, expected.data), "data handed on");
   if (expected.handlerId) {
     Require(!e.callback, "handler expected, callback called");
     return;
@@ -302,8 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataValue got = initial, want = initial;
     bool found = xnAppSearch(query, &got);
     Require(found == g_reference.Search(query, &want), "xnAppSearch result");
-    Require(got == want, "xnAppSearch items");
-    Require(query == query_before, "xnAppSearch changed the caller's query");
+    Require(tessel::fuzzing::SameValue(got, want), "xnAppSearch items");
+    Require(tessel::fuzzing::SameValue(query, query_before), "xnAppSearch changed the caller's query");
     Require(!xnAppSearch(query, nullptr), "xnAppSearch with a null result");
     if (found) RequestEveryItem(got, initial_size, 100);
   }
@@ -312,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool found = xnAppSearchByAction(appKeyText, query, &got);
     Require(found == g_reference.SearchByAction(appKeyText, query, &want),
             "xnAppSearchByAction result");
-    Require(got == want, "xnAppSearchByAction items");
+    Require(tessel::fuzzing::SameValue(got, want), "xnAppSearchByAction items");
     Require(!xnAppSearchByAction(appKeyText, query, nullptr), "search by action, null result");
     if (found) RequestEveryItem(got, initial_size, 200);
   }
@@ -321,7 +322,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ok = xnQueryAppMetaList(groupText, appKeyText, flags, &got);
     Require(ok && g_reference.QueryMetaList(groupText, appKeyText, flags, &want),
             "xnQueryAppMetaList result");
-    Require(got == want, "xnQueryAppMetaList names");
+    Require(tessel::fuzzing::SameValue(got, want), "xnQueryAppMetaList names");
     Require(!xnQueryAppMetaList(groupText, appKeyText, flags, nullptr), "meta query, null result");
   }
   CheckRequest(request, 7);

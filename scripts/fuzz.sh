@@ -71,9 +71,14 @@ for target in "${targets[@]}"; do
     { tail -n 40 "$log.replay"; echo "fuzz.sh: $target fails on its seed corpus" >&2; exit 1; }
 
   [ "$seconds" -gt 0 ] || continue
+  extra=()
+  # Every registration stays in the registry for the rest of the process, so
+  # the heap grows by design: leaks are looked for at exit only, not after
+  # each input (which would scan the whole growing heap each time).
+  [ "$target" = registration ] && extra+=(-detect_leaks=0)
   echo "== $target: fuzzing for $seconds s"
-  "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 \
-    -artifact_prefix="$artifacts" "$work" "$seeds" >"$log" 2>&1 ||
+  "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=3072 \
+    "${extra[@]}" -artifact_prefix="$artifacts" "$work" "$seeds" >"$log" 2>&1 ||
     { tail -n 60 "$log"; echo "fuzz.sh: $target found a fault; input in $artifacts" >&2; exit 1; }
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")

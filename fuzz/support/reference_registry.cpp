@@ -223,11 +223,28 @@ bool ReferenceRegistry::QueryMetaList(const char* group, const char* appKey, uin
   return true;
 }
 
+// A name that keeps the package path inside the apps' folder: no NUL byte,
+// no ':', no leading separator and no ".." segment.
+bool SafeAppName(const std::string& name) {
+  if (name.find('\0') != std::string::npos || name.find(':') != std::string::npos) return false;
+  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return false;
+  std::string segment;
+  for (char c : name + "/") {
+    if (c == '/' || c == '\\') {
+      if (segment == "..") return false;
+      segment.clear();
+    } else {
+      segment += c;
+    }
+  }
+  return true;
+}
+
 ExpectedDispatch ReferenceRegistry::Request(const DataValue& request, bool hasCallback) const {
   ExpectedDispatch out;
   if (!hasCallback) return out;
   const DataValue& data = MemberOrNull(request, "Data");
-  if (!HasMembers(data)) {
+  if (!HasMembers(data) || !SafeAppName(MemberOrNull(request, "AppName").asString())) {
     out.callback = true;
     return out;  // rejected: served 0, everything else empty
   }

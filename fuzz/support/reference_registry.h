@@ -72,7 +72,9 @@ class ReferenceRegistry {
 std::vector<std::string> ReferenceMetaNames(const DataValue& value);
 DataValue ReferenceResultData(const DataValue& value);
 DataValue ReferenceResultItem(const ReferenceEntry& entry, const DataValue& data);
-// "platformmisc:NimboApp/" + name + ".app"
+// "platformmisc:NimboApp/" + name + ".app"; requests whose name fails
+// SafeAppName are rejected, whatever their type.
+bool SafeAppName(const std::string& name);
 std::string ReferencePackagePath(const std::string& name);
 
 }  // namespace tessel::fuzzing
