@@ -11,11 +11,14 @@ using internal::ArrayNode;
 
 namespace {
 
-// A deep copy fills array payloads from a work list instead of recursing.
-// The element and member copies that a payload's fill makes go through
-// DataValue's copy constructor (the map copies its tree that way); while a
-// copy is under way on this thread, a nested array met there gets an empty
-// payload and a job to fill it later.
+// A deep copy fills nested array payloads by recursion down to a small,
+// fixed depth, and from a work list below that. The element and member
+// copies that a payload's fill makes go through DataValue's copy constructor
+// (the map copies its tree that way); while a copy is under way on this
+// thread, a nested array met too deep gets an empty payload and a job to
+// fill it later.
+constexpr int kMaxCopyRecursion = 32;
+
 struct CopyJob {
   const ArrayNode* source;
   ArrayNode* target;
@@ -23,6 +26,7 @@ struct CopyJob {
 
 struct CopyContext {
   bool active = false;
+  int depth = 0;
   std::vector<CopyJob> jobs;
 };
 
@@ -48,11 +52,23 @@ ArrayNode* DataValueTreeOps::clone(const ArrayNode& source) {
   auto target = std::make_unique<ArrayNode>();
   CopyContext& context = t_copy;
   if (context.active) {
-    context.jobs.push_back({&source, target.get()});
+    if (context.depth < kMaxCopyRecursion) {
+      ++context.depth;
+      try {
+        fill(source, *target);
+      } catch (...) {
+        --context.depth;
+        throw;  // the outermost copy releases what was built
+      }
+      --context.depth;
+    } else {
+      context.jobs.push_back({&source, target.get()});
+    }
     return target.release();
   }
 
   context.active = true;
+  context.depth = 0;
   try {
     fill(source, *target);
     while (!context.jobs.empty()) {

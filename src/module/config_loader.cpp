@@ -40,7 +40,9 @@ class XmlDocument {
   HVRKXMLTAG top_ = nullptr;
 };
 
-int SubTagCount(HVRKXMLTAG tag) { return vrkGetXMLTagSubTagCount(tag); }
+int SubTagCount(HVRKXMLTAG tag) {
+  return vrkGetXMLTagSubTagCount(tag);
+}
 HVRKXMLTAG SubTag(HVRKXMLTAG tag, int index) {
   return vrkGetXMLTagSubTag(tag, index, VRK_XML_BORROWED);
 }
@@ -64,6 +66,7 @@ void ReadApp(HVRKXMLTAG app, AppEntry& entry) {
 
 void ReadNames(HVRKXMLTAG list, std::vector<std::string>& names) {
   int count = SubTagCount(list);
+  names.reserve(names.size() + static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) names.emplace_back(vrkGetXMLTagName(SubTag(list, i)));
 }
 

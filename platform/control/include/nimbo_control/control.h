@@ -57,18 +57,18 @@ ZYUTIL_API void SetString(const std::string& table, const std::string& id, const
 // The content of a proxy settings object. A field left empty (nullopt) is a
 // key that the object does not hold.
 struct ProxySettings {
-  std::optional<std::string> address;   // "strProxy_Addr"
-  std::optional<std::uint16_t> port;    // "wProxy_Port"
-  std::optional<std::string> userName;  // "strProxy_UserName"
-  std::optional<std::string> password;  // "strProxy_Password"
-  std::optional<std::string> domain;    // "strProxy_Domain"
+  std::optional<std::string> address = std::nullopt;   // "strProxy_Addr"
+  std::optional<std::uint16_t> port = std::nullopt;    // "wProxy_Port"
+  std::optional<std::string> userName = std::nullopt;  // "strProxy_UserName"
+  std::optional<std::string> password = std::nullopt;  // "strProxy_Password"
+  std::optional<std::string> domain = std::nullopt;    // "strProxy_Domain"
 };
 
 // The proxy settings service: the mode it reports and its settings for each
 // mode (a mode without an entry has no settings object).
 struct ProxySettingService {
   std::uint8_t mode = 0;
-  std::map<std::uint8_t, ProxySettings> settingsByMode;
+  std::map<std::uint8_t, ProxySettings> settingsByMode = {};
 };
 
 // The system's proxy. GetIEProxySetting hands out its type, address, port
@@ -76,7 +76,7 @@ struct ProxySettingService {
 // when at least one of the two is set.
 struct SystemProxy {
   std::uint8_t type = 0;
-  ProxySettings settings;
+  ProxySettings settings = {};
 };
 
 // nullopt: the platform core has no such service (or the system no proxy).
