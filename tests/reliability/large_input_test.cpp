@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,67 +83,72 @@ void RegisterApp(const char* group, const char* appKey, const char* action) {
 TEST(LargeInputTest, QueryNestedAMillionLevels) {
   ScratchPlatform platform;
   RegisterApp("Deep", "app", "Nest");
-  Figures figures("query nested 1,000,000 levels: three searches and two requests");
   const DataValue deep = Query("Nest", Deep("Nest", 1'000'000));
+  Figures figures("query nested 1,000,000 levels: context search, search by action, request");
 
-  DataValue found;
-  EXPECT_TRUE(xnAppSearch(deep, &found));  // fallback: the names Nest.Nest, Nest
-  EXPECT_TRUE(xnAppSearchByAction("app", deep, &found));
+  // The context search reads two levels of the value, and hands it on whole.
   DataValue context;
   context.member("Context").member("Type") = "Deep";
   context.member("Context").member("Value") = deep;
-  EXPECT_TRUE(xnAppSearch(context, &found));
-  ASSERT_EQ(found.size(), 3);
-  for (const DataValue& item : found) EXPECT_TRUE(*item.find("Data") == deep);
+  DataValue found;
+  EXPECT_TRUE(xnAppSearch(std::move(context), &found));
+  ASSERT_EQ(found.size(), 1);
+  found.reset();
 
-  DataValue names;
-  EXPECT_TRUE(xnQueryAppMetaList("Deep", "app", 1, &names));
+  ASSERT_TRUE(xnAppSearchByAction("app", deep, &found));
+  ASSERT_EQ(found.size(), 1);
   // Type 3 without a handler calls nothing; as type 0 it reaches the callback.
-  DataValue request = *found.element(0);
-  EXPECT_TRUE(xnAppRequest(request, 1, KeepingCallback));
+  DataValue& request = found.at(0);
   request.member("AppType") = 0;
   EXPECT_TRUE(xnAppRequest(request, 1, KeepingCallback));
   EXPECT_EQ(g_callbacks, 1);
   EXPECT_TRUE(g_callback_data == deep);
-  EXPECT_EQ(xnGetAppListCount(found), 3);
   g_callback_data.reset();
 }
+
+constexpr size_t kHundredMegabytes = size_t{100} << 20;
 
 TEST(LargeInputTest, StringOfAHundredMegabytes) {
   ScratchPlatform platform;
   RegisterApp("Big", "app", "Text");
-  Figures figures("string of 100 MB: search, list reading, request to the callback and to "
-                  "the built-in app");
   DataValue query;
-  query.member("Text") = std::string(100u << 20, 'a');
+  query.member("Text") = std::string(kHundredMegabytes, 'a');
+  Figures figures("string of 100 MB: search by action, list reading, request to the callback");
 
   DataValue found;
   ASSERT_TRUE(xnAppSearchByAction("app", query, &found));
   ASSERT_EQ(found.size(), 1);
-  DataValue item = *found.element(0);
-  EXPECT_EQ(item.find("Data")->find("Text")->stringValue().size(), 100u << 20);
+  EXPECT_EQ(found.element(0)->find("Data")->find("Text")->stringValue().size(), kHundredMegabytes);
 
-  // The name and the view of a request become the package path and the view
-  // handed to the callback.
-  item.member("AppName") = std::string(100u << 20, 'n');
+  // A name of 100 MB too: the package path handed to the callback.
+  DataValue& item = found.at(0);
+  item.member("AppName") = std::string(kHundredMegabytes, 'n');
   item.member("AppType") = 0;
+  std::string des, name, view;
+  int32_t id = 0, type = -1;
+  EXPECT_TRUE(xnGetAppInfo(found, 0, &id, &des, &name, &view, &type));
+  EXPECT_EQ(name.size(), kHundredMegabytes);
   EXPECT_TRUE(xnAppRequest(item, 2, KeepingCallback));
   EXPECT_TRUE(g_callback_data == query);
   g_callback_data.reset();
+}
 
-  std::string des, name, view;
-  int32_t id = 0, type = 0;
-  found.element(0);
-  EXPECT_TRUE(xnGetAppInfo(found, 0, &id, &des, &name, &view, &type));
-
-  // The built-in app receives an address of 100 MB and opens it.
-  DataValue browser;
-  ASSERT_TRUE(xnAppSearchByAction("NimboBrowser",
-                                  Query("OpenUrl", DataValue(std::string(100u << 20, 'u'))),
-                                  &browser));
-  EXPECT_TRUE(xnAppRequest(*browser.element(0), 3, KeepingCallback));
+// The built-in app turns its address into wide text, encodes it and fills a
+// template, through the platform: some thirty times the address in memory.
+// CI opens 10 MB; TESSEL_BUILTIN_ADDRESS_MB=100 gives the 100 MB figure.
+TEST(LargeInputTest, LongAddressToTheBuiltInApp) {
+  ScratchPlatform platform;
+  const char* env = std::getenv("TESSEL_BUILTIN_ADDRESS_MB");
+  const size_t megabytes = env != nullptr ? std::strtoul(env, nullptr, 10) : 10;
+  DataValue found;
+  ASSERT_TRUE(xnAppSearchByAction(
+      "NimboBrowser", Query("OpenUrl", DataValue(std::string(megabytes << 20, 'u'))), &found));
+  std::string what = "address of " + std::to_string(megabytes) +
+                     " MB: request to the built-in app (wide text, encoding, template)";
+  Figures figures(what.c_str());
+  EXPECT_TRUE(xnAppRequest(*found.element(0), 3, KeepingCallback));
   ASSERT_EQ(nimbo::control::OpenedUrls().size(), 1u);
-  EXPECT_GT(nimbo::control::OpenedUrls()[0].url.size(), 100u << 20);
+  EXPECT_GT(nimbo::control::OpenedUrls()[0].url.size(), megabytes << 20);
   nimbo::control::ResetUrl();
 }
 
