@@ -41,9 +41,8 @@ std::string FieldText(const char* field, size_t width) {
   return std::string(field, strnlen(field, width));
 }
 
-// Lists longer than this are not read back after every registration, so that
-// the cost of one input does not grow with the whole run.
-constexpr size_t kReadBackLimit = 8;
+// Groups with more entries than this are not read back.
+constexpr size_t kReadBackLimit = 32;
 
 }  // namespace
 
@@ -79,17 +78,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(xnAppRegister(info), "xnAppRegister returned false");
   std::free(info);
 
-  // Past the limit an app key is never read back again, so the reference
-  // only counts its entries.
-  static std::map<std::pair<std::string, std::string>, size_t> counts;
-  if (++counts[{group, appKey}] <= kReadBackLimit) {
-    g_reference.Register(group, appKey, std::move(entry));
-    // Names with a zero byte inside cannot be asked for; "group.appKey" in
-    // one text is split by the query itself, the same way in both.
+  // The reference holds every entry of a group until the group passes the
+  // limit; from then on that group is never read back, and only counted, so
+  // that the cost of one input does not grow with the whole run.
+  static std::map<std::string, size_t> group_entries;
+  if (++group_entries[group] <= kReadBackLimit) g_reference.Register(group, appKey, entry);
+
+  // "group.appKey" in one text is split by the query itself, the same way in
+  // both; names with a zero byte inside cannot be asked for.
+  std::string asked = group.substr(0, group.find('.'));
+  if (group_entries[asked] <= kReadBackLimit) {
     DataValue got, want;
     Require(xnQueryAppMetaList(group.c_str(), appKey.c_str(), 3, &got), "meta query");
     g_reference.QueryMetaList(group.c_str(), appKey.c_str(), 3, &want);
-    Require(tessel::fuzzing::SameValue(got, want), "meta names after registration differ from the reference");
+    Require(tessel::fuzzing::SameValue(got, want),
+            "meta names after registration differ from the reference");
   }
 
   // The new entry is found by its own first action under its app key. The
