@@ -145,10 +145,13 @@ TEST(LargeInputTest, LongAddressToTheBuiltInApp) {
       "NimboBrowser", Query("OpenUrl", DataValue(std::string(megabytes << 20, 'u'))), &found));
   std::string what = "address of " + std::to_string(megabytes) +
                      " MB: request to the built-in app (wide text, encoding, template)";
-  Figures figures(what.c_str());
-  EXPECT_TRUE(xnAppRequest(*found.element(0), 3, KeepingCallback));
-  ASSERT_EQ(nimbo::control::OpenedUrls().size(), 1u);
-  EXPECT_GT(nimbo::control::OpenedUrls()[0].url.size(), megabytes << 20);
+  {
+    Figures figures(what.c_str());
+    EXPECT_TRUE(xnAppRequest(*found.element(0), 3, KeepingCallback));
+  }
+  auto opened = nimbo::control::OpenedUrls();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_GT(opened[0].url.size(), megabytes << 20);
   nimbo::control::ResetUrl();
 }
 
