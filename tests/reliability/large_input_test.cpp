@@ -14,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "app_block.h"
 #include "nimbo_control/control.h"
 #include "scratch_platform.h"
+#include "support/values.h"
 #include "tessel/tessel.h"
 
 namespace tessel {
 namespace {
+
+using testing::Obj;
 
 using reliability::ScratchPlatform;
 
@@ -47,12 +51,6 @@ class Figures {
   long peak_;
 };
 
-DataValue Query(const char* key, DataValue value) {
-  DataValue q;
-  q.member(key) = std::move(value);
-  return q;
-}
-
 // {k: [{k: [ ... ]}]} `levels` deep, built without recursion.
 DataValue Deep(const char* key, int levels) {
   DataValue root;
@@ -71,19 +69,14 @@ void TESSEL_CALL KeepingCallback(int32_t, uint32_t, int32_t, const char*, const 
 }
 
 void RegisterApp(const char* group, const char* appKey, const char* action) {
-  AppRegisterInfo info;
-  std::memset(&info, 0, sizeof info);
-  std::snprintf(info.group, sizeof info.group, "%s", group);
-  std::snprintf(info.appKey, sizeof info.appKey, "%s", appKey);
-  std::snprintf(info.actions[0], 16, "%s", action);
-  info.actionCount = 1;
+  AppRegisterInfo info = reliability::AppBlock(group, appKey, "", {action});
   ASSERT_TRUE(xnAppRegister(&info));
 }
 
 TEST(LargeInputTest, QueryNestedAMillionLevels) {
   ScratchPlatform platform;
   RegisterApp("Deep", "app", "Nest");
-  const DataValue deep = Query("Nest", Deep("Nest", 1'000'000));
+  const DataValue deep = Obj({{"Nest", Deep("Nest", 1'000'000)}});
   Figures figures("query nested 1,000,000 levels: context search, search by action, request");
 
   // The context search reads two levels of the value, and hands it on whole.
@@ -142,7 +135,7 @@ TEST(LargeInputTest, LongAddressToTheBuiltInApp) {
   const size_t megabytes = env != nullptr ? std::strtoul(env, nullptr, 10) : 10;
   DataValue found;
   ASSERT_TRUE(xnAppSearchByAction(
-      "NimboBrowser", Query("OpenUrl", DataValue(std::string(megabytes << 20, 'u'))), &found));
+      "NimboBrowser", Obj({{"OpenUrl", DataValue(std::string(megabytes << 20, 'u'))}}), &found));
   std::string what = "address of " + std::to_string(megabytes) +
                      " MB: request to the built-in app (wide text, encoding, template)";
   {
@@ -180,7 +173,7 @@ TEST(LargeInputTest, ConfigurationFileOfAMillionItems) {
   }
   Figures figures("1,000,000 configured items: search by action and meta query");
   DataValue found;
-  EXPECT_TRUE(xnAppSearchByAction("Key", Query("M999000", DataValue(1)), &found));
+  EXPECT_TRUE(xnAppSearchByAction("Key", Obj({{"M999000", DataValue(1)}}), &found));
   ASSERT_EQ(found.size(), 1);
   EXPECT_EQ(found.element(0)->find("AppID")->asInt(), 999000);
   DataValue names;
@@ -196,7 +189,7 @@ TEST(LargeInputTest, ResultListAlreadyHoldingAMillionElements) {
   Figures figures("result list already holding 1,000,000 elements: 1,000 searches appending, "
                   "count and read");
   for (int i = 0; i < 1000; ++i) {
-    ASSERT_TRUE(xnAppSearchByAction("app", Query("Item", DataValue(i)), &list));
+    ASSERT_TRUE(xnAppSearchByAction("app", Obj({{"Item", DataValue(i)}}), &list));
   }
   EXPECT_EQ(list.size(), 1'001'000);
   EXPECT_EQ(list.element(999'999)->intValue(), 999'999);

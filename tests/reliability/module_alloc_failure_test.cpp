@@ -14,14 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "app_block.h"
 #include "failing_allocator.h"
 #include "fresh_process.h"
 #include "nimbo_control/control.h"
 #include "scratch_platform.h"
+#include "support/values.h"
 #include "tessel/tessel.h"
 
 namespace tessel {
 namespace {
+
+using testing::Obj;
 
 using reliability::RunInFreshProcess;
 using reliability::ScratchPlatform;
@@ -42,28 +46,13 @@ std::vector<std::string> MetaNames(const std::string& group, const std::string& 
 
 AppRegisterInfo MakeInfo(const std::string& group, const std::string& appKey,
                          const std::vector<std::string>& actions, AppHandler handler) {
-  AppRegisterInfo info;
-  std::memset(&info, 0, sizeof info);
-  std::snprintf(info.group, sizeof info.group, "%s", group.c_str());
-  std::snprintf(info.appKey, sizeof info.appKey, "%s", appKey.c_str());
-  std::snprintf(info.des, sizeof info.des, "%s", Long("description of " + appKey).c_str());
-  info.handler = handler;
-  for (const std::string& a : actions) {
-    std::snprintf(info.actions[info.actionCount++], 16, "%s", a.c_str());
-  }
-  return info;
+  return reliability::AppBlock(group, appKey, Long("description of " + appKey), actions, handler);
 }
 
 void Register(const std::string& group, const std::string& appKey,
               const std::vector<std::string>& actions, AppHandler handler) {
   AppRegisterInfo info = MakeInfo(group, appKey, actions, handler);
   ASSERT_TRUE(xnAppRegister(&info));
-}
-
-DataValue Query(const std::string& key, DataValue value) {
-  DataValue q;
-  q.member(key) = std::move(value);
-  return q;
 }
 
 void Report(const WalkReport& report, const char* operation) {
@@ -127,7 +116,7 @@ TEST_F(ModuleAllocationFailure, RegistrationFilesAWholeEntryOrNothing) {
         EXPECT_EQ(MetaNames("Oom", Long("canary")), std::vector<std::string>{"Canary"});
         EXPECT_EQ(MetaNames("Global", "NimboBrowser", 1), std::vector<std::string>{"OpenUrl"});
         DataValue found;
-        ASSERT_TRUE(xnAppSearchByAction(Long("canary").c_str(), Query("Canary", DataValue(1)), &found));
+        ASSERT_TRUE(xnAppSearchByAction(Long("canary").c_str(), Obj({{"Canary", DataValue(1)}}), &found));
         ASSERT_EQ(found.size(), 1);
         g_handler_calls = 0;
         EXPECT_TRUE(xnAppRequest(*found.element(0), 5, CountingCallback));
@@ -148,20 +137,20 @@ DataValue ContextQuery() {
   DataValue q;
   DataValue& context = q.member("Context");
   context.member("Type") = "Look";
-  context.member("Value") = Query("Share", Query("title", DataValue(Long("a title"))));
+  context.member("Value") = Obj({{"Share", Obj({{"title", DataValue(Long("a title"))}})}});
   DataValue& second = context.at(0);
   second.member("Type") = "Look.two";
-  second.member("Value") = Query("Image", DataValue(Long("picture")));
+  second.member("Value") = Obj({{"Image", DataValue(Long("picture"))}});
   DataValue& third = context.at(1);
   third.member("Type") = "Other";
-  third.member("Value").at(0) = Query("Text", DataValue(Long("words")));
+  third.member("Value").at(0) = Obj({{"Text", DataValue(Long("words"))}});
   return q;
 }
 
 DataValue FallbackQuery() {
   DataValue q;
-  q.at(0) = Query("Text", DataValue(Long("first")));
-  q.at(1) = Query("Text", DataValue(Long("second")));
+  q.at(0) = Obj({{"Text", DataValue(Long("first"))}});
+  q.at(1) = Obj({{"Text", DataValue(Long("second"))}});
   return q;
 }
 
@@ -169,7 +158,7 @@ DataValue FallbackQuery() {
 DataValue FormerList() {
   DataValue list;
   list.at(0) = Long("former element");
-  list.at(1) = Query("kept", DataValue(Long("former item")));
+  list.at(1) = Obj({{"kept", DataValue(Long("former item"))}});
   return list;
 }
 
@@ -214,7 +203,7 @@ TEST_F(ModuleAllocationFailure, FallbackSearch) {
 
 TEST_F(ModuleAllocationFailure, SearchByAction) {
   RegisterLookApps();
-  DataValue query = Query("Share", Query("title", DataValue(Long("t"))));
+  DataValue query = Obj({{"Share", Obj({{"title", DataValue(Long("t"))}})}});
   query.member("Text") = Long("words");
   WalkAppendingSearch("xnAppSearchByAction",
                       [&](DataValue* r) { return xnAppSearchByAction(nullptr, query, r); });
@@ -243,7 +232,7 @@ TEST_F(ModuleAllocationFailure, MetaListQueryReplacesTheListWholeOrNotAtAll) {
 TEST_F(ModuleAllocationFailure, RequestToACodeHandler) {
   RegisterLookApps();
   DataValue found;
-  ASSERT_TRUE(xnAppSearchByAction("two", Query("Image", DataValue(Long("p"))), &found));
+  ASSERT_TRUE(xnAppSearchByAction("two", Obj({{"Image", DataValue(Long("p"))}}), &found));
   const DataValue item = *found.element(0);
   const DataValue item_before = item;
   auto report = WalkAllocationFailures(
@@ -257,7 +246,7 @@ TEST_F(ModuleAllocationFailure, RequestToACodeHandler) {
         EXPECT_LE(g_handler_calls, 1);
         if (!threw) {
           EXPECT_EQ(g_handler_calls, 1);
-          EXPECT_TRUE(g_handler_data == Query("Image", DataValue(Long("p"))));
+          EXPECT_TRUE(g_handler_data == Obj({{"Image", DataValue(Long("p"))}}));
         }
         g_handler_calls = 0;
         EXPECT_TRUE(xnAppRequest(item, 9, CountingCallback));
@@ -272,7 +261,7 @@ TEST_F(ModuleAllocationFailure, RequestThroughTheCallback) {
   item.member("AppName") = Long("Notes");
   item.member("AppView") = Long("main");
   item.member("AppType") = 0;
-  item.member("Data") = Query("Text", DataValue(Long("body")));
+  item.member("Data") = Obj({{"Text", DataValue(Long("body"))}});
   const std::string path = "platformmisc:NimboApp/" + Long("Notes") + ".app";
   auto report = WalkAllocationFailures(
       [] {
@@ -393,7 +382,7 @@ TEST(ModuleStateAllocationFailure, FirstCallCreatesTheWholeStateOrCanBeRepeated)
         }
         DataValue found;
         EXPECT_TRUE(xnAppSearchByAction("NimboBrowser",
-                                        Query("OpenUrl", DataValue("https://example.test/")),
+                                        Obj({{"OpenUrl", DataValue("https://example.test/")}}),
                                         &found));
         EXPECT_EQ(found.size(), 1);
       });

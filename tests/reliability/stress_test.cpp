@@ -25,12 +25,16 @@
 #include <thread>
 #include <vector>
 
+#include "app_block.h"
 #include "nimbo_control/control.h"
 #include "scratch_platform.h"
+#include "support/values.h"
 #include "tessel/tessel.h"
 
 namespace tessel {
 namespace {
+
+using testing::Obj;
 
 using reliability::ScratchPlatform;
 
@@ -132,12 +136,6 @@ thread_local int t_round = -1;
 std::atomic<int> g_handler_calls{0};
 std::atomic<int> g_callback_calls{0};
 
-DataValue Query(const char* key, DataValue value) {
-  DataValue q;
-  q.member(key) = std::move(value);
-  return q;
-}
-
 DataValue ContextQuery(const char* type, DataValue value) {
   DataValue q;
   q.member("Context").member("Type") = type;
@@ -171,7 +169,7 @@ bool TESSEL_CALL StressHandler(uint32_t cookie, DataValue data) {
   STRESS_CHECK(data.member(action).asInt() == t_round, "data handed to the handler");
 
   DataValue found;
-  if (Search(ContextQuery("Conf", Query("Conf", DataValue(t_round))), &found)) {
+  if (Search(ContextQuery("Conf", Obj({{"Conf", DataValue(t_round)}})), &found)) {
     STRESS_CHECK(found.size() <= kConfKeys, "one configured item per app key at most");
     DataValue item = *found.element(0);
     STRESS_CHECK(Request(item, cookie, StressCallback), "request of a configured app");
@@ -181,13 +179,7 @@ bool TESSEL_CALL StressHandler(uint32_t cookie, DataValue data) {
 
 void RegisterStressApp(const std::string& appKey, const std::string& des,
                        const std::vector<std::string>& actions, AppHandler handler) {
-  AppRegisterInfo info;
-  std::memset(&info, 0, sizeof info);
-  std::snprintf(info.group, sizeof info.group, "Stress");
-  std::snprintf(info.appKey, sizeof info.appKey, "%s", appKey.c_str());
-  std::snprintf(info.des, sizeof info.des, "%s", des.c_str());
-  info.handler = handler;
-  for (const std::string& a : actions) std::snprintf(info.actions[info.actionCount++], 16, "%s", a.c_str());
+  AppRegisterInfo info = reliability::AppBlock("Stress", appKey, des, actions, handler);
   g_registrations.fetch_add(1);
   STRESS_CHECK(xnAppRegister(&info), "registration");
 }
@@ -208,7 +200,7 @@ void Worker(int thread, int rounds, std::latch& start, ThreadLog& log) {
     // Search by action finds what this thread has just registered, and its
     // request reaches the handler on this thread.
     DataValue found;
-    STRESS_CHECK(SearchByAction(own.c_str(), Query(action.c_str(), DataValue(r)), &found),
+    STRESS_CHECK(SearchByAction(own.c_str(), Obj({{action, DataValue(r)}}), &found),
                  "own registration not found");
     STRESS_CHECK(found.size() == 1, "search by action: one item");
     if (found.size() >= 1) {
@@ -220,7 +212,7 @@ void Worker(int thread, int rounds, std::latch& start, ThreadLog& log) {
 
     // The context search over the shared app key finds its first entry.
     DataValue shared;
-    STRESS_CHECK(Search(ContextQuery("Stress.Shared", Query("Common", DataValue(1))), &shared),
+    STRESS_CHECK(Search(ContextQuery("Stress.Shared", Obj({{"Common", DataValue(1)}})), &shared),
                  "shared app key not found");
     STRESS_CHECK(shared.size() == 1, "context search: one item per app key");
     if (shared.size() >= 1) {
@@ -239,7 +231,7 @@ void Worker(int thread, int rounds, std::latch& start, ThreadLog& log) {
 
     // A request that reaches the stress handler, which calls the module again.
     found.reset();
-    SearchByAction(own.c_str(), Query(action.c_str(), DataValue(r)), &found);
+    SearchByAction(own.c_str(), Obj({{action, DataValue(r)}}), &found);
     if (found.size() >= 1) {
       STRESS_CHECK(Request(*found.element(0), static_cast<uint32_t>(thread * 100000 + r),
                                 StressCallback),
@@ -249,7 +241,7 @@ void Worker(int thread, int rounds, std::latch& start, ThreadLog& log) {
     // The built-in browser app, through the platform's URL library.
     DataValue browser;
     std::string url = "https://example.test/" + action;
-    SearchByAction("NimboBrowser", Query("OpenUrl", DataValue(url)), &browser);
+    SearchByAction("NimboBrowser", Obj({{"OpenUrl", DataValue(url)}}), &browser);
     STRESS_CHECK(browser.size() == 1, "the built-in app found by action");
     if (browser.size() == 1) {
       STRESS_CHECK(Request(*browser.element(0), 1, StressCallback), "built-in request");
