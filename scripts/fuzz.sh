@@ -73,9 +73,11 @@ for target in "${targets[@]}"; do
   [ "$seconds" -gt 0 ] || continue
   extra=()
   # Every registration stays in the registry for the rest of the process, so
-  # the heap grows by design: leaks are looked for at exit only, not after
+  # the heap grows by design. That target fuzzes in child processes that
+  # libFuzzer starts afresh one after another (-fork=1), each for a few
+  # seconds, and looks for leaks when each child exits rather than after
   # each input (which would scan the whole growing heap each time).
-  [ "$target" = registration ] && extra+=(-detect_leaks=0)
+  [ "$target" = registration ] && extra+=(-fork=1 -detect_leaks=0)
   echo "== $target: fuzzing for $seconds s"
   "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=3072 \
     "${extra[@]}" -artifact_prefix="$artifacts" "$work" "$seeds" >"$log" 2>&1 ||
@@ -83,6 +85,12 @@ for target in "${targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   cov=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
+  if [ -z "$runs" ]; then  # fork mode: "#runs: cov: N ft: M corp: C exec/s S ..."
+    last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1)
+    runs=$(echo "$last" | sed -n 's/^#\([0-9]*\):.*/\1/p')
+    speed=$(echo "$last" | sed -n 's/.*exec\/s \([0-9]*\).*/\1/p')
+    cov=$(echo "$last" | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1 counters, \2 features/p')
+  fi
   total=$(sed -n 's/.*Loaded [0-9]* modules *(\([0-9]*\) inline 8-bit counters).*/\1/p' "$log" | head -n 1)
   summary+=("$(printf '%-12s %10s runs  %7s/s  cov %s of %s instrumented' \
     "$target" "$runs" "$speed" "$cov" "$total")")
