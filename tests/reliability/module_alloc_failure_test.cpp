@@ -163,16 +163,20 @@ DataValue FormerList() {
 }
 
 // Walks one search that appends to a caller's list: after a failure, the
-// former elements are intact and the new ones a whole prefix of the answer.
+// caller's query is as it was, the former elements are intact and the new
+// ones a whole prefix of the answer. The query is copied for the export by
+// the call itself, so those allocations are walked too.
 template <class Search>
-void WalkAppendingSearch(const char* name, Search search) {
+void WalkAppendingSearch(const char* name, const DataValue& query, Search search) {
+  const DataValue query_before = query;
   DataValue expected = FormerList();
-  ASSERT_TRUE(search(&expected));
+  ASSERT_TRUE(search(query, &expected));
   ASSERT_GT(expected.size(), 3);
   const auto registry_before = MetaNames("Look", "");
   auto report = WalkAllocationFailures(
-      [] { return FormerList(); }, [&](DataValue& list) { search(&list); },
+      [] { return FormerList(); }, [&](DataValue& list) { search(query, &list); },
       [&](DataValue& list, bool threw) {
+        EXPECT_TRUE(query == query_before) << name << " changed the caller's query";
         ASSERT_TRUE(list.isArray());
         ASSERT_LE(list.size(), expected.size());
         for (uint32_t i = 0; i < static_cast<uint32_t>(list.size()); ++i) {
@@ -183,7 +187,7 @@ void WalkAppendingSearch(const char* name, Search search) {
         }
         EXPECT_EQ(MetaNames("Look", ""), registry_before) << name << " changed the registry";
         DataValue again = FormerList();
-        EXPECT_TRUE(search(&again));
+        EXPECT_TRUE(search(query, &again));
         EXPECT_TRUE(again == expected) << name << ": the next call answers differently";
       });
   Report(report, name);
@@ -191,22 +195,23 @@ void WalkAppendingSearch(const char* name, Search search) {
 
 TEST_F(ModuleAllocationFailure, ContextSearch) {
   RegisterLookApps();
-  WalkAppendingSearch("xnAppSearch (context)",
-                      [](DataValue* r) { return xnAppSearch(ContextQuery(), r); });
+  WalkAppendingSearch("xnAppSearch (context)", ContextQuery(),
+                      [](const DataValue& q, DataValue* r) { return xnAppSearch(q, r); });
 }
 
 TEST_F(ModuleAllocationFailure, FallbackSearch) {
   RegisterLookApps();
-  WalkAppendingSearch("xnAppSearch (fallback)",
-                      [](DataValue* r) { return xnAppSearch(FallbackQuery(), r); });
+  WalkAppendingSearch("xnAppSearch (fallback)", FallbackQuery(),
+                      [](const DataValue& q, DataValue* r) { return xnAppSearch(q, r); });
 }
 
 TEST_F(ModuleAllocationFailure, SearchByAction) {
   RegisterLookApps();
   DataValue query = Obj({{"Share", Obj({{"title", DataValue(Long("t"))}})}});
   query.member("Text") = Long("words");
-  WalkAppendingSearch("xnAppSearchByAction",
-                      [&](DataValue* r) { return xnAppSearchByAction(nullptr, query, r); });
+  WalkAppendingSearch("xnAppSearchByAction", query, [](const DataValue& q, DataValue* r) {
+    return xnAppSearchByAction(nullptr, q, r);
+  });
 }
 
 TEST_F(ModuleAllocationFailure, MetaListQueryReplacesTheListWholeOrNotAtAll) {
