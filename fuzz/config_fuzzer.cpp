@@ -1,0 +1,154 @@
+// Arbitrary bytes as the meta-app configuration file, read by the loader
+// through the platform's files and XML library into a fresh registry for
+// every input (xnTesselInit loads once per process, so the fuzzer calls the
+// loader's own entry point, linked statically), then searched. What was
+// filed is held to a reading of the same bytes with pugixml, the library
+// under the platform's XML parser; the searches to the reference registry.
+
+#include <pugixml.hpp>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "module/app_registry.h"
+#include "module/config_loader.h"
+#include "module/handler_table.h"
+#include "module/module_state.h"
+#include "support/fuzz_platform.h"
+#include "support/reference_registry.h"
+#include "support/same_value.h"
+
+namespace {
+
+using tessel::AppEntry;
+using tessel::AppRegistry;
+using tessel::DataValue;
+
+std::string g_folder;
+tessel::HandlerTable g_handlers;
+
+void Require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "config fuzzer: %s\n", what);
+    std::abort();
+  }
+}
+
+// atoi's reading, held at the limits of a 32-bit integer.
+int32_t AttributeNumber(const pugi::xml_node& app, const char* name) {
+  pugi::xml_attribute attribute = app.attribute(name);
+  if (!attribute) return 0;
+  errno = 0;
+  long value = std::strtol(attribute.value(), nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+std::string AttributeText(const pugi::xml_node& app, const char* name) {
+  pugi::xml_attribute attribute = app.attribute(name);
+  return attribute ? std::string(attribute.value()) : std::string();
+}
+
+template <class Visit>
+void ForEachElement(const pugi::xml_node& parent, Visit visit) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_element) visit(child);
+  }
+}
+
+// What the file describes, item by item in document order.
+struct Filed {
+  std::string group, appKey;
+  AppEntry entry;
+};
+
+std::vector<Filed> ExpectedEntries(const uint8_t* data, size_t size) {
+  std::vector<Filed> out;
+  if (size == 0) return out;
+  pugi::xml_document document;
+  if (!document.load_buffer(data, size, pugi::parse_default, pugi::encoding_utf8)) return out;
+  pugi::xml_node top = document.document_element();
+  ForEachElement(top, [&](const pugi::xml_node& group) {
+    ForEachElement(group, [&](const pugi::xml_node& key) {
+      ForEachElement(key, [&](const pugi::xml_node& item) {
+        Filed filed{group.name(), key.name(), {}};
+        AppEntry& e = filed.entry;
+        ForEachElement(item, [&](const pugi::xml_node& part) {
+          std::string name = part.name();
+          if (name == "App") {
+            e.id = AttributeNumber(part, "id");
+            e.des = AttributeText(part, "des");
+            e.name = AttributeText(part, "name");
+            e.view = AttributeText(part, "view");
+            e.disptype = AttributeNumber(part, "disptype");
+          } else if (name == "MetaList" || name == "ExMetaList") {
+            auto& list = name == "MetaList" ? e.MetaList : e.ExMetaList;
+            ForEachElement(part, [&](const pugi::xml_node& n) { list.emplace_back(n.name()); });
+          }
+        });
+        out.push_back(std::move(filed));
+      });
+    });
+  });
+  return out;
+}
+
+tessel::fuzzing::ReferenceEntry ToReference(const AppEntry& e) {
+  tessel::fuzzing::ReferenceEntry r;
+  r.metaList = e.MetaList;
+  r.exMetaList = e.ExMetaList;
+  r.id = e.id;
+  r.des = e.des;
+  r.name = e.name;
+  r.view = e.view;
+  r.dispType = e.disptype;
+  return r;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_folder = tessel::fuzzing::SetUpScratchPlatform();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tessel::fuzzing::WriteConfigFile(
+      g_folder, std::string_view(reinterpret_cast<const char*>(data), size));
+  AppRegistry registry(g_handlers);
+  tessel::LoadMetaAppConfig(tessel::kMetaAppConfigPath, registry);
+
+  // Exactly the file's items, each whole, in document order under its names.
+  std::vector<Filed> expected = ExpectedEntries(data, size);
+  AppRegistry::Groups want;
+  tessel::fuzzing::ReferenceRegistry reference;
+  for (const Filed& f : expected) {
+    want[f.group][f.appKey].push_back(f.entry);
+    reference.Register(f.group, f.appKey, ToReference(f.entry));
+  }
+  Require(registry.Snapshot() == want, "filed entries differ from the file's items");
+  if (expected.empty()) return 0;
+
+  // Then searched: by the first item's names, and over its group.
+  const Filed& first = expected.front();
+  DataValue query;
+  for (const std::string& name : first.entry.MetaList) query.member(name) = 1;
+  if (query.isNull()) query.member("none") = 1;
+  DataValue got, wanted;
+  bool found = registry.SearchByAction(query, &got, first.appKey);
+  Require(found == reference.SearchByAction(first.appKey.c_str(), query, &wanted),
+          "search by action result");
+  Require(tessel::fuzzing::SameValue(got, wanted), "search by action items");
+  got.reset();
+  wanted.reset();
+  Require(registry.QueryMetaList(first.group, "", 3, &got), "meta query");
+  reference.QueryMetaList(first.group.c_str(), "", 3, &wanted);
+  Require(tessel::fuzzing::SameValue(got, wanted), "meta names");
+  return 0;
+}

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz/, replays each seed corpus in
+# fuzz/corpus/<target>/, then fuzzes each target for a bounded time and
+# prints its executions and coverage. A crash, a sanitizer report or a
+# failed check stops the script with the input saved in
+# build-fuzz/artifacts/<target>/.
+#
+#   scripts/fuzz.sh                      every target, 60 s each (CI)
+#   scripts/fuzz.sh -t 3600 readings     one target for an hour
+#   scripts/fuzz.sh -t 0                 only build and replay the seeds
+#
+# New inputs that a run finds go to build-fuzz/corpus/<target>/, which later
+# runs start from; copy the good ones into fuzz/corpus/ by hand (keep it small).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -t) seconds="$2"; shift ;;
+    -*) echo "fuzz.sh: unknown option '$1'" >&2; exit 2 ;;
+    *) targets+=("$1") ;;
+  esac
+  shift
+done
+
+packages=(clang libclang-rt-14-dev cmake ninja-build libpugixml-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing fuzzing dependencies. Install them with:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+  echo "Installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y --no-install-recommends "${missing[@]}" ||
+    { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
+fi
+
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+build_dir=build-fuzz
+cmake -S fuzz -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Asan \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESSEL_WERROR="$werror" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+
+if [ ${#targets[@]} -eq 0 ]; then
+  for seeds in fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+summary=()
+for target in "${targets[@]}"; do
+  binary="$build_dir/bin/${target}_fuzzer"
+  seeds="fuzz/corpus/$target"
+  work="$build_dir/corpus/$target"
+  artifacts="$build_dir/artifacts/$target/"
+  log="$build_dir/logs/$target.log"
+  mkdir -p "$work" "$artifacts" "$(dirname "$log")"
+  [ -x "$binary" ] || { echo "fuzz.sh: no fuzz target $binary" >&2; exit 2; }
+
+  echo "== $target: replaying $(find "$seeds" -type f | wc -l) seeds"
+  "$binary" -runs=0 -artifact_prefix="$artifacts" "$seeds" >"$log.replay" 2>&1 ||
+    { tail -n 40 "$log.replay"; echo "fuzz.sh: $target fails on its seed corpus" >&2; exit 1; }
+
+  [ "$seconds" -gt 0 ] || continue
+  extra=()
+  # Every registration stays in the registry for the rest of the process, so
+  # the heap grows by design. That target fuzzes in child processes that
+  # libFuzzer starts afresh one after another (-fork=1), each for a few
+  # seconds, and looks for leaks when each child exits rather than after
+  # each input (which would scan the whole growing heap each time).
+  [ "$target" = registration ] && extra+=(-fork=1 -detect_leaks=0)
+  echo "== $target: fuzzing for $seconds s"
+  "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=3072 \
+    "${extra[@]}" -artifact_prefix="$artifacts" "$work" "$seeds" >"$log" 2>&1 ||
+    { tail -n 60 "$log"; echo "fuzz.sh: $target found a fault; input in $artifacts" >&2; exit 1; }
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  cov=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
+  if [ -z "$runs" ]; then  # fork mode: "#runs: cov: N ft: M corp: C exec/s S ..."
+    last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -n 1)
+    runs=$(echo "$last" | sed -n 's/^#\([0-9]*\):.*/\1/p')
+    speed=$(echo "$last" | sed -n 's/.*exec\/s \([0-9]*\).*/\1/p')
+    cov=$(echo "$last" | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1 counters, \2 features/p')
+  fi
+  total=$(sed -n 's/.*Loaded [0-9]* modules *(\([0-9]*\) inline 8-bit counters).*/\1/p' "$log" | head -n 1)
+  summary+=("$(printf '%-12s %10s runs  %7s/s  cov %s of %s instrumented' \
+    "$target" "$runs" "$speed" "$cov" "$total")")
+done
+
+if [ ${#summary[@]} -gt 0 ]; then
+  echo "== fuzzing summary ($seconds s each)"
+  printf '%s\n' "${summary[@]}"
+fi

@@ -1,0 +1,204 @@
+// Every allocation of the DataValue operations made to fail in turn: the
+// failure comes out as std::bad_alloc, nothing leaks, and every value the
+// caller holds is either as it was or a whole value.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "failing_allocator.h"
+#include "support/values.h"
+#include "tessel/data_value.h"
+
+namespace tessel {
+namespace {
+
+using namespace tessel::testing;
+using reliability::WalkAllocationFailures;
+using reliability::WalkReport;
+
+// Longer than any small-string buffer, so every string allocates.
+std::string Long(std::string_view tag) { return std::string(tag) + std::string(40, '#'); }
+
+// Both parts, long keys and strings, and nesting deep enough that a copy
+// goes through its work list.
+DataValue Rich() {
+  DataValue v = Both({{Long("text"), Str(Long("value"))},
+                      {"n", Int(7)},
+                      {Long("inner"), Obj({{Long("k"), List({Str(Long("e")), Num(2.5)})}})}},
+                     {Str(Long("first")), Null(), Bool(true)});
+  DataValue* cursor = &v.member(Long("deep"));
+  for (int i = 0; i < 12; ++i) cursor = (i % 2 == 0) ? &cursor->at(1) : &cursor->member(Long("d"));
+  *cursor = Str(Long("leaf"));
+  return v;
+}
+
+void ExpectClean(const WalkReport& report, const char* operation) {
+  EXPECT_GT(report.points, 0u) << operation << " made no allocation";
+  EXPECT_TRUE(report.swallowed.empty()) << operation << ": a failure did not propagate";
+  for (auto [point, difference] : report.unbalanced) {
+    ADD_FAILURE() << operation << ": failure at allocation " << point << " left " << difference
+                  << " blocks behind";
+  }
+  std::cout << "[ points   ] " << operation << ": " << report.points << " allocation points\n";
+}
+
+struct CopyState {
+  DataValue source = Rich();
+  DataValue snapshot = Rich();
+  DataValue* copy = nullptr;
+  ~CopyState() { delete copy; }
+};
+
+TEST(DataValueAllocationFailure, CopyConstructionReleasesWhatItBuilt) {
+  auto report = WalkAllocationFailures(
+      [] { return CopyState(); },
+      [](CopyState& s) { s.copy = new DataValue(s.source); },
+      [](CopyState& s, bool threw) {
+        EXPECT_TRUE(s.source == s.snapshot);
+        if (!threw) {
+          ASSERT_NE(s.copy, nullptr);
+          EXPECT_TRUE(*s.copy == s.source);
+        }
+      });
+  ExpectClean(report, "copy construction");
+}
+
+struct AssignState {
+  DataValue source = Rich();
+  DataValue target = Obj({{Long("old"), List({Str(Long("x")), Int(1)})}});
+  DataValue target_before = target;
+};
+
+TEST(DataValueAllocationFailure, CopyAssignmentLeavesTheTargetAsItWas) {
+  auto report = WalkAllocationFailures(
+      [] { return AssignState(); }, [](AssignState& s) { s.target = s.source; },
+      [](AssignState& s, bool threw) {
+        EXPECT_TRUE(s.source == Rich());
+        EXPECT_TRUE(s.target == (threw ? s.target_before : s.source));
+      });
+  ExpectClean(report, "copy assignment");
+}
+
+TEST(DataValueAllocationFailure, AssigningAValueOneOfItsOwnMembers) {
+  auto report = WalkAllocationFailures(
+      [] { return Rich(); },
+      [](DataValue& v) { v = v.member(Long("inner")); },
+      [](DataValue& v, bool threw) {
+        DataValue expected = Rich();
+        if (!threw) expected = DataValue(*Rich().find(Long("inner")));
+        EXPECT_TRUE(v == expected);
+      });
+  ExpectClean(report, "assignment from an own member");
+}
+
+TEST(DataValueAllocationFailure, NewMemberLeavesTheKeyedPartAsItWas) {
+  auto report = WalkAllocationFailures(
+      [] { return Rich(); },
+      [](DataValue& v) { v.member(Long("fresh")) = Str(Long("new")); },
+      [](DataValue& v, bool threw) {
+        DataValue expected = Rich();
+        if (!threw) {
+          expected.member(Long("fresh")) = Str(Long("new"));
+        } else if (v.find(Long("fresh")) != nullptr) {
+          // The member was made; only the string assigned to it failed.
+          expected.member(Long("fresh"));
+        }
+        EXPECT_TRUE(v == expected);
+      });
+  ExpectClean(report, "member insertion");
+}
+
+TEST(DataValueAllocationFailure, SequenceGrowthLeavesTheElementsAsTheyWere) {
+  // A full sequence: appending must move every element to new storage.
+  auto full = [] {
+    DataValue v = Rich();
+    while (v.capacity() > static_cast<uint32_t>(v.size())) v.at(v.size()) = Str(Long("pad"));
+    return v;
+  };
+  auto report = WalkAllocationFailures(
+      full, [](DataValue& v) { v.at(static_cast<uint32_t>(v.size()) + 5) = Int(1); },
+      [&full](DataValue& v, bool threw) {
+        DataValue expected = full();
+        if (!threw) expected.at(static_cast<uint32_t>(expected.size()) + 5) = Int(1);
+        EXPECT_TRUE(v == expected);
+      });
+  ExpectClean(report, "sequence growth");
+}
+
+TEST(DataValueAllocationFailure, AccessOnAStringIsTheStringOrAWholeArray) {
+  auto report = WalkAllocationFailures(
+      [] { return Str(Long("text")); }, [](DataValue& v) { v.at(3) = Str(Long("e")); },
+      [](DataValue& v, bool threw) {
+        if (!threw) {
+          EXPECT_EQ(v.size(), 4);
+          EXPECT_EQ(v.element(3)->stringValue(), Long("e"));
+          return;
+        }
+        // Either nothing happened, or the value became an array (its text
+        // released, as any access does) and the growth after that failed.
+        if (v.isArray()) {
+          EXPECT_EQ(v.keyCount(), 0);
+          EXPECT_TRUE(v.size() == 0 || v.size() == 4);
+        } else {
+          EXPECT_TRUE(v == Str(Long("text")));
+        }
+      });
+  ExpectClean(report, "access on a string");
+}
+
+TEST(DataValueAllocationFailure, StringAssignmentOverAnArrayKeepsTheArray) {
+  auto report = WalkAllocationFailures(
+      [] { return Rich(); }, [](DataValue& v) { v = Long("now a string"); },
+      [](DataValue& v, bool threw) {
+        EXPECT_TRUE(v == (threw ? Rich() : Str(Long("now a string"))));
+      });
+  ExpectClean(report, "string assignment");
+}
+
+TEST(DataValueAllocationFailure, ReadingsLeaveTheValueAlone) {
+  struct State {
+    DataValue text = Str(Long("12"));
+    DataValue number = Num(1.0 / 3);
+    std::string read;
+  };
+  auto report = WalkAllocationFailures(
+      [] { return State(); },
+      [](State& s) { s.read = s.text.asString() + s.number.asString(); },
+      [](State& s, bool threw) {
+        EXPECT_TRUE(s.text == Str(Long("12")));
+        EXPECT_TRUE(s.number == Num(1.0 / 3));
+        if (!threw) {
+          EXPECT_EQ(s.read, Long("12") + "0.33333333333333");
+        }
+      });
+  ExpectClean(report, "readings");
+}
+
+TEST(DataValueAllocationFailure, DeepCopyOfAThousandLevels) {
+  auto deep = [] {
+    DataValue v;
+    DataValue* cursor = &v;
+    for (int i = 0; i < 1000; ++i) cursor = (i % 2 == 0) ? &cursor->member("a") : &cursor->at(0);
+    *cursor = Str(Long("bottom"));
+    return v;
+  };
+  struct State {
+    DataValue source;
+    DataValue target;
+  };
+  auto report = WalkAllocationFailures(
+      [&deep] { return State{deep(), Str(Long("before"))}; },
+      [](State& s) { s.target = s.source; },
+      [&deep](State& s, bool threw) {
+        if (threw) {
+          EXPECT_TRUE(s.target == Str(Long("before")));
+        } else {
+          EXPECT_TRUE(s.target == deep());
+        }
+      });
+  ExpectClean(report, "deep copy");
+}
+
+}  // namespace
+}  // namespace tessel

@@ -1,0 +1,122 @@
+#include "failing_allocator.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+
+namespace tessel::reliability {
+namespace {
+
+struct ThreadArming {
+  bool armed = false;
+  bool fired = false;
+  uint64_t fail_at = 0;
+  uint64_t count = 0;
+};
+
+// Plain thread_local data with a constant initialiser: reaching it never
+// allocates, so operator new may use it from the first allocation on.
+thread_local ThreadArming t_arming;
+std::atomic<int64_t> g_live{0};
+
+// True when this allocation is the one that has to fail.
+bool ShouldFail() {
+  ThreadArming& a = t_arming;
+  if (!a.armed) return false;
+  ++a.count;
+  if (a.count != a.fail_at) return false;
+  a.fired = true;
+  return true;
+}
+
+void* Allocate(std::size_t size, std::size_t alignment) {
+  if (ShouldFail()) return nullptr;
+  if (size == 0) size = 1;
+  void* p = nullptr;
+  if (alignment <= alignof(std::max_align_t)) {
+    p = std::malloc(size);
+  } else if (posix_memalign(&p, alignment, size) != 0) {
+    p = nullptr;
+  }
+  if (p != nullptr) g_live.fetch_add(1, std::memory_order_relaxed);
+  return p;
+}
+
+void Release(void* p) noexcept {
+  if (p == nullptr) return;
+  g_live.fetch_sub(1, std::memory_order_relaxed);
+  std::free(p);
+}
+
+void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
+  void* p = Allocate(size, alignment);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+void ArmAllocationFailure(uint64_t k) {
+  t_arming = ThreadArming{true, false, k, 0};
+}
+
+bool DisarmAllocationFailure() {
+  t_arming.armed = false;
+  return t_arming.fired;
+}
+
+uint64_t AllocationsSinceArm() { return t_arming.count; }
+
+int64_t LiveAllocations() { return g_live.load(std::memory_order_relaxed); }
+
+}  // namespace tessel::reliability
+
+// ---- The replaced allocation functions --------------------------------------
+// Every form goes through Allocate/Release, so the module's allocations count
+// whichever form its standard library picks.
+
+using tessel::reliability::AllocateOrThrow;
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new(std::size_t size, std::align_val_t al) {
+  return AllocateOrThrow(size, static_cast<std::size_t>(al));
+}
+void* operator new[](std::size_t size, std::align_val_t al) {
+  return AllocateOrThrow(size, static_cast<std::size_t>(al));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return tessel::reliability::Allocate(size, 0);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return tessel::reliability::Allocate(size, 0);
+}
+void* operator new(std::size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
+  return tessel::reliability::Allocate(size, static_cast<std::size_t>(al));
+}
+void* operator new[](std::size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
+  return tessel::reliability::Allocate(size, static_cast<std::size_t>(al));
+}
+
+void operator delete(void* p) noexcept { tessel::reliability::Release(p); }
+void operator delete[](void* p) noexcept { tessel::reliability::Release(p); }
+void operator delete(void* p, std::size_t) noexcept { tessel::reliability::Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { tessel::reliability::Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { tessel::reliability::Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { tessel::reliability::Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  tessel::reliability::Release(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  tessel::reliability::Release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { tessel::reliability::Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  tessel::reliability::Release(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  tessel::reliability::Release(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  tessel::reliability::Release(p);
+}
