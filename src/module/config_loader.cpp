@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "host/zy_ref.h"
@@ -21,7 +22,11 @@ namespace {
 // (top element first) also when filing an entry throws.
 class XmlDocument {
  public:
-  XmlDocument() : parser_(vrkCreateXMLParser()) {}
+  // A parser that cannot be made is out of memory, not an empty file: the
+  // load fails as such, and a later call tries again.
+  XmlDocument() : parser_(vrkCreateXMLParser()) {
+    if (parser_ == nullptr) throw std::bad_alloc();
+  }
   ~XmlDocument() {
     vrkDeleteXMLTag(top_);
     vrkDeleteXMLParser(parser_);
@@ -107,7 +112,7 @@ int32_t ReadAttributeNumber(const char* text) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-void LoadMetaAppConfig(std::string_view path, AppRegistry& registry) {
+void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& filed) {
   CZyStringW wide_path = Util::Convert::Utf8ToWS(std::string(path).c_str(), -1);
   ZyRef<IZyFile> file;
   FS::CreateFileW(wide_path, ZY_FILE_OPEN_READ, file.out());
@@ -126,6 +131,7 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry) {
   }
   HVRKXMLTAG top = document.Parse(bytes, length);
 
+  size_t seen = 0;
   int group_count = SubTagCount(top);
   for (int g = 0; g < group_count; ++g) {
     HVRKXMLTAG group = SubTag(top, g);
@@ -135,14 +141,23 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry) {
       HVRKXMLTAG app_key = SubTag(group, k);
       std::string key_name = vrkGetXMLTagName(app_key);
       int item_count = SubTagCount(app_key);
-      for (int i = 0; i < item_count; ++i)
+      for (int i = 0; i < item_count; ++i) {
+        // Items an earlier, interrupted load already filed are not filed twice.
+        if (seen++ < filed) continue;
         registry.Register(group_name, key_name, ReadItem(SubTag(app_key, i)));
+        ++filed;
+      }
     }
   }
 }
 
+void LoadMetaAppConfig(std::string_view path, AppRegistry& registry) {
+  size_t filed = 0;
+  LoadMetaAppConfig(path, registry, filed);
+}
+
 void ModuleState::LoadMetaAppConfig(std::string_view path) {
-  tessel::LoadMetaAppConfig(path, registry());
+  tessel::LoadMetaAppConfig(path, registry(), config_items_filed_);
 }
 
 }  // namespace tessel

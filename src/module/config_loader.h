@@ -3,6 +3,7 @@
 #ifndef TESSEL_MODULE_CONFIG_LOADER_H_
 #define TESSEL_MODULE_CONFIG_LOADER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,11 @@ namespace tessel {
 // Only element names and attributes are read. A file that cannot be opened
 // or parsed registers nothing; nothing is reported.
 void LoadMetaAppConfig(std::string_view path, AppRegistry& registry);
+
+// The same, for a load that may be a retry: the first `filed` items in
+// document order are skipped (an earlier load that ran out of memory filed
+// them), and `filed` counts every item filed, also when filing throws.
+void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& filed);
 
 // An attribute's number as the C runtime's atoi reads it (leading white
 // space, optional sign, decimal digits up to the first other character; no

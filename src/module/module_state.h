@@ -41,7 +41,8 @@ class ModuleState {
 
   AppRegistry& registry() { return *registry_; }
 
-  // Files one entry for every item of the configuration file at `path`.
+  // Files one entry for every item of the configuration file at `path`
+  // that no earlier, interrupted call filed.
   void LoadMetaAppConfig(std::string_view path);
 
   // xnTesselInit's work: loads the configuration file unless it was loaded
@@ -60,6 +61,10 @@ class ModuleState {
   std::unique_ptr<AppRegistry> registry_;
   std::atomic<bool> loaded_{false};
   std::mutex load_gate_;  // taken only by LoadMetaAppConfigOnce
+  // Items of the configuration file filed so far; a load that ran out of
+  // memory leaves them registered, and the retry goes on after them.
+  // GUARDED_BY(load_gate_)
+  size_t config_items_filed_ = 0;
 };
 
 }  // namespace tessel
