@@ -1,0 +1,139 @@
+// Control interface of the platform, for host programs and tests: it plays
+// the client's side of the platform (folders, string tables, signing,
+// proxy settings) and reads back what the platform was asked to do.
+//
+// Texts are UTF-8 here; the platform converts them to and from its wide
+// strings. Every function is thread-safe: it may run while other threads
+// call the platform. Changes take effect for the next call into the
+// platform; objects already handed out keep what they were made with.
+//
+// Only hosts and tests include this header; a module uses the API in
+// <nimbo/...> and never this one.
+
+#ifndef NIMBO_CONTROL_CONTROL_H_
+#define NIMBO_CONTROL_CONTROL_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nimbo/export.h"
+
+namespace nimbo::control {
+
+// ---- Folders (zyutil) -------------------------------------------------
+
+inline constexpr const char* kPlatformAlias = "platformmisc:";
+inline constexpr const char* kDataAlias = "GlobalSysMisc:";
+
+// Sets the folder behind an alias ("platformmisc:" or "GlobalSysMisc:", the
+// colon included). An empty folder unsets the alias. False, and nothing
+// changed, for any other alias.
+ZYUTIL_API bool SetAliasFolder(const std::string& alias, const std::string& folder);
+// The folder behind the alias, empty when it is not set or unknown.
+ZYUTIL_API std::string AliasFolder(const std::string& alias);
+
+// ---- String tables (zyutil) -------------------------------------------
+
+// table name -> (string identifier -> text)
+using StringTables = std::map<std::string, std::map<std::string, std::string>>;
+
+// The tables that the platform starts with: table "platform" holds
+// "NavigateUrlPt2Nimbo", the template of the messenger's navigation address:
+//   "https://nav.nimbo.example/jump?url={URL}{&uid,ts,sig}"
+ZYUTIL_API StringTables DefaultStringTables();
+// Replaces every table.
+ZYUTIL_API void SetStringTables(StringTables tables);
+// Sets one text, adding the table when it is new.
+ZYUTIL_API void SetString(const std::string& table, const std::string& id, const std::string& text);
+
+// ---- Proxy services and system proxy (zyutil) --------------------------
+
+// The content of a proxy settings object. A field left empty (nullopt) is a
+// key that the object does not hold.
+struct ProxySettings {
+  std::optional<std::string> address = std::nullopt;   // "strProxy_Addr"
+  std::optional<std::uint16_t> port = std::nullopt;    // "wProxy_Port"
+  std::optional<std::string> userName = std::nullopt;  // "strProxy_UserName"
+  std::optional<std::string> password = std::nullopt;  // "strProxy_Password"
+  std::optional<std::string> domain = std::nullopt;    // "strProxy_Domain"
+};
+
+// The proxy settings service: the mode it reports and its settings for each
+// mode (a mode without an entry has no settings object).
+struct ProxySettingService {
+  std::uint8_t mode = 0;
+  std::map<std::uint8_t, ProxySettings> settingsByMode = {};
+};
+
+// The system's proxy. GetIEProxySetting hands out its type, address, port
+// and domain; GetIEProxyUserName its user name and password, and succeeds
+// when at least one of the two is set.
+struct SystemProxy {
+  std::uint8_t type = 0;
+  ProxySettings settings = {};
+};
+
+// nullopt: the platform core has no such service (or the system no proxy).
+// A type service with type 0 is present and reports "no proxy".
+ZYUTIL_API void SetProxyTypeService(std::optional<std::uint8_t> type);
+ZYUTIL_API void SetProxySettingService(std::optional<ProxySettingService> service);
+ZYUTIL_API void SetSystemProxy(std::optional<SystemProxy> proxy);
+
+// The number of platform objects alive (files, buffers, data objects, core
+// and service references). A caller that releases everything it obtained
+// leaves it where it was.
+ZYUTIL_API std::size_t LiveObjectCount();
+
+// Back to the start: no alias folders, the default string tables, no proxy
+// services, no system proxy.
+ZYUTIL_API void ResetUtil();
+
+// ---- URL library (zyurl) ----------------------------------------------
+
+// The signing properties that Util::URL::GetSignFmt sets, in this order
+// (a later duplicate name wins). None by default.
+ZYURL_API void SetSigningProperties(std::vector<std::pair<std::string, std::string>> properties);
+
+// One call of Util::URL::OpenUrlInIM.
+struct OpenedUrl {
+  std::string url;
+  int level = 0;
+  std::string target;
+};
+// Every address opened since the last reset, in order.
+ZYURL_API std::vector<OpenedUrl> OpenedUrls();
+// Called with each address as it is opened, on the opening thread, after it
+// is recorded and with no platform lock held. Empty: no sink.
+using OpenUrlSink = std::function<void(const OpenedUrl&)>;
+ZYURL_API void SetOpenUrlSink(OpenUrlSink sink);
+
+// No signing properties, no opened addresses, no sink.
+ZYURL_API void ResetUrl();
+
+// ---- Render service (zyrender) ----------------------------------------
+
+// The last configuration text that the render service received, or nullopt
+// when it received none. It may hold a proxy password: show it only masked.
+ZYRENDER_API std::optional<std::string> LastRenderConfig();
+// How many configuration texts the service received since the last reset.
+ZYRENDER_API std::size_t RenderConfigCount();
+// Forgets the received text (wiping its memory) and the count.
+ZYRENDER_API void ResetRender();
+
+// ---- Everything ---------------------------------------------------------
+
+inline void Reset() {
+  ResetUtil();
+  ResetUrl();
+  ResetRender();
+}
+
+}  // namespace nimbo::control
+
+#endif  // NIMBO_CONTROL_CONTROL_H_

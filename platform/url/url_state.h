@@ -1,0 +1,26 @@
+// What the URL library was configured with and what it opened.
+
+#ifndef NIMBO_URL_URL_STATE_H_
+#define NIMBO_URL_URL_STATE_H_
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nimbo_control/control.h"
+
+namespace nimbo::internal {
+
+struct UrlState {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> signing;
+  std::vector<control::OpenedUrl> opened;
+  control::OpenUrlSink sink;
+};
+
+UrlState& Url();
+
+}  // namespace nimbo::internal
+
+#endif  // NIMBO_URL_URL_STATE_H_

@@ -1,0 +1,90 @@
+#include "util/file_objects.h"
+
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "util/ref_counted.h"
+
+namespace nimbo::internal {
+namespace {
+
+class Buffer final : public RefCounted<Buffer, IZyBuffer> {
+ public:
+  explicit Buffer(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  ZyResult QueryInterface(const ZyGuid& iid, void** out) override {
+    if (out == nullptr) return ZY_E_POINTER;
+    if (iid == IID_IZyUnknown || iid == IID_IZyBuffer) return Give<IZyBuffer>(this, out);
+    return ZY_E_NOINTERFACE;
+  }
+
+  ZyResult GetBuffer(const std::uint8_t** bytes) override {
+    if (bytes == nullptr) return ZY_E_POINTER;
+    static const std::uint8_t kNoBytes = 0;
+    *bytes = bytes_.empty() ? &kNoBytes : bytes_.data();
+    return ZY_OK;
+  }
+
+  ZyResult GetLength(std::uint32_t* length) override {
+    if (length == nullptr) return ZY_E_POINTER;
+    *length = static_cast<std::uint32_t>(bytes_.size());
+    return ZY_OK;
+  }
+
+ private:
+  const std::vector<std::uint8_t> bytes_;
+};
+
+class File final : public RefCounted<File, IZyFile> {
+ public:
+  explicit File(std::ifstream stream) : stream_(std::move(stream)) {}
+
+  ZyResult QueryInterface(const ZyGuid& iid, void** out) override {
+    if (out == nullptr) return ZY_E_POINTER;
+    if (iid == IID_IZyUnknown || iid == IID_IZyFile) return Give<IZyFile>(this, out);
+    return ZY_E_NOINTERFACE;
+  }
+
+  ZyResult Close() override {
+    if (!stream_.is_open()) return ZY_E_FAIL;
+    stream_.close();
+    return ZY_OK;
+  }
+
+  ZyResult ReadAll(IZyBuffer** buffer) override {
+    if (buffer == nullptr) return ZY_E_POINTER;
+    if (!stream_.is_open()) return ZY_E_FAIL;
+    stream_.clear();
+    stream_.seekg(0);
+    std::vector<std::uint8_t> bytes;
+    char chunk[16384];
+    constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
+    while (stream_) {
+      stream_.read(chunk, sizeof chunk);
+      const auto got = static_cast<std::size_t>(stream_.gcount());
+      if (got > kMaxBytes - bytes.size()) return ZY_E_FAIL;  // the length would not fit
+      bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (stream_.bad()) return ZY_E_FAIL;
+    *buffer = new Buffer(std::move(bytes));
+    return ZY_OK;
+  }
+
+ private:
+  std::ifstream stream_;
+};
+
+}  // namespace
+
+IZyFile* OpenFileObject(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+  std::ifstream stream(path, std::ios::in | std::ios::binary);
+  if (!stream.is_open()) return nullptr;
+  return new File(std::move(stream));
+}
+
+}  // namespace nimbo::internal

@@ -1,0 +1,68 @@
+// EncodeUrl: the UTF-8 bytes of the text, percent-encoded, under each flag.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nimbo/zy_convert.h"
+#include "nimbo/zy_encode.h"
+#include "platform_test_support.h"
+
+namespace {
+
+using platform_test::Wide;
+
+struct EncodeCase {
+  const wchar_t* text;
+  bool reserved;
+  bool percent;
+  const wchar_t* expected;
+};
+
+class EncodeUrl : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeUrl, EncodesAsTheFlagsSay) {
+  const EncodeCase& c = GetParam();
+  EXPECT_EQ(Wide(Util::Encode::EncodeUrl(CZyStringW(c.text), c.reserved, c.percent)),
+            std::wstring(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodeUrl,
+    ::testing::Values(
+        // Unreserved characters always stay.
+        EncodeCase{L"AZaz09-._~", true, true, L"AZaz09-._~"},
+        EncodeCase{L"", true, true, L""},
+        // Both flags: one query component, nothing left that means something.
+        EncodeCase{L"https://a.example/p?q=1&r=a b#f", true, true,
+                   L"https%3A%2F%2Fa.example%2Fp%3Fq%3D1%26r%3Da%20b%23f"},
+        EncodeCase{L":/?#[]@!$&'()*+,;=", true, true,
+                   L"%3A%2F%3F%23%5B%5D%40%21%24%26%27%28%29%2A%2B%2C%3B%3D"},
+        EncodeCase{L"100% %41", true, true, L"100%25%20%2541"},
+        // Reserved characters kept: a whole address.
+        EncodeCase{L"https://a.example/p?q=1&r=a b", false, true,
+                   L"https://a.example/p?q=1&r=a%20b"},
+        EncodeCase{L"\"<>\\^`{|}", false, true, L"%22%3C%3E%5C%5E%60%7B%7C%7D"},
+        // Existing escapes kept when % is not encoded; a broken one is encoded.
+        EncodeCase{L"a%20b%zz%4", true, false, L"a%20b%25zz%254"},
+        EncodeCase{L"%C3%A9%", false, false, L"%C3%A9%25"},
+        // Characters outside ASCII: their UTF-8 bytes, upper-case hex.
+        EncodeCase{L"\u00E9", true, true, L"%C3%A9"},
+        EncodeCase{L"\u20AC\U0001F600", true, true, L"%E2%82%AC%F0%9F%98%80"},
+        EncodeCase{L"\u00FC\u00DF\u20AC", false, false, L"%C3%BC%C3%9F%E2%82%AC"},
+        // Control characters are always encoded.
+        EncodeCase{L"\t\n\x7F", false, false, L"%09%0A%7F"}));
+
+TEST(EncodeUrlText, NonASCIIUtf8SurvivesConversionAndEncoding) {
+  const CZyStringW address =
+      Util::Convert::Utf8ToWS("https://b\xC3\xBC" "cher.example/s?q=\xE2\x82\xAC", -1);
+  EXPECT_EQ(Wide(Util::Encode::EncodeUrl(address, true, true)),
+            L"https%3A%2F%2Fb%C3%BCcher.example%2Fs%3Fq%3D%E2%82%AC");
+}
+
+TEST(EncodeUrlText, CodeUnitsThatAreNoCharacterBecomeTheReplacement) {
+  const wchar_t units[] = {L'a', static_cast<wchar_t>(0xD800), L'b', 0};
+  EXPECT_EQ(Wide(Util::Encode::EncodeUrl(CZyStringW(units), true, true)), L"a%EF%BF%BDb");
+}
+
+}  // namespace

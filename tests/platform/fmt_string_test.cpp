@@ -1,0 +1,79 @@
+// CFmtString: properties and the template syntax.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nimbo/zy_fmt_string.h"
+
+namespace {
+
+struct TemplateCase {
+  const wchar_t* pattern;
+  const wchar_t* expected;
+};
+
+class FmtTemplate : public ::testing::TestWithParam<TemplateCase> {};
+
+// Properties of every case: URL and sig set, uid not set, ts set to "".
+TEST_P(FmtTemplate, FillsTheTemplate) {
+  CFmtString formatter;
+  formatter.PropertyStr(L"URL", L"a%20b");
+  formatter.PropertyStr(L"sig", L"x1");
+  formatter.PropertyStr(L"ts", L"");
+  EXPECT_EQ(std::wstring(formatter.DoFormat(GetParam().pattern)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FmtTemplate,
+    ::testing::Values(
+        TemplateCase{L"", L""},
+        TemplateCase{L"plain text", L"plain text"},
+        TemplateCase{L"{URL}", L"a%20b"},
+        TemplateCase{L"u={URL}&u2={URL}", L"u=a%20b&u2=a%20b"},
+        TemplateCase{L"[{uid}]", L"[]"},
+        TemplateCase{L"{url}", L""},  // names match case included
+        TemplateCase{L"https://nav.example/jump?url={URL}{&uid,ts,sig}",
+                     L"https://nav.example/jump?url=a%20b&ts=&sig=x1"},
+        TemplateCase{L"https://nav.example/jump{?uid,sig,URL}",
+                     L"https://nav.example/jump?sig=x1&URL=a%20b"},
+        TemplateCase{L"x{?uid}{&uid}", L"x"},
+        TemplateCase{L"{{URL}} {{ }}", L"{URL} { }"},
+        TemplateCase{L"open {URL", L"open {URL"},
+        TemplateCase{L"a}b", L"a}b"},
+        TemplateCase{L"{}", L""}));
+
+TEST(FmtString, PropertiesAreSetReplacedAndRead) {
+  CFmtString formatter;
+  EXPECT_EQ(formatter.PropertyCount(), 0u);
+  EXPECT_EQ(formatter.GetProperty(L"URL"), nullptr);
+  EXPECT_NE(formatter.PropertyStr(L"URL", L"one"), 0);
+  EXPECT_NE(formatter.PropertyStr(L"URL", L"two"), 0);
+  EXPECT_NE(formatter.PropertyStr(L"empty", nullptr), 0);
+  EXPECT_EQ(formatter.PropertyStr(L"", L"x"), 0);
+  EXPECT_EQ(formatter.PropertyStr(nullptr, L"x"), 0);
+  EXPECT_EQ(formatter.PropertyCount(), 2u);
+  EXPECT_EQ(std::wstring(formatter.GetProperty(L"URL")), L"two");
+  EXPECT_EQ(std::wstring(formatter.GetProperty(L"empty")), L"");
+}
+
+TEST(FmtString, EveryResultStaysValidWhileTheFormatterLives) {
+  CFmtString formatter;
+  formatter.PropertyStr(L"URL", L"first");
+  const wchar_t* first = formatter.DoFormat(L"<{URL}>");
+  formatter.PropertyStr(L"URL", L"second");
+  const wchar_t* second = formatter.DoFormat(L"<{URL}>");
+  for (int i = 0; i < 100; ++i) formatter.DoFormat(L"more {URL}");
+  EXPECT_EQ(std::wstring(first), L"<first>");
+  EXPECT_EQ(std::wstring(second), L"<second>");
+  EXPECT_EQ(std::wstring(formatter.DoFormat(nullptr)), L"");
+}
+
+TEST(FmtString, ValuesAreInsertedUnchangedAndNotExpandedAgain) {
+  CFmtString formatter;
+  formatter.PropertyStr(L"URL", L"{sig}\u20AC");
+  formatter.PropertyStr(L"sig", L"secret");
+  EXPECT_EQ(std::wstring(formatter.DoFormat(L"{URL}")), L"{sig}\u20AC");
+}
+
+}  // namespace
