@@ -1,5 +1,7 @@
-# The MinGW runtime DLLs beside the built programs, so that they start under
-# Wine (or on Windows) straight from the build's bin folder.
+# What a MinGW build adds after each project() call (the toolchain file names
+# this file): the runtime DLLs beside the built programs, so that they start
+# under Wine (or on Windows) straight from the build's bin folder, and the
+# names of the DLLs.
 include_guard(GLOBAL)
 
 if(NOT MINGW)
@@ -18,3 +20,8 @@ foreach(name IN ITEMS libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
   list(APPEND TESSEL_WINDOWS_RUNTIME_DLLS ${dll})
 endforeach()
 file(COPY ${TESSEL_WINDOWS_RUNTIME_DLLS} DESTINATION ${CMAKE_BINARY_DIR}/bin)
+
+# DLLs under their own names (tessel.dll, zyutil.dll), as Windows programs
+# load them, not with the "lib" of MinGW's default.
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+set(CMAKE_SHARED_MODULE_PREFIX "")

@@ -23,9 +23,10 @@ while [ $# -gt 0 ]; do
 done
 
 # wine32 is the i386 half of Wine that runs 32-bit programs; libgtest-dev
-# brings GoogleTest's sources, which the cross build compiles.
+# brings GoogleTest's sources, which the cross build compiles; rapidxml is
+# the XML parser there.
 packages=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
-          libgtest-dev)
+          libgtest-dev librapidxml-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
