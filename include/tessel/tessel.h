@@ -43,6 +43,11 @@ namespace tessel {
 
 // An app's code handler: receives the request's cookie and its own copy of
 // the request's "Data". Dispatch ignores the result.
+//
+// Result items name a handler by a 32-bit identifier ("AppHanler"): with
+// 32-bit code addresses the handler's address, otherwise a non-zero number
+// that the module gives each distinct handler when it is first registered.
+// 0 stands for no handler.
 using AppHandler = bool(TESSEL_CALL*)(uint32_t cookie, DataValue data);
 
 // The host's receiver of a request that no code handler serves. `served` is
@@ -134,8 +139,12 @@ TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* ap
 // Carries out a request (a result item): an app of type 3 has its handler
 // called with the cookie and the item's "Data"; any other app is handed to
 // `callback` with its package path "platformmisc:NimboApp/<AppName>.app".
-// A request without usable data is rejected through the callback. False for
-// a null callback or a rejected request, else true.
+// A request without usable data ("Data" not a table with at least one keyed
+// member) is rejected through the callback (served 0, nulls). So is one whose
+// "AppName" could lead the package path out of the apps' folder: a name
+// holding a NUL byte or a ':', a ".." segment between '/' or '\', or a
+// leading '/' or '\'. False for a null callback or a rejected request, else
+// true.
 TESSEL_API bool TESSEL_CALL xnAppRequest(tessel::DataValue request, uint32_t cookie,
                                          tessel::AppRequestCallback callback);
 

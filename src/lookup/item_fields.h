@@ -1,0 +1,27 @@
+// Reading the fields of a request or result item without changing it: an
+// absent member, or one of the wrong kind, reads as 0 or the empty string.
+
+#ifndef TESSEL_LOOKUP_ITEM_FIELDS_H_
+#define TESSEL_LOOKUP_ITEM_FIELDS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tessel/data_value.h"
+
+namespace tessel {
+
+inline int32_t FieldInt(const DataValue& item, std::string_view key) {
+  const DataValue* field = item.find(key);
+  return field ? field->asInt() : 0;
+}
+
+inline std::string FieldString(const DataValue& item, std::string_view key) {
+  const DataValue* field = item.find(key);
+  return field ? field->asString() : std::string();
+}
+
+}  // namespace tessel
+
+#endif  // TESSEL_LOOKUP_ITEM_FIELDS_H_

@@ -1,0 +1,34 @@
+// Result items: what a search appends to the caller's result list for each
+// found app, and what xnAppRequest takes back.
+
+#ifndef TESSEL_LOOKUP_RESULT_ITEM_H_
+#define TESSEL_LOOKUP_RESULT_ITEM_H_
+
+#include <cstdint>
+
+#include "module/app_entry.h"
+#include "tessel/data_value.h"
+
+namespace tessel {
+
+// Keys of a result item (and of a request). "AppHanler" is spelled so.
+inline constexpr const char* kKeyAppID = "AppID";
+inline constexpr const char* kKeyAppView = "AppView";
+inline constexpr const char* kKeyAppName = "AppName";
+inline constexpr const char* kKeyAppDes = "AppDes";
+inline constexpr const char* kKeyAppType = "AppType";
+inline constexpr const char* kKeyAppHandler = "AppHanler";
+inline constexpr const char* kKeyData = "Data";
+
+// A fresh array value with exactly the seven members: the entry's id, view,
+// name, des and disptype, `handlerId` (the identifier of the entry's handler,
+// 0 for none) and a copy of `data`.
+DataValue MakeResultItem(const AppEntry& entry, const DataValue& data, uint32_t handlerId);
+
+// Appends `item` at the end of the sequence part of *result, turning a value
+// that is not an array into an empty array first.
+void AppendResultItem(DataValue* result, DataValue item);
+
+}  // namespace tessel
+
+#endif  // TESSEL_LOOKUP_RESULT_ITEM_H_

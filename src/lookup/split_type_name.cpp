@@ -1,0 +1,16 @@
+#include "lookup/split_type_name.h"
+
+namespace tessel {
+
+bool SplitTypeName(std::string_view text, std::string& group, std::string& appKey) {
+  size_t dot = text.find('.');
+  if (dot == std::string_view::npos) {
+    group.assign(text);
+    return false;
+  }
+  group.assign(text.substr(0, dot));
+  appKey.assign(text.substr(dot + 1));
+  return true;
+}
+
+}  // namespace tessel

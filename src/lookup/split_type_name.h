@@ -1,0 +1,18 @@
+// Splitting a context item's "Type" into group name and app key.
+
+#ifndef TESSEL_LOOKUP_SPLIT_TYPE_NAME_H_
+#define TESSEL_LOOKUP_SPLIT_TYPE_NAME_H_
+
+#include <string>
+#include <string_view>
+
+namespace tessel {
+
+// Sets `group` to the text before the first '.' and `appKey` to everything
+// after it, further dots included, and returns true. Without a dot, `group`
+// becomes the whole text, `appKey` is left as it is, and the result is false.
+bool SplitTypeName(std::string_view text, std::string& group, std::string& appKey);
+
+}  // namespace tessel
+
+#endif  // TESSEL_LOOKUP_SPLIT_TYPE_NAME_H_

@@ -1,0 +1,70 @@
+// The library's eight exports. Each hands over to the module's own code; none
+// catches exceptions.
+
+#include <string_view>
+
+#include "lookup/dispatch.h"
+#include "module/module_state.h"
+#include "module/register_app.h"
+#include "tessel/tessel.h"
+
+using tessel::DataValue;
+using tessel::ModuleState;
+
+namespace {
+
+std::string_view TextOrEmpty(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+
+}  // namespace
+
+extern "C" {
+
+TESSEL_API bool TESSEL_CALL xnTesselInit() {
+  ModuleState::Instance().LoadMetaAppConfigOnce();
+  return true;
+}
+
+TESSEL_API bool TESSEL_CALL xnAppRegister(const tessel::AppRegisterInfo* info) {
+  return tessel::RegisterApp(*info);
+}
+
+TESSEL_API bool TESSEL_CALL xnAppSearch(DataValue query, DataValue* result) {
+  tessel::AppRegistry& registry = ModuleState::Instance().registry();
+  if (result == nullptr || !query.isArray()) return false;
+  // The context search only reads the query, so the fallback gets it exactly
+  // as the caller passed it.
+  if (registry.SearchByContext(query, result)) return true;
+  return registry.SearchAll(query, result);
+}
+
+TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* appKey, DataValue query,
+                                                DataValue* result) {
+  tessel::AppRegistry& registry = ModuleState::Instance().registry();
+  if (result == nullptr || !query.isArray() || query.keyCount() == 0) return false;
+  return registry.SearchByAction(query, result, TextOrEmpty(appKey));
+}
+
+TESSEL_API int32_t TESSEL_CALL xnGetAppListCount(DataValue list) {
+  return tessel::GetAppListCount(list);
+}
+
+TESSEL_API bool TESSEL_CALL xnGetAppInfo(DataValue list, int32_t index, int32_t* id,
+                                         std::string* des, std::string* name, std::string* view,
+                                         int32_t* type) {
+  return tessel::GetAppInfo(list, index, id, des, name, view, type);
+}
+
+TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* appKey,
+                                               uint32_t flags, DataValue* result) {
+  return ModuleState::Instance().registry().QueryMetaList(TextOrEmpty(group), TextOrEmpty(appKey),
+                                                           flags, result);
+}
+
+TESSEL_API bool TESSEL_CALL xnAppRequest(DataValue request, uint32_t cookie,
+                                         tessel::AppRequestCallback callback) {
+  ModuleState::Instance();
+  if (callback == nullptr) return false;
+  return tessel::DispatchRequest(request, cookie, callback, tessel::Handlers());
+}
+
+}  // extern "C"

@@ -1,0 +1,64 @@
+// The module's process-wide state and the objects that live from the loading
+// of the library to its unloading.
+
+#ifndef TESSEL_MODULE_MODULE_STATE_H_
+#define TESSEL_MODULE_MODULE_STATE_H_
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "module/app_registry.h"
+#include "module/handler_table.h"
+
+namespace tessel {
+
+// The path of the configuration file that xnTesselInit loads.
+inline constexpr const char* kMetaAppConfigPath = "platformmisc:NimboApp\\MetaAppConfig.xml";
+
+// The process's handler table, made when the library is loaded, before the
+// module lock, and freed after it at unload.
+HandlerTable& Handlers();
+
+// One per process, made on first use; destroyed when the library is
+// unloaded, before the module lock and the handler table.
+class ModuleState {
+ public:
+  // The module state, made on first use under the module lock: the registry
+  // (whose making hands the render service its configuration), then the
+  // built-in browser app's registration. A call made on the creating thread
+  // during that registration gets the state under construction. When making
+  // it throws, nothing of it is left, and the next call starts afresh.
+  static ModuleState& Instance();
+
+  ModuleState(const ModuleState&) = delete;
+  ModuleState& operator=(const ModuleState&) = delete;
+
+  AppRegistry& registry() { return *registry_; }
+
+  // Files one entry for every item of the configuration file at `path`.
+  void LoadMetaAppConfig(std::string_view path);
+
+  // xnTesselInit's work: loads the configuration file unless it was loaded
+  // (or tried) before in this process. A second thread that arrives while
+  // the first loads waits for it and then loads nothing.
+  void LoadMetaAppConfigOnce();
+
+  bool loaded() const { return loaded_.load(std::memory_order_acquire); }
+
+ private:
+  ModuleState() = default;
+  ~ModuleState() = default;
+
+  static void Create();
+  static void Destroy() noexcept;
+
+  std::unique_ptr<AppRegistry> registry_;
+  std::atomic<bool> loaded_{false};
+  std::mutex load_gate_;  // taken only by LoadMetaAppConfigOnce
+};
+
+}  // namespace tessel
+
+#endif  // TESSEL_MODULE_MODULE_STATE_H_

@@ -1,0 +1,31 @@
+#include "module/registration_block.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessel {
+
+namespace {
+
+constexpr uint32_t kActionSlots = sizeof(AppRegisterInfo::actions) / sizeof(AppRegisterInfo::actions[0]);
+
+}  // namespace
+
+std::string_view FieldText(const char* field, size_t size) {
+  const void* zero = std::memchr(field, '\0', size);
+  return std::string_view(field, zero ? static_cast<size_t>(static_cast<const char*>(zero) - field) : size);
+}
+
+AppEntry EntryFromBlock(const AppRegisterInfo& info) {
+  AppEntry entry;
+  entry.disptype = kCodeHandlerType;
+  entry.handler = info.handler;
+  entry.des = FieldText(info.des, sizeof info.des);
+  uint32_t count = std::min(info.actionCount, kActionSlots);
+  entry.MetaList.reserve(count);
+  for (uint32_t i = 0; i < count; ++i)
+    entry.MetaList.emplace_back(FieldText(info.actions[i], sizeof info.actions[i]));
+  return entry;
+}
+
+}  // namespace tessel

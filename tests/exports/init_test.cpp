@@ -1,0 +1,113 @@
+// xnTesselInit: the configuration file is loaded once per process.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "exports/loaded_module.h"
+#include "support/values.h"
+
+namespace tessel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Init : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    folder_ = fs::temp_directory_path() /
+              ("tessel-init-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "NimboApp");
+    nimbo::control::SetAliasFolder("platformmisc:", folder_.string());
+  }
+  void TearDown() override {
+    fs::remove_all(folder_);
+    PlatformTest::TearDown();
+  }
+
+  void WriteConfig(const std::string& xml) {
+    std::ofstream(folder_ / "NimboApp" / "MetaAppConfig.xml", std::ios::binary) << xml;
+  }
+
+  fs::path folder_;
+};
+
+const char* kOneApp =
+    "<Config><Share><Notes><Item><App id=\"5\" name=\"Notes\"/>"
+    "<MetaList><Text/></MetaList></Item></Notes></Share></Config>";
+
+TEST_F(Init, LoadsTheFileOnce) {
+  WriteConfig(kOneApp);
+  LoadedModule module;
+  EXPECT_TRUE(module.TesselInit());
+  EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
+  EXPECT_TRUE(module.TesselInit());
+  EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
+}
+
+TEST_F(Init, ConfiguredAppsSitBesideCodeRegistrations) {
+  WriteConfig(kOneApp);
+  LoadedModule module;
+  module.Register("Share", "Notes", {"Early"});
+  module.TesselInit();
+  module.Register("Share", "Notes", {"Late"});
+  EXPECT_EQ(module.MetaNames("Share", "Notes"), (std::vector<std::string>{"Early", "Text", "Late"}));
+  DataValue result;
+  ASSERT_TRUE(module.AppSearchByAction("Notes", Obj({{"Text", Str("t")}}), &result));
+  // The configured app: its number and name, no handler.
+  EXPECT_EQ(result.element(0)->find("AppID")->asInt(), 5);
+  EXPECT_EQ(result.element(0)->find("AppHanler")->asInt(), 0);
+}
+
+TEST_F(Init, AMissingFileIsNotTriedAgain) {
+  LoadedModule module;
+  EXPECT_TRUE(module.TesselInit());
+  WriteConfig(kOneApp);
+  EXPECT_TRUE(module.TesselInit());
+  EXPECT_TRUE(module.MetaNames("Share", "Notes").empty());
+}
+
+TEST_F(Init, BrokenFilesRegisterNothingAndStillAnswerTrue) {
+  for (const std::string& xml : {std::string(), std::string("<Config><Share>"), std::string("\xFF\xFE<"),
+                                std::string(kOneApp).substr(0, 40)}) {
+    WriteConfig(xml);
+    WithFreshModule([](LoadedModule& module) {
+      EXPECT_TRUE(module.TesselInit());
+      EXPECT_TRUE(module.MetaNames("Share", "").empty());
+      EXPECT_EQ(module.MetaNames("Global", ""), std::vector<std::string>{"OpenUrl"});
+    });
+  }
+}
+
+TEST_F(Init, ThreadsRacingToInitLoadOnce) {
+  std::string xml = "<Config><Share><Notes>";
+  for (int i = 0; i < 2000; ++i) xml += "<Item><MetaList><Text/></MetaList></Item>";
+  xml += "</Notes></Share></Config>";
+  WriteConfig(xml);
+  for (int round = 0; round < 5; ++round) WithFreshModule([](LoadedModule& module) {
+    module.MetaNames("Global", "");  // the state exists; the race is on the load
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([&] {
+        ++ready;
+        while (ready.load() < 8) {
+        }
+        module.TesselInit();
+        // Whoever returns finds the whole file loaded.
+        EXPECT_EQ(module.MetaNames("Share", "Notes").size(), 2000u);
+      });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(module.MetaNames("Share", "Notes").size(), 2000u);
+  });
+}
+
+}  // namespace
+}  // namespace tessel::testing

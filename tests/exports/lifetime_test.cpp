@@ -1,0 +1,90 @@
+// Creation of the module state on first use, and its tear-down at unload.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "exports/loaded_module.h"
+#include "support/values.h"
+
+namespace tessel::testing {
+namespace {
+
+using Lifetime = PlatformTest;
+
+TEST_F(Lifetime, AccessorsAloneCreateNoModuleState) {
+  LoadedModule module;
+  DataValue list = List({Obj({{"AppID", Int(1)}})});
+  EXPECT_EQ(module.GetAppListCount(list), 1);
+  EXPECT_EQ(module.GetAppListCount(Str("x")), -1);
+  int32_t id = 0, type = 0;
+  std::string des, name, view;
+  EXPECT_TRUE(module.GetAppInfo(list, 0, &id, &des, &name, &view, &type));
+  EXPECT_EQ(id, 1);
+  EXPECT_EQ(nimbo::control::RenderConfigCount(), 0u);
+  EXPECT_FALSE(nimbo::control::LastRenderConfig().has_value());
+
+  // The first export that needs the state makes it, once.
+  DataValue result;
+  EXPECT_TRUE(module.QueryAppMetaList("Global", "NimboBrowser", 1, &result));
+  EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
+  module.TesselInit();
+  module.AppSearch(Obj({{"x", Int(1)}}), &result);
+  EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
+}
+
+TEST_F(Lifetime, BuiltInAppComesFirstWhicheverExportComesFirst) {
+  bool (*handler)(uint32_t, DataValue) = [](uint32_t, DataValue) { return true; };
+  const std::pair<const char*, std::function<void(LoadedModule&)>> firsts[] = {
+      {"xnAppRegister", [&](LoadedModule& m) { m.Register("Global", "NimboBrowser", {"Mine"}, handler); }},
+      {"xnTesselInit", [](LoadedModule& m) { m.TesselInit(); }},
+      {"xnAppSearch", [](LoadedModule& m) { DataValue r; m.AppSearch(Obj({{"OpenUrl", Str("u")}}), &r); }},
+      {"xnAppSearchByAction", [](LoadedModule& m) { m.AppSearchByAction(nullptr, Null(), nullptr); }},
+      {"xnQueryAppMetaList", [](LoadedModule& m) { m.QueryAppMetaList(nullptr, nullptr, 0, nullptr); }},
+      {"xnAppRequest", [](LoadedModule& m) { m.AppRequest(Null(), 0, nullptr); }},
+  };
+  for (const auto& [name, first] : firsts) {
+    nimbo::control::Reset();
+    WithFreshModule([&, name = name, first = first](LoadedModule& module) {
+      first(module);
+      EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u) << name;
+      module.Register("Global", "NimboBrowser", {"Later"});
+      std::vector<std::string> names = module.MetaNames("Global", "NimboBrowser");
+      ASSERT_FALSE(names.empty()) << name;
+      EXPECT_EQ(names.front(), "OpenUrl") << name;
+      EXPECT_EQ(names.back(), "Later") << name;
+    });
+  }
+}
+
+TEST_F(Lifetime, UnloadingEndsTheStateAndReloadingStartsAfresh) {
+  WithFreshModule([](LoadedModule& module) {
+    module.Register("Share", "Notes", {"Text"});
+    DataValue found;
+    EXPECT_TRUE(module.AppSearch(Obj({{"Text", Str("t")}}), &found));
+    EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
+  });
+  // Everything the state held from the platform was released at unload.
+  EXPECT_EQ(nimbo::control::LiveObjectCount(), 0u);
+  WithFreshModule([](LoadedModule& module) {
+    EXPECT_TRUE(module.MetaNames("Share", "Notes").empty());
+    EXPECT_EQ(module.MetaNames("Global", ""), std::vector<std::string>{"OpenUrl"});
+  });
+  EXPECT_EQ(nimbo::control::RenderConfigCount(), 2u);
+}
+
+TEST_F(Lifetime, NullTextsReadAsEmpty) {
+  LoadedModule module;
+  module.Register("", "", {"a"}, nullptr);
+  module.Register("", "k", {"b"}, nullptr);
+  DataValue with_null;
+  DataValue with_empty;
+  EXPECT_TRUE(module.QueryAppMetaList(nullptr, nullptr, 1, &with_null));
+  EXPECT_TRUE(module.QueryAppMetaList("", "", 1, &with_empty));
+  EXPECT_EQ(with_null, with_empty);
+  EXPECT_EQ(with_null, List({Str("a"), Str("b")}));
+  EXPECT_FALSE(module.QueryAppMetaList("Global", "", 1, nullptr));
+}
+
+}  // namespace
+}  // namespace tessel::testing

@@ -1,0 +1,145 @@
+// Running out of memory at every allocation of an operation in turn: the
+// registry never keeps half an entry, a failed creation of the module state
+// leaves nothing behind, and the loader releases what it obtained.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "module/app_registry.h"
+#include "module/config_loader.h"
+#include "module/entries.h"
+#include "module/module_state.h"
+#include "module/register_app.h"
+#include "nimbo_control/control.h"
+
+namespace {
+
+// Allocations left before the next one fails; negative: none fails.
+long g_allocations_left = -1;
+
+void* Allocate(std::size_t size) {
+  if (g_allocations_left == 0) throw std::bad_alloc();
+  if (g_allocations_left > 0) --g_allocations_left;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tessel {
+namespace {
+
+using testing::Entry;
+
+// Runs `step` with the n-th allocation failing, for n = 0, 1, ... until it
+// succeeds; `check` runs after each failure. Returns the number of failures.
+template <typename Step, typename Check>
+int FailEachAllocation(Step step, Check check) {
+  for (int n = 0;; ++n) {
+    g_allocations_left = n;
+    try {
+      step();
+      g_allocations_left = -1;
+      return n;
+    } catch (const std::bad_alloc&) {
+      g_allocations_left = -1;
+      check();
+    }
+  }
+}
+
+TEST(AllocationFailure, RegisterKeepsNoHalfEntry) {
+  HandlerTable handlers;
+  AppRegistry registry(handlers);
+  registry.Register("Share", "Notes", Entry(1, {"a"}));
+  struct Target {
+    const char* group;
+    const char* key;
+  };
+  // A new group, a new key in a known group, and a known key.
+  for (Target t : {Target{"NewGroup", "Key"}, Target{"Share", "Mail"}, Target{"Share", "Notes"}}) {
+    AppEntry entry = Entry(2, {"a", "b", "c"}, {"x"});
+    entry.des = std::string(100, 'd');
+    auto before = registry.Snapshot();
+    int failures = FailEachAllocation([&] { registry.Register(t.group, t.key, entry); },
+                                      [&] { ASSERT_EQ(registry.Snapshot(), before) << t.group; });
+    EXPECT_GT(failures, 0);
+    auto after = registry.Snapshot();
+    ASSERT_EQ(after.at(t.group).at(t.key).back(), entry);
+  }
+}
+
+TEST(AllocationFailure, FailedModuleStateCreationIsRetriedCleanly) {
+  nimbo::control::Reset();
+  int failures = FailEachAllocation([] { ModuleState::Instance(); }, [] {});
+  EXPECT_GT(failures, 0);
+  // The state made in the end holds the built-in app once, and only it.
+  auto groups = ModuleState::Instance().registry().Snapshot();
+  ASSERT_EQ(groups.size(), 1u);
+  ASSERT_EQ(groups.at("Global").size(), 1u);
+  EXPECT_EQ(groups.at("Global").at("NimboBrowser").size(), 1u);
+  EXPECT_GE(nimbo::control::RenderConfigCount(), 1u);
+}
+
+TEST(AllocationFailure, RegisterAppKeepsWhatWasThere) {
+  ModuleState::Instance();
+  AppRegisterInfo info;
+  std::memset(&info, 0, sizeof info);
+  std::strcpy(info.group, "Share");
+  std::strcpy(info.appKey, "Notes");
+  std::strcpy(info.actions[0], "Text");
+  info.actionCount = 1;
+  auto before = ModuleState::Instance().registry().Snapshot();
+  FailEachAllocation([&] { RegisterApp(info); },
+                     [&] { ASSERT_EQ(ModuleState::Instance().registry().Snapshot(), before); });
+  auto groups = ModuleState::Instance().registry().Snapshot();
+  EXPECT_EQ(groups.at("Share").at("Notes").size(), 1u);
+}
+
+size_t EntryCount(const AppRegistry& registry) {
+  size_t count = 0;
+  for (const auto& [g, keys] : registry.Snapshot())
+    for (const auto& [k, entries] : keys) count += entries.size();
+  return count;
+}
+
+TEST(AllocationFailure, LoaderReleasesEverythingAndKeepsWhatItFiled) {
+  nimbo::control::Reset();
+  nimbo::control::SetAliasFolder("platformmisc:", TESSEL_FIXTURE_DIR);
+  const size_t live = nimbo::control::LiveObjectCount();
+  constexpr size_t kItems = 8;  // the items of basics.xml
+  bool threw = false;
+  for (int n = 0;; ++n) {
+    ASSERT_LT(n, 100000) << "the load never completed";
+    HandlerTable handlers;
+    AppRegistry registry(handlers);
+    g_allocations_left = n;
+    try {
+      LoadMetaAppConfig("platformmisc:basics.xml", registry);
+      g_allocations_left = -1;
+    } catch (const std::bad_alloc&) {
+      g_allocations_left = -1;
+      threw = true;
+    }
+    // The platform may refuse a file it cannot allocate for; either way
+    // every object is released and whatever was filed is kept.
+    ASSERT_EQ(nimbo::control::LiveObjectCount(), live) << n;
+    size_t count = EntryCount(registry);
+    ASSERT_LE(count, kItems);
+    if (count == kItems) break;
+  }
+  EXPECT_TRUE(threw);
+}
+
+}  // namespace
+}  // namespace tessel

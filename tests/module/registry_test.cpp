@@ -1,0 +1,147 @@
+#include "module/app_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "module/entries.h"
+#include "module/registration_block.h"
+
+namespace tessel {
+namespace {
+
+using testing::Entry;
+
+std::vector<std::string> GroupNames(const AppRegistry::Groups& groups) {
+  std::vector<std::string> names;
+  for (const auto& [name, keys] : groups) names.push_back(name);
+  return names;
+}
+
+TEST(AppRegistry, KeepsRegistrationOrderUnderOneAppKey) {
+  HandlerTable handlers;
+  AppRegistry registry(handlers);
+  EXPECT_TRUE(registry.Register("G", "K", Entry(1, {"a"})));
+  EXPECT_TRUE(registry.Register("G", "K", Entry(2, {"a"})));
+  EXPECT_TRUE(registry.Register("G", "K", Entry(1, {"a"})));
+  auto groups = registry.Snapshot();
+  const auto& entries = groups.at("G").at("K");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].id, 1);
+  EXPECT_EQ(entries[1].id, 2);
+  // The same app twice is two equal entries; nothing is merged.
+  EXPECT_EQ(entries[0], entries[2]);
+}
+
+TEST(AppRegistry, OrdersNamesByUnsignedBytesWithEmptyFirst) {
+  HandlerTable handlers;
+  AppRegistry registry(handlers);
+  for (const char* group : {"b", "\xC3\xA9", "ab", "a", "", "B", "z"})
+    registry.Register(group, "", Entry(1, {}));
+  EXPECT_EQ(GroupNames(registry.Snapshot()),
+            (std::vector<std::string>{"", "B", "a", "ab", "b", "z", "\xC3\xA9"}));
+}
+
+TEST(AppRegistry, StoresItsOwnCopyOfTheEntry) {
+  HandlerTable handlers;
+  AppRegistry registry(handlers);
+  AppEntry entry = Entry(5, {"x"});
+  registry.Register("G", "K", entry);
+  entry.MetaList.push_back("y");
+  entry.id = 6;
+  auto groups = registry.Snapshot();
+  const AppEntry& stored = groups.at("G").at("K").at(0);
+  EXPECT_EQ(stored.id, 5);
+  EXPECT_EQ(stored.MetaList, std::vector<std::string>{"x"});
+}
+
+TEST(AppRegistry, ConcurrentRegistrationsAllArrive) {
+  HandlerTable handlers;
+  AppRegistry registry(handlers);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) registry.Register("G", std::to_string(i % 7), Entry(t, {"a"}));
+    });
+  }
+  // Searches meanwhile see whole entries only.
+  DataValue query;
+  query.member("a") = 1;
+  for (int i = 0; i < 50; ++i) {
+    DataValue result;
+    registry.SearchByAction(query, &result, "");
+    for (const DataValue& item : result) ASSERT_EQ(item.find("AppName")->asString().substr(0, 3), "app");
+  }
+  for (auto& th : threads) th.join();
+  size_t total = 0;
+  auto groups = registry.Snapshot();
+  for (const auto& [key, entries] : groups.at("G")) total += entries.size();
+  EXPECT_EQ(total, 2000u);
+}
+
+// ---- The registration block -------------------------------------------
+
+bool Handler(uint32_t, DataValue) { return true; }
+
+AppRegisterInfo ZeroBlock() {
+  AppRegisterInfo info;
+  std::memset(&info, 0, sizeof info);
+  return info;
+}
+
+TEST(RegistrationBlock, ReadsTextsUpToTheirZero) {
+  AppRegisterInfo info = ZeroBlock();
+  std::strcpy(info.des, "Opens links");
+  std::strcpy(info.actions[0], "OpenUrl");
+  std::strcpy(info.actions[1], "Share");
+  info.actionCount = 2;
+  info.handler = &Handler;
+  AppEntry entry = EntryFromBlock(info);
+  EXPECT_EQ(entry.des, "Opens links");
+  EXPECT_EQ(entry.MetaList, (std::vector<std::string>{"OpenUrl", "Share"}));
+  EXPECT_EQ(entry.disptype, 3);
+  EXPECT_EQ(entry.handler, &Handler);
+  EXPECT_EQ(entry.id, 0);
+  EXPECT_TRUE(entry.name.empty());
+  EXPECT_TRUE(entry.view.empty());
+  EXPECT_TRUE(entry.ExMetaList.empty());
+}
+
+TEST(RegistrationBlock, TextWithoutZeroEndsAtItsField) {
+  AppRegisterInfo info = ZeroBlock();
+  std::memset(info.des, 'd', sizeof info.des);
+  std::memset(info.actions[0], 'a', sizeof info.actions[0]);
+  // The next slot starts right after; it must not run into the first.
+  std::strcpy(info.actions[1], "next");
+  info.actionCount = 2;
+  AppEntry entry = EntryFromBlock(info);
+  EXPECT_EQ(entry.des, std::string(128, 'd'));
+  EXPECT_EQ(entry.MetaList.at(0), std::string(16, 'a'));
+  EXPECT_EQ(entry.MetaList.at(1), "next");
+
+  std::memset(info.group, 'g', sizeof info.group);
+  EXPECT_EQ(FieldText(info.group, sizeof info.group), std::string(64, 'g'));
+}
+
+TEST(RegistrationBlock, ActionCountAbove64ReadsAllSlotsOnly) {
+  for (uint32_t count : {64u, 65u, 1000u, 0xFFFFFFFFu}) {
+    AppRegisterInfo info = ZeroBlock();
+    for (int i = 0; i < 64; ++i) std::snprintf(info.actions[i], 16, "act%d", i);
+    info.actionCount = count;
+    AppEntry entry = EntryFromBlock(info);
+    ASSERT_EQ(entry.MetaList.size(), 64u) << count;
+    EXPECT_EQ(entry.MetaList.back(), "act63");
+  }
+}
+
+TEST(RegistrationBlock, ActionCountZeroGivesEmptyMetaList) {
+  AppRegisterInfo info = ZeroBlock();
+  std::strcpy(info.actions[0], "ignored");
+  EXPECT_TRUE(EntryFromBlock(info).MetaList.empty());
+}
+
+}  // namespace
+}  // namespace tessel
