@@ -18,6 +18,15 @@ if(NOT TARGET tessel AND TARGET tessel_data)
   install(TARGETS tessel_api EXPORT TesselTargets)
 endif()
 
+# The module links the platform libraries, so they go beside it. Their
+# headers stay private: a host reaches the module through its eight exports.
+foreach(lib platform_util platform_xml platform_url platform_render)
+  if(TARGET ${lib})
+    install(TARGETS ${lib} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+                           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
 set(_tessel_pc_libs "")
 if(TARGET tessel)
   string(APPEND _tessel_pc_libs " -ltessel")

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "nimbo/zy_unknown.h"
+
 namespace nimbo::internal {
 
 // The number of objects alive, for nimbo::control::LiveObjectCount.
@@ -32,10 +34,10 @@ class RefCounted : public Interfaces... {
 
   // Hands out `self` as the interface asked for, with a new reference.
   template <class Interface>
-  std::int32_t Give(Interface* self, void** out) {
+  ZyResult Give(Interface* self, void** out) {
     AddRef();
     *out = self;
-    return 0;
+    return ZY_OK;
   }
 
  private:

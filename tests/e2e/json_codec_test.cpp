@@ -1,0 +1,221 @@
+#include "json_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "support/values.h"
+
+namespace tessel::cli {
+namespace {
+
+using namespace tessel::testing;
+
+struct RoundTrip {
+  const char* name;
+  std::string text;       // what a user may write
+  DataValue value;        // what it reads as
+  std::string canonical;  // what tessel writes for that value
+};
+
+class JsonRoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(JsonRoundTripTest, ReadsWritesAndReadsBack) {
+  const RoundTrip& c = GetParam();
+  DataValue read = ParseJson(c.text);
+  EXPECT_EQ(read, c.value) << ToJson(read);
+  EXPECT_EQ(ToJson(c.value), c.canonical);
+  EXPECT_EQ(ParseJson(c.canonical), c.value);
+  EXPECT_EQ(ParseJson(c.canonical).type(), c.value.type());
+}
+
+const char kMax[] = "2147483647";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JsonRoundTripTest,
+    ::testing::Values(
+        RoundTrip{"null", "null", Null(), "null"},
+        RoundTrip{"true", " true ", Bool(true), "true"},
+        RoundTrip{"false", "false", Bool(false), "false"},
+        RoundTrip{"zero", "0", Int(0), "0"},
+        RoundTrip{"negative_zero_integer", "-0", Int(0), "0"},
+        RoundTrip{"int_max", kMax, Int(std::numeric_limits<int32_t>::max()), kMax},
+        RoundTrip{"int_min", "-2147483648", Int(std::numeric_limits<int32_t>::min()),
+                  "-2147483648"},
+        RoundTrip{"above_int", "2147483648", Num(2147483648.0), "2147483648.0"},
+        RoundTrip{"below_int", "-2147483649", Num(-2147483649.0), "-2147483649.0"},
+        RoundTrip{"above_uint64", "18446744073709551616", Num(18446744073709551616.0),
+                  "18446744073709551616.0"},
+        RoundTrip{"whole_number", "2.0", Num(2.0), "2.0"},
+        RoundTrip{"exponent_only", "2e0", Num(2.0), "2.0"},
+        RoundTrip{"hundred", "1E2", Num(100.0), "100.0"},
+        RoundTrip{"tenth", "0.1", Num(0.1), "0.1"},
+        RoundTrip{"shortest", "0.30000000000000004", Num(0.1 + 0.2), "0.30000000000000004"},
+        RoundTrip{"negative_zero", "-0.0", Num(-0.0), "-0.0"},
+        RoundTrip{"large", "1e300", Num(1e300), "1e+300"},
+        RoundTrip{"small", "1.5e-7", Num(1.5e-7), "1.5e-07"},
+        RoundTrip{"denormal", "5e-324", Num(5e-324), "5e-324"},
+        RoundTrip{"double_max", "1.7976931348623157e308",
+                  Num(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
+        RoundTrip{"empty_string", "\"\"", Str(""), "\"\""},
+        RoundTrip{"unicode_escape", "\"h\\u00e9\"", Str("h\xc3\xa9"), "\"h\xc3\xa9\""},
+        RoundTrip{"escapes", "\"q\\\"b\\\\s\\/n\\nt\\tc\\u0001\"", Str("q\"b\\s/n\nt\tc\x01"),
+                  "\"q\\\"b\\\\s/n\\nt\\tc\\u0001\""},
+        RoundTrip{"nul_byte", "\"a\\u0000b\"", Str(std::string_view("a\0b", 3)),
+                  "\"a\\u0000b\""},
+        RoundTrip{"surrogate_pair", "\"\\ud83d\\ude00\"", Str("\xf0\x9f\x98\x80"),
+                  "\"\xf0\x9f\x98\x80\""},
+        RoundTrip{"empty_array", "[]", List({}), "[]"},
+        RoundTrip{"empty_object", "{ }", List({}), "[]"},
+        RoundTrip{"list", "[1,\"a\",null,[true]]",
+                  List({Int(1), Str("a"), Null(), List({Bool(true)})}),
+                  "[1, \"a\", null, [true]]"},
+        RoundTrip{"members_in_key_order", "{\"b\": 1, \"a\": 2.5}",
+                  Obj({{"a", Num(2.5)}, {"b", Int(1)}}), "{\"a\": 2.5, \"b\": 1}"},
+        RoundTrip{"unsigned_byte_order", "{\"\xc3\xa9\": 1, \"z\": 2, \"B\": 3, \"a\": 4}",
+                  Obj({{"B", Int(3)}, {"a", Int(4)}, {"z", Int(2)}, {"\xc3\xa9", Int(1)}}),
+                  "{\"B\": 3, \"a\": 4, \"z\": 2, \"\xc3\xa9\": 1}"},
+        RoundTrip{"both_parts", "{\"k\": true, \"[]\": [1, 2]}",
+                  Both({{"k", Bool(true)}}, {Int(1), Int(2)}),
+                  "{\"[]\": [1, 2], \"k\": true}"},
+        RoundTrip{"sequence_member_only", "{\"[]\": [1]}", List({Int(1)}), "[1]"},
+        RoundTrip{"empty_sequence_member", "{\"[]\": []}", List({}), "[]"},
+        RoundTrip{"bracket_member_not_array", "{\"[]\": 5}", Obj({{"[]", Int(5)}}),
+                  "{\"[]\": 5}"},
+        RoundTrip{"nested_both", "{\"a\": {\"c\": \"d\", \"[]\": [{\"b\": []}, {\"[]\": [0]}]}}",
+                  Obj({{"a", Both({{"c", Str("d")}}, {Obj({{"b", List({})}}), List({Int(0)})})}}),
+                  "{\"a\": {\"[]\": [{\"b\": []}, [0]], \"c\": \"d\"}}"},
+        RoundTrip{"duplicate_key_last_wins", "{\"a\": 1, \"a\": [2]}",
+                  Obj({{"a", List({Int(2)})}}), "{\"a\": [2]}"}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+TEST(JsonCodecTest, NegativeZeroKeepsItsSign) {
+  DataValue read = ParseJson(ToJson(DataValue(-0.0)));
+  ASSERT_EQ(read.type(), DataType::number);
+  EXPECT_TRUE(std::signbit(read.numberValue()));
+}
+
+TEST(JsonCodecTest, NumbersThatJsonCannotHoldAreWrittenAsNull) {
+  EXPECT_EQ(ToJson(DataValue(std::numeric_limits<double>::infinity())), "null");
+  EXPECT_EQ(ToJson(DataValue(std::nan(""))), "null");
+}
+
+// Strings that are not valid UTF-8: each stray byte becomes \udcXX, and the
+// text reads back to the same bytes.
+struct ByteCase {
+  const char* name;
+  std::string bytes;
+  std::string written;
+};
+
+class JsonByteStringTest : public ::testing::TestWithParam<ByteCase> {};
+
+TEST_P(JsonByteStringTest, EscapesStrayBytesAndReadsThemBack) {
+  const ByteCase& c = GetParam();
+  DataValue value{std::string_view(c.bytes)};
+  std::string text = ToJson(value);
+  EXPECT_EQ(text, c.written);
+  DataValue read = ParseJson(text);
+  ASSERT_EQ(read.type(), DataType::string);
+  EXPECT_EQ(read.stringValue(), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JsonByteStringTest,
+    ::testing::Values(
+        ByteCase{"lone_high_byte", "\xff", "\"\\udcff\""},
+        ByteCase{"cut_off_sequence", "a\xc3", "\"a\\udcc3\""},
+        ByteCase{"stray_continuation", "\x80x", "\"\\udc80x\""},
+        ByteCase{"overlong", "\xc0\xaf", "\"\\udcc0\\udcaf\""},
+        ByteCase{"encoded_surrogate", "\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},
+        ByteCase{"past_unicode", "\xf4\x90\x80\x80", "\"\\udcf4\\udc90\\udc80\\udc80\""},
+        ByteCase{"mixed_with_text", "\xc3\xa9\x80\xc3\xbc\"", "\"\xc3\xa9\\udc80\xc3\xbc\\\"\""},
+        ByteCase{"latin1", "caf\xe9", "\"caf\\udce9\""}),
+    [](const ::testing::TestParamInfo<ByteCase>& info) { return std::string(info.param.name); });
+
+TEST(JsonCodecTest, ByteEscapesInKeysAndAmongOtherStrings) {
+  DataValue value = Obj({{"a", Str("\xff")},
+                         {"b", Str("x")},
+                         {"c\xfe", List({Str("y"), Str("\x80z"), Obj({{"k", Str("v")}})})}});
+  std::string text = ToJson(value);
+  EXPECT_EQ(text, "{\"a\": \"\\udcff\", \"b\": \"x\", \"c\\udcfe\": [\"y\", \"\\udc80z\", {\"k\": \"v\"}]}");
+  EXPECT_EQ(ParseJson(text), value);
+}
+
+TEST(JsonCodecTest, ByteEscapeBesideEscapedTextInOneString) {
+  DataValue read = ParseJson("\"\\ud83d\\ude00\\udc80\\u00e9\\n\"");
+  EXPECT_EQ(read.stringValue(), "\xf0\x9f\x98\x80\x80\xc3\xa9\n");
+}
+
+TEST(JsonCodecTest, LowSurrogateAfterHighIsAPairNotAByte) {
+  EXPECT_EQ(ParseJson("\"\\ud800\\udc80\"").stringValue(), "\xf0\x90\x82\x80");
+}
+
+struct BadJson {
+  const char* name;
+  std::string text;
+  std::string position;  // expected "line L, column C: " prefix, or "" when none
+};
+
+class JsonBadInputTest : public ::testing::TestWithParam<BadJson> {};
+
+TEST_P(JsonBadInputTest, IsRefusedWithAPosition) {
+  const BadJson& c = GetParam();
+  try {
+    ParseJson(c.text);
+    FAIL() << "accepted " << c.text;
+  } catch (const JsonError& e) {
+    std::string described = DescribeJsonError(c.text, e);
+    EXPECT_EQ(described.rfind(c.position, 0), 0u) << described;
+    EXPECT_EQ(described.find('\n'), std::string::npos) << described;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JsonBadInputTest,
+    ::testing::Values(
+        BadJson{"empty", "", "line 1, column 1: "},
+        BadJson{"open_object", "{", "line 1, column 2: "},
+        BadJson{"trailing_comma", "[1,]", "line 1, column 4: "},
+        BadJson{"second_value", "1 2", "line 1, column 3: "},
+        BadJson{"bad_literal_on_line_two", "[1,\n  tru]", "line 2, column 6: "},
+        BadJson{"raw_invalid_utf8", "\"\xff\"", "line 1, column 2: "},
+        BadJson{"lone_low_below_bytes", "\"\\udc41\"", "line 1, "},
+        BadJson{"lone_high", "\"\\ud800\"", "line 1, "},
+        BadJson{"byte_then_lone_high", "\"\\udc80\\ud800\"", "line 1, column 8: "},
+        BadJson{"byte_then_control", "[\"\\udc80\x01\"]", "line 1, column 9: "},
+        BadJson{"byte_then_bad_escape", "\"\\udc80\\q\"", "line 1, column 8: "},
+        BadJson{"byte_unterminated", "\"\\udc80", "line 1, column 1: "},
+        BadJson{"number_overflow", "[1e400]", "line 1, column 6: number overflow"}),
+    [](const ::testing::TestParamInfo<BadJson>& info) { return std::string(info.param.name); });
+
+TEST(JsonCodecTest, ErrorsDoNotRepeatTheTextRead) {
+  for (const char* text : {"{\"strProxy_Password\": hunter2}", "{\"p\": \"hunter2",
+                           "{\"p\": \"hunter2\x01\"}", "[\"hunter2\\x\"]"}) {
+    try {
+      ParseJson(text);
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const JsonError& e) {
+      EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(JsonCodecTest, DeepNestingNeedsNoCallStack) {
+  constexpr int kDepth = 200000;
+  std::string text = std::string(kDepth, '[') + "1" + std::string(kDepth, ']');
+  DataValue value = ParseJson(text);
+  std::string written = ToJson(value);
+  EXPECT_EQ(written, text);
+
+  std::string objects;
+  for (int i = 0; i < kDepth; ++i) objects += "{\"a\": ";
+  objects += "{\"[]\": [0], \"b\": 1}";
+  objects += std::string(kDepth, '}');
+  EXPECT_EQ(ToJson(ParseJson(objects)), objects);
+}
+
+}  // namespace
+}  // namespace tessel::cli

@@ -1,0 +1,39 @@
+# cmake -P script: installs the build into a scratch prefix and runs the
+# installed tessel, which must find the module and the example platform in
+# the install without being told.
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+set(tessel ${prefix}/bin/tessel)
+if(NOT EXISTS ${tessel})
+  message(FATAL_ERROR "tessel is not installed in bin/")
+endif()
+if(NOT EXISTS ${prefix}/share/man/man1/tessel.1)
+  message(FATAL_ERROR "the manual page is not installed")
+endif()
+
+# The source tree is out of reach: the defaults must come from the install.
+set(ENV{HOME} ${WORK_DIR}/home)
+unset(ENV{TESSEL_MODULE})
+unset(ENV{XDG_DATA_HOME})
+run(${tessel} --data-dir ${WORK_DIR}/data open https://example.org/)
+if(NOT last_output STREQUAL "{\"found\": true, \"opened\": [\"https://nav.nimbo.example/jump?url=https%3A%2F%2Fexample.org%2F\"]}\n")
+  message(FATAL_ERROR "unexpected output of open: ${last_output}")
+endif()
+run(${tessel} check)
+if(NOT last_output MATCHES "\"file\": \"${prefix}/share/tessel/platform/NimboApp/MetaAppConfig.xml\"")
+  message(FATAL_ERROR "check did not read the installed example: ${last_output}")
+endif()
+run(${tessel} --data-dir ${WORK_DIR}/data search "{\"Selection\": \"word\"}")
+if(NOT last_output MATCHES "\"AppName\": \"Dictionary\"")
+  message(FATAL_ERROR "search did not use the installed example: ${last_output}")
+endif()

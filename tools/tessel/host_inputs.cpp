@@ -1,0 +1,209 @@
+#include "host_inputs.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string_view>
+
+#include "call_recorder.h"
+#include "json_text.h"
+#include "tessel/tessel.h"
+
+namespace tessel::cli {
+
+namespace {
+
+std::string KindOf(const DataValue& v) {
+  switch (v.type()) {
+    case DataType::null: return "null";
+    case DataType::boolean: return "a boolean";
+    case DataType::integer: return "an integer";
+    case DataType::number: return "a number with a fraction or exponent";
+    case DataType::string: return "a string";
+    case DataType::array: return v.keyCount() > 0 ? "an object" : "an array";
+  }
+  return "a value";
+}
+
+[[noreturn]] void Fail(const std::string& where, const std::string& problem) {
+  throw InputError(where + ": " + problem);
+}
+
+// An object reads as an array value with members only; {} as an empty one.
+void RequireObject(const DataValue& v, const std::string& where) {
+  if (!v.isArray() || v.size() > 0) Fail(where, "expected an object, found " + KindOf(v));
+}
+
+void RequireList(const DataValue& v, const std::string& where) {
+  if (!v.isArray() || v.keyCount() > 0) Fail(where, "expected an array, found " + KindOf(v));
+}
+
+template <std::size_t N>
+void RequireKnownMembers(const DataValue& v, const std::array<std::string_view, N>& known,
+                         const std::string& where) {
+  for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
+    if (std::find(known.begin(), known.end(), it->first) == known.end()) {
+      Fail(where, "unknown member \"" + it->first + "\"");
+    }
+  }
+}
+
+std::string Text(const DataValue& v, const std::string& where, std::size_t maxBytes) {
+  if (v.type() != DataType::string) Fail(where, "expected a string, found " + KindOf(v));
+  const std::string& text = v.stringValue();
+  if (text.find('\0') != std::string::npos) Fail(where, "holds a zero byte");
+  if (text.size() > maxBytes) {
+    Fail(where, "longer than " + std::to_string(maxBytes) + " bytes");
+  }
+  return text;
+}
+
+std::string Utf8Text(const DataValue& v, const std::string& where) {
+  std::string text = Text(v, where, std::numeric_limits<std::size_t>::max());
+  if (!IsValidUtf8(text)) Fail(where, "is not UTF-8 text");
+  return text;
+}
+
+int64_t Whole(const DataValue& v, const std::string& where, int64_t max) {
+  if (v.type() != DataType::integer || v.intValue() < 0 || v.intValue() > max) {
+    Fail(where, "expected a whole number from 0 to " + std::to_string(max) + ", found " +
+                    (v.type() == DataType::integer ? std::to_string(v.intValue()) : KindOf(v)));
+  }
+  return v.intValue();
+}
+
+// Field sizes of the registration block, less the closing zero byte.
+constexpr std::size_t kMaxGroup = sizeof(AppRegisterInfo::group) - 1;
+constexpr std::size_t kMaxAppKey = sizeof(AppRegisterInfo::appKey) - 1;
+constexpr std::size_t kMaxDes = sizeof(AppRegisterInfo::des) - 1;
+constexpr std::size_t kMaxAction = sizeof(AppRegisterInfo::actions[0]) - 1;
+constexpr std::size_t kMaxActions = sizeof(AppRegisterInfo::actions) / sizeof(AppRegisterInfo::actions[0]);
+
+Registration ReadRegistration(const DataValue& v, const std::string& where) {
+  RequireObject(v, where);
+  static constexpr std::array<std::string_view, 5> kKnown = {"group", "appKey", "des", "actions",
+                                                             "handler"};
+  RequireKnownMembers(v, kKnown, where);
+  Registration r;
+  for (const char* required : {"group", "appKey"}) {
+    if (v.find(required) == nullptr) Fail(where, std::string("\"") + required + "\" is missing");
+  }
+  r.group = Text(*v.find("group"), where + ": \"group\"", kMaxGroup);
+  r.appKey = Text(*v.find("appKey"), where + ": \"appKey\"", kMaxAppKey);
+  if (const DataValue* des = v.find("des")) r.des = Text(*des, where + ": \"des\"", kMaxDes);
+  if (const DataValue* actions = v.find("actions")) {
+    RequireList(*actions, where + ": \"actions\"");
+    if (static_cast<std::size_t>(actions->size()) > kMaxActions) {
+      Fail(where + ": \"actions\"", "more than " + std::to_string(kMaxActions) + " actions");
+    }
+    for (int32_t i = 0; i < actions->size(); ++i) {
+      r.actions.push_back(Text(*actions->element(static_cast<uint32_t>(i)),
+                               where + ": action " + std::to_string(i + 1), kMaxAction));
+    }
+  }
+  if (const DataValue* handler = v.find("handler")) {
+    if (handler->type() != DataType::boolean) {
+      Fail(where + ": \"handler\"", "expected true or false, found " + KindOf(*handler));
+    }
+    r.handler = handler->boolValue();
+  }
+  return r;
+}
+
+nimbo::control::ProxySettings ReadSettings(const DataValue& v, const std::string& where,
+                                           bool withType, std::optional<uint8_t>& type,
+                                           std::vector<std::string>& secrets) {
+  RequireObject(v, where);
+  static constexpr std::array<std::string_view, 6> kKnown = {
+      "strProxy_Addr", "wProxy_Port", "strProxy_UserName", "strProxy_Password",
+      "strProxy_Domain", "type"};
+  for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
+    bool known = std::find(kKnown.begin(), kKnown.end(), it->first) != kKnown.end() &&
+                 (withType || it->first != "type");
+    if (!known) Fail(where, "unknown member \"" + it->first + "\"");
+  }
+  nimbo::control::ProxySettings s;
+  auto text = [&](const char* key) -> std::optional<std::string> {
+    const DataValue* m = v.find(key);
+    if (m == nullptr) return std::nullopt;
+    return Utf8Text(*m, where + ": \"" + key + "\"");
+  };
+  s.address = text("strProxy_Addr");
+  s.userName = text("strProxy_UserName");
+  s.password = text("strProxy_Password");
+  s.domain = text("strProxy_Domain");
+  if (const DataValue* port = v.find("wProxy_Port")) {
+    s.port = static_cast<uint16_t>(Whole(*port, where + ": \"wProxy_Port\"", 65535));
+  }
+  if (withType) {
+    if (const DataValue* t = v.find("type")) {
+      type = static_cast<uint8_t>(Whole(*t, where + ": \"type\"", 255));
+    }
+  }
+  if (s.password && !s.password->empty()) secrets.push_back(*s.password);
+  return s;
+}
+
+}  // namespace
+
+std::vector<Registration> ReadRegistrations(const DataValue& input) {
+  RequireList(input, "registrations");
+  std::vector<Registration> registrations;
+  for (int32_t i = 0; i < input.size(); ++i) {
+    std::string where = "registration " + std::to_string(i + 1);
+    registrations.push_back(ReadRegistration(*input.element(static_cast<uint32_t>(i)), where));
+    // Handlers are told apart by address: registration i gets handler function i.
+    if (registrations.back().handler && static_cast<std::size_t>(i) >= kMaxDemoHandlers) {
+      Fail(where, "only the first " + std::to_string(kMaxDemoHandlers) +
+                      " registrations can have a handler");
+    }
+  }
+  return registrations;
+}
+
+ProxyInput ReadProxy(const DataValue& input) {
+  RequireObject(input, "proxy");
+  static constexpr std::array<std::string_view, 4> kKnown = {"type", "mode", "settings", "system"};
+  RequireKnownMembers(input, kKnown, "proxy");
+  ProxyInput proxy;
+  if (const DataValue* type = input.find("type")) {
+    proxy.type = static_cast<uint8_t>(Whole(*type, "proxy: \"type\"", 255));
+  }
+  const DataValue* mode = input.find("mode");
+  const DataValue* settings = input.find("settings");
+  if (mode != nullptr || settings != nullptr) {
+    nimbo::control::ProxySettingService service;
+    if (mode != nullptr) service.mode = static_cast<uint8_t>(Whole(*mode, "proxy: \"mode\"", 255));
+    if (settings != nullptr) {
+      std::optional<uint8_t> unused;
+      service.settingsByMode[service.mode] =
+          ReadSettings(*settings, "proxy: \"settings\"", false, unused, proxy.secrets);
+    }
+    proxy.settingService = std::move(service);
+  }
+  if (const DataValue* system = input.find("system")) {
+    nimbo::control::SystemProxy systemProxy;
+    std::optional<uint8_t> type;
+    systemProxy.settings = ReadSettings(*system, "proxy: \"system\"", true, type, proxy.secrets);
+    systemProxy.type = type.value_or(0);
+    proxy.system = std::move(systemProxy);
+  }
+  return proxy;
+}
+
+nimbo::control::StringTables ReadStringTables(const DataValue& input) {
+  RequireObject(input, "strings");
+  nimbo::control::StringTables tables;
+  for (auto table = input.membersBegin(); table != input.membersEnd(); ++table) {
+    std::string where = "strings: table \"" + table->first + "\"";
+    RequireObject(table->second, where);
+    auto& texts = tables[table->first];
+    for (auto entry = table->second.membersBegin(); entry != table->second.membersEnd(); ++entry) {
+      texts[entry->first] = Text(entry->second, where + ": \"" + entry->first + "\"",
+                                 std::numeric_limits<std::size_t>::max());
+    }
+  }
+  return tables;
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,262 @@
+#include "json_codec.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "text_position.h"
+
+namespace tessel::cli {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The parser's message without its prefix and without the text it last
+// read, which may be part of a secret (a proxy file holds passwords).
+std::string CleanParserMessage(std::string message) {
+  if (message.rfind("[json.exception.", 0) == 0) {
+    std::size_t close = message.find("] ");
+    if (close != std::string::npos) message.erase(0, close + 2);
+  }
+  if (message.rfind("parse error", 0) == 0) {
+    std::size_t colon = message.find(": ");
+    if (colon != std::string::npos) message.erase(0, colon + 2);
+  }
+  std::size_t lastRead = message.find("; last read:");
+  if (lastRead != std::string::npos) message.erase(lastRead);
+  return message;
+}
+
+// Builds the value from the parser's events. Containers being filled sit on
+// a stack of frames; a deque keeps each frame (and the sequence it may
+// collect for "[]") at one address while deeper frames come and go.
+class ValueBuilder {
+ public:
+  explicit ValueBuilder(const PreparedJson& prepared) : prepared_(prepared) {}
+
+  bool null() { return put(DataValue()); }
+  bool boolean(bool b) { return put(DataValue(b)); }
+  bool number_integer(Json::number_integer_t n) { return putWhole(n); }
+  bool number_unsigned(Json::number_unsigned_t n) {
+    if (n > static_cast<Json::number_unsigned_t>(std::numeric_limits<int32_t>::max())) {
+      return put(DataValue(static_cast<double>(n)));
+    }
+    return put(DataValue(static_cast<int32_t>(n)));
+  }
+  // The parser itself refuses numbers beyond the double range.
+  bool number_float(Json::number_float_t d, const std::string&) {
+    return put(DataValue(static_cast<double>(d)));
+  }
+  bool string(std::string& s) { return put(DataValue(takeString(s))); }
+  bool binary(Json::binary_t&) { return false; }  // JSON text has none
+
+  bool start_object(std::size_t) { return open(false); }
+  bool key(std::string& k) {
+    frames_.back().key = takeString(k);
+    return true;
+  }
+  bool end_object() {
+    Frame& frame = frames_.back();
+    if (frame.hasSequence) {
+      DataValue* target = frame.target;
+      uint32_t index = 0;
+      for (DataValue& element : frame.sequence) target->at(index++) = std::move(element);
+    }
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) { return open(true); }
+  bool end_array() {
+    frames_.pop_back();
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = CleanParserMessage(e.what());
+    errorOffset_ = position > 0 ? position - 1 : 0;
+    return false;
+  }
+
+  DataValue& root() { return root_; }
+  const std::string& error() const { return error_; }
+  std::size_t errorOffset() const { return errorOffset_; }
+
+ private:
+  struct Frame {
+    DataValue* target = nullptr;
+    bool isObject = false;
+    uint32_t nextIndex = 0;
+    std::string key;
+    bool hasSequence = false;
+    DataValue sequence;  // the elements of a member "[]", moved in at the end
+  };
+
+  std::string takeString(std::string& parsed) {
+    auto decoded = prepared_.byteStrings.find(stringIndex_++);
+    return decoded != prepared_.byteStrings.end() ? decoded->second : std::move(parsed);
+  }
+
+  // Where the next value goes.
+  DataValue* slot(bool isArray) {
+    if (frames_.empty()) return &root_;
+    Frame& frame = frames_.back();
+    if (!frame.isObject) return &frame.target->at(frame.nextIndex++);
+    if (isArray && frame.key == "[]") {
+      frame.hasSequence = true;
+      frame.sequence.reset();
+      return &frame.sequence;
+    }
+    return &frame.target->member(frame.key);
+  }
+
+  bool put(DataValue value) {
+    *slot(false) = std::move(value);
+    return true;
+  }
+
+  bool putWhole(int64_t n) {
+    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
+      return put(DataValue(static_cast<double>(n)));
+    }
+    return put(DataValue(static_cast<int32_t>(n)));
+  }
+
+  bool open(bool isArray) {
+    DataValue* target = slot(isArray);
+    target->reset();
+    target->ensureArray();
+    Frame frame;
+    frame.target = target;
+    frame.isObject = !isArray;
+    frames_.push_back(std::move(frame));
+    return true;
+  }
+
+  const PreparedJson& prepared_;
+  DataValue root_;
+  std::deque<Frame> frames_;
+  std::size_t stringIndex_ = 0;
+  std::string error_;
+  std::size_t errorOffset_ = std::string::npos;
+};
+
+void AppendNumber(std::string& out, double d) {
+  if (!std::isfinite(d)) {
+    out += "null";
+    return;
+  }
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  out += text;
+  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+// Writes a scalar at once; for an array, writes its opening and returns the
+// frame that walks the rest.
+struct WriteFrame {
+  DataValue::ConstIterator nextElement{};
+  DataValue::ConstIterator endElement{};
+  DataValue::ConstMemberIterator nextMember{};
+  DataValue::ConstMemberIterator endMember{};
+  bool inElements = false;
+  bool hasMembers = false;
+  bool first = true;
+};
+
+bool OpenValue(std::string& out, const DataValue& value, WriteFrame& frame) {
+  switch (value.type()) {
+    case DataType::null: out += "null"; return false;
+    case DataType::boolean: out += value.boolValue() ? "true" : "false"; return false;
+    case DataType::integer: out += std::to_string(value.intValue()); return false;
+    case DataType::number: AppendNumber(out, value.numberValue()); return false;
+    case DataType::string: AppendJsonString(out, value.stringValue()); return false;
+    case DataType::array: break;
+  }
+  bool hasElements = value.size() > 0;
+  bool hasMembers = value.keyCount() > 0;
+  if (!hasElements && !hasMembers) {
+    out += "[]";
+    return false;
+  }
+  frame = WriteFrame{value.begin(), value.end(), value.membersBegin(), value.membersEnd(),
+                     hasElements, hasMembers, true};
+  if (!hasMembers) {
+    out += '[';
+  } else if (!hasElements) {
+    out += '{';
+  } else {
+    out += "{\"[]\": [";
+  }
+  return true;
+}
+
+}  // namespace
+
+DataValue ParseJson(std::string_view text) {
+  PreparedJson prepared = PrepareByteEscapes(text);
+  ValueBuilder builder(prepared);
+  bool ok = Json::sax_parse(prepared.text, &builder, nlohmann::detail::input_format_t::json,
+                            /*strict=*/true, /*ignore_comments=*/false);
+  if (!ok) throw JsonError(builder.error(), builder.errorOffset());
+  return std::move(builder.root());
+}
+
+void AppendJson(std::string& out, const DataValue& value) {
+  std::vector<WriteFrame> stack;
+  WriteFrame opened;
+  if (OpenValue(out, value, opened)) stack.push_back(opened);
+  while (!stack.empty()) {
+    WriteFrame& frame = stack.back();
+    const DataValue* child = nullptr;
+    if (frame.inElements) {
+      if (frame.nextElement != frame.endElement) {
+        if (!frame.first) out += ", ";
+        frame.first = false;
+        child = frame.nextElement++;
+      } else {
+        out += ']';
+        frame.inElements = false;
+        if (!frame.hasMembers) {
+          stack.pop_back();
+          continue;
+        }
+        // The members follow the "[]" member just written.
+      }
+    } else if (frame.nextMember != frame.endMember) {
+      if (!frame.first) out += ", ";
+      frame.first = false;
+      AppendJsonString(out, frame.nextMember->first);
+      out += ": ";
+      child = &frame.nextMember->second;
+      ++frame.nextMember;
+    } else {
+      out += '}';
+      stack.pop_back();
+      continue;
+    }
+    if (child != nullptr && OpenValue(out, *child, opened)) stack.push_back(opened);
+  }
+}
+
+std::string ToJson(const DataValue& value) {
+  std::string out;
+  AppendJson(out, value);
+  return out;
+}
+
+std::string DescribeJsonError(std::string_view text, const JsonError& error) {
+  if (error.offset() == std::string::npos) return error.what();
+  TextPosition at = PositionOf(text, error.offset());
+  return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": " +
+         error.what();
+}
+
+}  // namespace tessel::cli

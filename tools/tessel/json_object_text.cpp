@@ -1,0 +1,54 @@
+#include "json_object_text.h"
+
+namespace tessel::cli {
+
+std::string& JsonObjectText::next(std::string_view key) {
+  if (text_.size() > 1) text_ += ", ";
+  AppendJsonString(text_, key);
+  text_ += ": ";
+  return text_;
+}
+
+JsonObjectText& JsonObjectText::raw(std::string_view key, std::string_view json) {
+  next(key) += json;
+  return *this;
+}
+
+JsonObjectText& JsonObjectText::value(std::string_view key, const DataValue& v) {
+  AppendJson(next(key), v);
+  return *this;
+}
+
+JsonObjectText& JsonObjectText::boolean(std::string_view key, bool b) {
+  next(key) += b ? "true" : "false";
+  return *this;
+}
+
+JsonObjectText& JsonObjectText::integer(std::string_view key, int64_t n) {
+  next(key) += std::to_string(n);
+  return *this;
+}
+
+JsonObjectText& JsonObjectText::string(std::string_view key,
+                                       const std::optional<std::string>& bytes) {
+  std::string& out = next(key);
+  if (bytes) {
+    AppendJsonString(out, *bytes);
+  } else {
+    out += "null";
+  }
+  return *this;
+}
+
+JsonObjectText& JsonObjectText::strings(std::string_view key, const std::vector<std::string>& list) {
+  std::string& out = next(key);
+  out += '[';
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out += ", ";
+    AppendJsonString(out, list[i]);
+  }
+  out += ']';
+  return *this;
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,150 @@
+#include "module_commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "call_recorder.h"
+#include "json_object_text.h"
+#include "module_library.h"
+#include "nimbo_control/control.h"
+#include "secret_mask.h"
+
+namespace tessel::cli {
+
+namespace control = nimbo::control;
+
+namespace {
+
+void SetUpPlatform(const HostSetup& setup) {
+  control::SetAliasFolder(control::kPlatformAlias, setup.platformDir.string());
+  control::SetAliasFolder(control::kDataAlias, setup.dataDir.string());
+  if (setup.strings) control::SetStringTables(*setup.strings);
+  if (setup.proxy) {
+    control::SetProxyTypeService(setup.proxy->type);
+    control::SetProxySettingService(setup.proxy->settingService);
+    control::SetSystemProxy(setup.proxy->system);
+  }
+}
+
+template <std::size_t N>
+void CopyText(char (&field)[N], const std::string& text) {
+  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+void Register(const ModuleExports& xn, const std::vector<Registration>& registrations) {
+  for (std::size_t i = 0; i < registrations.size(); ++i) {
+    const Registration& r = registrations[i];
+    AppRegisterInfo info{};
+    CopyText(info.group, r.group);
+    CopyText(info.appKey, r.appKey);
+    CopyText(info.des, r.des);
+    info.handler = r.handler ? DemoHandler(i) : nullptr;
+    for (std::size_t a = 0; a < r.actions.size(); ++a) CopyText(info.actions[a], r.actions[a]);
+    info.actionCount = static_cast<uint32_t>(r.actions.size());
+    xn.appRegister(&info);
+  }
+}
+
+std::string CallbackText(const std::optional<CallbackCall>& call) {
+  if (!call) return "null";
+  return JsonObjectText()
+      .integer("served", call->served)
+      .integer("cookie", call->cookie)
+      .integer("appId", call->appId)
+      .string("packagePath", call->packagePath)
+      .string("view", call->view)
+      .integer("appType", call->appType)
+      .value("data", call->data)
+      .text();
+}
+
+std::string HandlerText(const std::optional<HandlerCall>& call) {
+  if (!call) return "null";
+  return JsonObjectText()
+      .integer("handler", static_cast<int64_t>(call->handler))
+      .integer("cookie", call->cookie)
+      .value("data", call->data)
+      .text();
+}
+
+// The addresses opened through the URL library after the first `before`.
+std::vector<std::string> OpenedSince(std::size_t before) {
+  std::vector<std::string> urls;
+  std::vector<control::OpenedUrl> opened = control::OpenedUrls();
+  for (std::size_t i = before; i < opened.size(); ++i) urls.push_back(opened[i].url);
+  return urls;
+}
+
+std::string Search(const ModuleExports& xn, const CommandArgs& args) {
+  DataValue result;
+  bool found = args.command == ModuleCommand::search
+                   ? xn.appSearch(args.value, &result)
+                   : xn.appSearchByAction(args.appKey ? args.appKey->c_str() : nullptr, args.value,
+                                          &result);
+  return JsonObjectText().boolean("found", found).value("result", result).text();
+}
+
+std::string Meta(const ModuleExports& xn, const CommandArgs& args) {
+  DataValue result;
+  bool ok = xn.queryAppMetaList(args.group ? args.group->c_str() : nullptr,
+                                args.appKey ? args.appKey->c_str() : nullptr, args.flags, &result);
+  return JsonObjectText().boolean("ok", ok).value("result", result).text();
+}
+
+std::string Request(const ModuleExports& xn, const CommandArgs& args) {
+  std::size_t before = control::OpenedUrls().size();
+  TakeCallbackCall();
+  TakeHandlerCall();
+  bool served = xn.appRequest(args.value, args.cookie, &RecordingCallback);
+  std::optional<CallbackCall> callback = TakeCallbackCall();
+  std::optional<HandlerCall> handler = TakeHandlerCall();
+  return JsonObjectText()
+      .boolean("served", served)
+      .raw("callback", CallbackText(callback))
+      .raw("handler", HandlerText(handler))
+      .strings("opened", OpenedSince(before))
+      .text();
+}
+
+std::string Open(const ModuleExports& xn, const CommandArgs& args) {
+  std::size_t before = control::OpenedUrls().size();
+  DataValue query;
+  query.member("OpenUrl") = DataValue(std::string_view(args.url));
+  DataValue result;
+  bool found = xn.appSearchByAction("NimboBrowser", query, &result);
+  if (const DataValue* first = result.element(0)) {
+    xn.appRequest(*first, 0, &RecordingCallback);
+  }
+  return JsonObjectText().boolean("found", found).strings("opened", OpenedSince(before)).text();
+}
+
+std::string RenderConfig(const ModuleExports& xn, const HostSetup& setup) {
+  // The work before the command has created the module state unless it
+  // called no export at all; a request without a callback creates it and
+  // does nothing else.
+  if (setup.noConfig && setup.registrations.empty()) xn.appRequest(DataValue(), 0, nullptr);
+  std::optional<std::string> config = control::LastRenderConfig();
+  if (config && setup.proxy) config = MaskSecrets(*config, setup.proxy->secrets);
+  return JsonObjectText().string("config", config).text();
+}
+
+}  // namespace
+
+std::string RunModuleCommand(const HostSetup& setup, const CommandArgs& args) {
+  SetUpPlatform(setup);
+  ModuleLibrary module(setup.modulePath.string());
+  const ModuleExports& xn = module.exports();
+  if (!setup.noConfig) xn.tesselInit();
+  Register(xn, setup.registrations);
+  switch (args.command) {
+    case ModuleCommand::search:
+    case ModuleCommand::searchAction: return Search(xn, args);
+    case ModuleCommand::meta: return Meta(xn, args);
+    case ModuleCommand::request: return Request(xn, args);
+    case ModuleCommand::open: return Open(xn, args);
+    case ModuleCommand::renderConfig: return RenderConfig(xn, setup);
+  }
+  return {};
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,48 @@
+// The commands that drive the module: the client's side is set up on the
+// platform, the module is loaded, xnTesselInit runs (unless told not to),
+// the code registrations go through xnAppRegister in order, and then the
+// command calls its export. Each returns the JSON document it prints.
+
+#ifndef TESSEL_TOOLS_TESSEL_MODULE_COMMANDS_H_
+#define TESSEL_TOOLS_TESSEL_MODULE_COMMANDS_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_inputs.h"
+#include "tessel/data_value.h"
+
+namespace tessel::cli {
+
+struct HostSetup {
+  std::filesystem::path modulePath;
+  std::filesystem::path platformDir;
+  std::filesystem::path dataDir;
+  bool noConfig = false;
+  std::vector<Registration> registrations;
+  std::optional<ProxyInput> proxy;
+  std::optional<nimbo::control::StringTables> strings;
+};
+
+enum class ModuleCommand { search, searchAction, meta, request, open, renderConfig };
+
+struct CommandArgs {
+  ModuleCommand command = ModuleCommand::search;
+  DataValue value;                     // QUERY or ITEM
+  std::optional<std::string> group;    // meta
+  std::optional<std::string> appKey;   // search-action, meta
+  uint32_t flags = 1;                  // meta
+  uint32_t cookie = 0;                 // request
+  std::string url;                     // open
+};
+
+// Throws ModuleLoadError when the module cannot be loaded; nothing has
+// called an export then.
+std::string RunModuleCommand(const HostSetup& setup, const CommandArgs& args);
+
+}  // namespace tessel::cli
+
+#endif  // TESSEL_TOOLS_TESSEL_MODULE_COMMANDS_H_

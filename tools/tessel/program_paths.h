@@ -1,0 +1,33 @@
+// Where tessel finds the module and its default folders.
+//
+// The module: the --module option, else the environment variable
+// TESSEL_MODULE, else the module file next to the program: in the install's
+// library folder (bin/../lib or wherever the install put libraries), then in
+// the build tree's lib/ beside its bin/.
+//
+// The platform folder: share/tessel/platform of the install beside bin/,
+// else the project's examples/platform folder.
+//
+// The data folder: $XDG_DATA_HOME/tessel (an absolute XDG_DATA_HOME only),
+// else ~/.local/share/tessel.
+
+#ifndef TESSEL_TOOLS_TESSEL_PROGRAM_PATHS_H_
+#define TESSEL_TOOLS_TESSEL_PROGRAM_PATHS_H_
+
+#include <filesystem>
+#include <string>
+
+namespace tessel::cli {
+
+std::filesystem::path ProgramDir();
+std::filesystem::path ModulePath(const std::string& option);
+std::filesystem::path DefaultPlatformDir();
+// Throws std::runtime_error when neither XDG_DATA_HOME nor HOME names a folder.
+std::filesystem::path DefaultDataDir();
+
+// The meta-app configuration file under a platform folder.
+std::filesystem::path ConfigFileIn(const std::filesystem::path& platformDir);
+
+}  // namespace tessel::cli
+
+#endif  // TESSEL_TOOLS_TESSEL_PROGRAM_PATHS_H_

@@ -1,0 +1,22 @@
+// Line and column of a byte offset in a text, as editors count them.
+
+#ifndef TESSEL_TOOLS_TESSEL_TEXT_POSITION_H_
+#define TESSEL_TOOLS_TESSEL_TEXT_POSITION_H_
+
+#include <cstddef>
+#include <string_view>
+
+namespace tessel::cli {
+
+// 1-based; a column counts characters (UTF-8 continuation bytes add none).
+// An offset past the end counts as the end.
+struct TextPosition {
+  std::size_t line;
+  std::size_t column;
+};
+
+TextPosition PositionOf(std::string_view text, std::size_t offset) noexcept;
+
+}  // namespace tessel::cli
+
+#endif  // TESSEL_TOOLS_TESSEL_TEXT_POSITION_H_
