@@ -8,17 +8,24 @@ AppRegistry::AppRegistry(const HandlerTable& handlers) : handlers_(handlers) {}
 
 bool AppRegistry::Register(std::string_view group, std::string_view appKey,
                            const AppEntry& entry) {
+  // The copy is made before anything is inserted.
+  return Register(group, appKey, AppEntry(entry));
+}
+
+bool AppRegistry::Register(std::string_view group, std::string_view appKey, AppEntry&& entry) {
   port::ReentrantLockGuard hold(lock_);
-  // The copy is made before anything is inserted; a group or app key that
-  // this call created is taken out again if the entry cannot be appended, so
-  // every app key keeps at least one entry.
-  AppEntry copy = entry;
-  auto [group_pos, group_added] = groups_.try_emplace(std::string(group));
+  // A group or app key that this call created is taken out again if the
+  // entry cannot be appended, so every app key keeps at least one entry.
+  auto group_pos = groups_.find(group);
+  bool group_added = group_pos == groups_.end();
+  if (group_added) group_pos = groups_.emplace(std::string(group), AppKeys()).first;
   try {
     AppKeys& keys = group_pos->second;
-    auto [key_pos, key_added] = keys.try_emplace(std::string(appKey));
+    auto key_pos = keys.find(appKey);
+    bool key_added = key_pos == keys.end();
+    if (key_added) key_pos = keys.emplace(std::string(appKey), EntryList()).first;
     try {
-      key_pos->second.push_back(std::move(copy));
+      key_pos->second.push_back(std::move(entry));
     } catch (...) {
       if (key_added) keys.erase(key_pos);
       throw;

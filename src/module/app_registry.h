@@ -39,6 +39,8 @@ class AppRegistry {
   // creating them on first use. Always true. When memory runs out, the
   // registry is as it was before the call.
   bool Register(std::string_view group, std::string_view appKey, const AppEntry& entry);
+  // The same, taking the entry over instead of copying it.
+  bool Register(std::string_view group, std::string_view appKey, AppEntry&& entry);
 
   // ---- Searches: each appends result items to *result (never clearing it)
   // and returns true when it appended at least one. `result` must not be

@@ -64,6 +64,7 @@ void ReadApp(HVRKXMLTAG app, AppEntry& entry) {
 
 void ReadNames(HVRKXMLTAG list, std::vector<std::string>& names) {
   int count = SubTagCount(list);
+  names.reserve(names.size() + static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) names.emplace_back(vrkGetXMLTagName(SubTag(list, i)));
 }
 

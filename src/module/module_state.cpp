@@ -12,15 +12,15 @@ namespace tessel {
 
 namespace {
 
-// Made at load in this order and destroyed at unload in reverse, after the
-// module state (whose destruction is scheduled later, on first use).
-HandlerTable g_handlers;
-port::ReentrantLock g_module_lock;
-
 // Guarded by g_module_lock.
 ModuleState* g_state = nullptr;
 bool g_created = false;
-bool g_unload_scheduled = false;
+
+// Made at load in this order; at unload the module state goes first, then
+// the module lock, then the handler table. No lock is taken then.
+HandlerTable g_handlers;
+port::ReentrantLock g_module_lock;
+port::AtUnload g_tear_down(&ModuleState::Destroy);
 
 void CopyText(char* field, size_t size, const char* text) {
   std::strncpy(field, text, size - 1);
@@ -59,10 +59,6 @@ void ModuleState::Create() {
     // Reaches Instance again on this thread; g_created is already set, so it
     // returns the state under construction.
     RegisterBrowserApp();
-    if (!g_unload_scheduled) {
-      port::RunAtUnload(&ModuleState::Destroy);
-      g_unload_scheduled = true;
-    }
   } catch (...) {
     delete g_state;
     g_state = nullptr;

@@ -32,6 +32,10 @@ class ModuleState {
   // it throws, nothing of it is left, and the next call starts afresh.
   static ModuleState& Instance();
 
+  // Destroys the state, if it was made: run at unload, when no export may be
+  // running, before the module lock and the handler table go.
+  static void Destroy() noexcept;
+
   ModuleState(const ModuleState&) = delete;
   ModuleState& operator=(const ModuleState&) = delete;
 
@@ -52,7 +56,6 @@ class ModuleState {
   ~ModuleState() = default;
 
   static void Create();
-  static void Destroy() noexcept;
 
   std::unique_ptr<AppRegistry> registry_;
   std::atomic<bool> loaded_{false};

@@ -1,5 +1,7 @@
 #include "module/register_app.h"
 
+#include <utility>
+
 #include "module/module_state.h"
 #include "module/registration_block.h"
 
@@ -11,7 +13,7 @@ bool RegisterApp(const AppRegisterInfo& info) {
   if (entry.handler != nullptr) Handlers().File(entry.handler);
   ModuleState& state = ModuleState::Instance();
   return state.registry().Register(FieldText(info.group, sizeof info.group),
-                                   FieldText(info.appKey, sizeof info.appKey), entry);
+                                   FieldText(info.appKey, sizeof info.appKey), std::move(entry));
 }
 
 }  // namespace tessel

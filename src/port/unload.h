@@ -1,4 +1,4 @@
-// Work that must run when the library is unloaded (dlclose, process exit, or
+// Work that must run when the library is unloaded (dlclose or process exit;
 // process detach on Windows).
 
 #ifndef TESSEL_PORT_UNLOAD_H_
@@ -6,10 +6,21 @@
 
 namespace tessel::port {
 
-// Schedules `fn` for the unloading of the library. Scheduled functions run in
-// the reverse order of their scheduling, before the library's own static
-// objects (created at load) are destroyed. `fn` must not throw.
-void RunAtUnload(void (*fn)());
+// A static object of the library whose destruction at unload runs `fn`.
+// Static objects of one file are destroyed in the reverse order of their
+// definition, so an AtUnload defined after the objects that `fn` still needs
+// runs before they go. The runtime ties static destructors to the library
+// that defines them, so they run at dlclose, not only at process exit.
+class AtUnload {
+ public:
+  explicit constexpr AtUnload(void (*fn)() noexcept) : fn_(fn) {}
+  AtUnload(const AtUnload&) = delete;
+  AtUnload& operator=(const AtUnload&) = delete;
+  ~AtUnload() { fn_(); }
+
+ private:
+  void (*fn_)() noexcept;
+};
 
 }  // namespace tessel::port
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exports/loaded_module.h"
+#include "support/recorded_requests.h"
 #include "support/values.h"
 
 namespace tessel::testing {
@@ -14,36 +15,11 @@ namespace {
 
 LoadedModule* g_module = nullptr;
 
-struct Call {
-  int32_t served;
-  uint32_t cookie;
-  int32_t appId;
-  std::optional<std::string> path;
-  std::optional<std::string> view;
-  int32_t appType;
-  DataValue data;
-};
-std::vector<Call> g_callbacks;
-std::vector<std::pair<uint32_t, DataValue>> g_handled;
-
-void Callback(int32_t served, uint32_t cookie, int32_t appId, const char* path, const char* view,
-              int32_t appType, DataValue data) {
-  g_callbacks.push_back({served, cookie, appId, path ? std::optional<std::string>(path) : std::nullopt,
-                         view ? std::optional<std::string>(view) : std::nullopt, appType,
-                         std::move(data)});
-}
-
-bool Handler(uint32_t cookie, DataValue data) {
-  g_handled.emplace_back(cookie, std::move(data));
-  return true;
-}
-
 class Dispatch : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    g_callbacks.clear();
-    g_handled.clear();
+    ForgetRecordedCalls();
     g_module = &module;
   }
   void TearDown() override {
@@ -62,26 +38,26 @@ class Dispatch : public PlatformTest {
 };
 
 TEST_F(Dispatch, FoundItemGoesToItsHandler) {
-  module.Register("Tools", "Sharer", {"Share"}, &Handler);
+  module.Register("Tools", "Sharer", {"Share"}, &RecordHandler);
   DataValue items = Find("Sharer", Obj({{"Share", Str("hello")}}));
   ASSERT_EQ(module.GetAppListCount(items), 1);
-  EXPECT_TRUE(module.AppRequest(*items.element(0), 42, &Callback));
-  ASSERT_EQ(g_handled.size(), 1u);
-  EXPECT_EQ(g_handled[0].first, 42u);
-  EXPECT_EQ(g_handled[0].second, Obj({{"Share", Str("hello")}}));
-  EXPECT_TRUE(g_callbacks.empty());
+  EXPECT_TRUE(module.AppRequest(*items.element(0), 42, &RecordCallback));
+  ASSERT_EQ(HandlerCalls().size(), 1u);
+  EXPECT_EQ(HandlerCalls()[0].cookie, 42u);
+  EXPECT_EQ(HandlerCalls()[0].data, Obj({{"Share", Str("hello")}}));
+  EXPECT_TRUE(CallbackCalls().empty());
 }
 
 TEST_F(Dispatch, NullCallbackServesNothing) {
-  module.Register("Tools", "Sharer", {"Share"}, &Handler);
+  module.Register("Tools", "Sharer", {"Share"}, &RecordHandler);
   DataValue items = Find("Sharer", Obj({{"Share", Str("hello")}}));
   EXPECT_FALSE(module.AppRequest(*items.element(0), 1, nullptr));
-  EXPECT_TRUE(g_handled.empty());
+  EXPECT_TRUE(HandlerCalls().empty());
 }
 
 TEST_F(Dispatch, SameHandlerForTwoAppsSharesItsIdentifier) {
-  module.Register("Tools", "A", {"Go"}, &Handler);
-  module.Register("Tools", "B", {"Go"}, &Handler);
+  module.Register("Tools", "A", {"Go"}, &RecordHandler);
+  module.Register("Tools", "B", {"Go"}, &RecordHandler);
   module.Register("Tools", "C", {"Go"}, nullptr);
   DataValue items = Find(nullptr, Obj({{"Go", Int(1)}}));
   ASSERT_EQ(module.GetAppListCount(items), 3);
@@ -92,13 +68,13 @@ TEST_F(Dispatch, SameHandlerForTwoAppsSharesItsIdentifier) {
             Find("NimboBrowser", Obj({{"OpenUrl", Str("u")}})).element(0)->find("AppHanler")->asInt());
   // An app without a handler reports 0, and its request calls nothing.
   EXPECT_EQ(items.element(2)->find("AppHanler")->asInt(), 0);
-  EXPECT_TRUE(module.AppRequest(*items.element(2), 1, &Callback));
-  EXPECT_TRUE(g_handled.empty());
-  EXPECT_TRUE(g_callbacks.empty());
+  EXPECT_TRUE(module.AppRequest(*items.element(2), 1, &RecordCallback));
+  EXPECT_TRUE(HandlerCalls().empty());
+  EXPECT_TRUE(CallbackCalls().empty());
 }
 
 TEST_F(Dispatch, CodeRegisteredItemDescribesItself) {
-  module.Register("Tools", "Sharer", {"Share"}, &Handler, "Shares things");
+  module.Register("Tools", "Sharer", {"Share"}, &RecordHandler, "Shares things");
   DataValue items = Find("Sharer", Obj({{"Share", Int(1)}}));
   int32_t id = -1, type = -1;
   std::string des, name = "x", view = "x";
@@ -113,15 +89,15 @@ TEST_F(Dispatch, CodeRegisteredItemDescribesItself) {
 TEST_F(Dispatch, HostAppsGoToTheCallback) {
   DataValue request = Obj({{"AppID", Int(101)}, {"AppType", Int(0)}, {"AppName", Str("Notes")},
                            {"AppView", Str("main")}, {"Data", Obj({{"k", Int(1)}})}});
-  EXPECT_TRUE(module.AppRequest(request, 7, &Callback));
-  ASSERT_EQ(g_callbacks.size(), 1u);
-  EXPECT_EQ(g_callbacks[0].served, 1);
-  EXPECT_EQ(g_callbacks[0].cookie, 7u);
-  EXPECT_EQ(g_callbacks[0].appId, 101);
-  EXPECT_EQ(g_callbacks[0].path, "platformmisc:NimboApp/Notes.app");
-  EXPECT_EQ(g_callbacks[0].view, "main");
-  EXPECT_EQ(g_callbacks[0].appType, 0);
-  EXPECT_EQ(g_callbacks[0].data, Obj({{"k", Int(1)}}));
+  EXPECT_TRUE(module.AppRequest(request, 7, &RecordCallback));
+  ASSERT_EQ(CallbackCalls().size(), 1u);
+  EXPECT_EQ(CallbackCalls()[0].served, 1);
+  EXPECT_EQ(CallbackCalls()[0].cookie, 7u);
+  EXPECT_EQ(CallbackCalls()[0].appId, 101);
+  EXPECT_EQ(CallbackCalls()[0].path, "platformmisc:NimboApp/Notes.app");
+  EXPECT_EQ(CallbackCalls()[0].view, "main");
+  EXPECT_EQ(CallbackCalls()[0].appType, 0);
+  EXPECT_EQ(CallbackCalls()[0].data, Obj({{"k", Int(1)}}));
 }
 
 TEST_F(Dispatch, RejectionsReachTheCallback) {
@@ -129,14 +105,14 @@ TEST_F(Dispatch, RejectionsReachTheCallback) {
                             Obj({{"AppName", Str("Notes")}, {"Data", List({Int(1)})}}),
                             Obj({{"AppName", Str("../Notes")}, {"Data", Obj({{"k", Int(1)}})}}),
                             Str("not a request")}) {
-    g_callbacks.clear();
-    EXPECT_FALSE(module.AppRequest(request, 3, &Callback));
-    ASSERT_EQ(g_callbacks.size(), 1u);
-    EXPECT_EQ(g_callbacks[0].served, 0);
-    EXPECT_EQ(g_callbacks[0].cookie, 3u);
-    EXPECT_EQ(g_callbacks[0].path, std::nullopt);
-    EXPECT_EQ(g_callbacks[0].view, std::nullopt);
-    EXPECT_TRUE(g_callbacks[0].data.isNull());
+    CallbackCalls().clear();
+    EXPECT_FALSE(module.AppRequest(request, 3, &RecordCallback));
+    ASSERT_EQ(CallbackCalls().size(), 1u);
+    EXPECT_EQ(CallbackCalls()[0].served, 0);
+    EXPECT_EQ(CallbackCalls()[0].cookie, 3u);
+    EXPECT_EQ(CallbackCalls()[0].path, std::nullopt);
+    EXPECT_EQ(CallbackCalls()[0].view, std::nullopt);
+    EXPECT_TRUE(CallbackCalls()[0].data.isNull());
   }
 }
 
@@ -145,23 +121,23 @@ bool ReentrantHandler(uint32_t cookie, DataValue data) {
   DataValue found;
   bool ok = g_module->AppSearchByAction("Sharer", data, &found);
   g_module->Register("Tools", "Late", {"Late"});
-  g_handled.emplace_back(cookie, ok ? found : DataValue());
+  HandlerCalls().push_back({cookie, ok ? found : DataValue()});
   return true;
 }
 
 TEST_F(Dispatch, HandlerMayCallTheExports) {
   module.Register("Tools", "Sharer", {"Share"}, &ReentrantHandler);
   DataValue items = Find("Sharer", Obj({{"Share", Int(1)}}));
-  ASSERT_TRUE(module.AppRequest(*items.element(0), 5, &Callback));
-  ASSERT_EQ(g_handled.size(), 1u);
-  EXPECT_EQ(module.GetAppListCount(g_handled[0].second), 1);
+  ASSERT_TRUE(module.AppRequest(*items.element(0), 5, &RecordCallback));
+  ASSERT_EQ(HandlerCalls().size(), 1u);
+  EXPECT_EQ(module.GetAppListCount(HandlerCalls()[0].data), 1);
   EXPECT_EQ(module.MetaNames("Tools", "Late"), std::vector<std::string>{"Late"});
 }
 
 // A callback that hands a further request back while it runs.
 void ReentrantCallback(int32_t served, uint32_t cookie, int32_t appId, const char* path,
                        const char* view, int32_t appType, DataValue data) {
-  Callback(served, cookie, appId, path, view, appType, data);
+  RecordCallback(served, cookie, appId, path, view, appType, data);
   if (cookie == 0) return;
   DataValue again = Obj({{"AppName", Str("Inner")}, {"Data", data}});
   g_module->AppRequest(again, cookie - 1, &ReentrantCallback);
@@ -170,10 +146,10 @@ void ReentrantCallback(int32_t served, uint32_t cookie, int32_t appId, const cha
 TEST_F(Dispatch, CallbackMayCallTheExports) {
   DataValue request = Obj({{"AppName", Str("Outer")}, {"Data", Obj({{"k", Int(1)}})}});
   EXPECT_TRUE(module.AppRequest(request, 2, &ReentrantCallback));
-  ASSERT_EQ(g_callbacks.size(), 3u);
-  EXPECT_EQ(g_callbacks[0].path, "platformmisc:NimboApp/Outer.app");
-  EXPECT_EQ(g_callbacks[1].path, "platformmisc:NimboApp/Inner.app");
-  EXPECT_EQ(g_callbacks[2].cookie, 0u);
+  ASSERT_EQ(CallbackCalls().size(), 3u);
+  EXPECT_EQ(CallbackCalls()[0].path, "platformmisc:NimboApp/Outer.app");
+  EXPECT_EQ(CallbackCalls()[1].path, "platformmisc:NimboApp/Inner.app");
+  EXPECT_EQ(CallbackCalls()[2].cookie, 0u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/recorded_requests.h"
 #include "support/values.h"
 
 namespace tessel {
@@ -14,41 +15,11 @@ namespace {
 
 using namespace tessel::testing;
 
-struct CallbackCall {
-  int32_t served;
-  uint32_t cookie;
-  int32_t appId;
-  std::optional<std::string> path;
-  std::optional<std::string> view;
-  int32_t appType;
-  DataValue data;
-};
-std::vector<CallbackCall> g_callbacks;
-
-void Callback(int32_t served, uint32_t cookie, int32_t appId, const char* path, const char* view,
-              int32_t appType, DataValue data) {
-  g_callbacks.push_back({served, cookie, appId, path ? std::optional<std::string>(path) : std::nullopt,
-                         view ? std::optional<std::string>(view) : std::nullopt, appType,
-                         std::move(data)});
-}
-
-struct HandlerCall {
-  uint32_t cookie;
-  DataValue data;
-};
-std::vector<HandlerCall> g_handler_calls;
-
-bool Handler(uint32_t cookie, DataValue data) {
-  g_handler_calls.push_back({cookie, std::move(data)});
-  return false;
-}
-
 class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_callbacks.clear();
-    g_handler_calls.clear();
-    handler_id = handlers.File(&Handler);
+    ForgetRecordedCalls();
+    handler_id = handlers.File(&RecordHandler);
   }
 
   HandlerTable handlers;
@@ -59,29 +30,29 @@ TEST_F(Dispatch, TypeThreeGoesToTheFiledHandler) {
   DataValue request = Obj({{"AppType", Int(3)},
                            {"AppHanler", Int(static_cast<int32_t>(handler_id))},
                            {"Data", Obj({{"OpenUrl", Str("u")}})}});
-  EXPECT_TRUE(DispatchRequest(request, 77, &Callback, handlers));
-  ASSERT_EQ(g_handler_calls.size(), 1u);
-  EXPECT_EQ(g_handler_calls[0].cookie, 77u);
-  EXPECT_EQ(g_handler_calls[0].data, Obj({{"OpenUrl", Str("u")}}));
-  EXPECT_TRUE(g_callbacks.empty());
+  EXPECT_TRUE(DispatchRequest(request, 77, &RecordCallback, handlers));
+  ASSERT_EQ(HandlerCalls().size(), 1u);
+  EXPECT_EQ(HandlerCalls()[0].cookie, 77u);
+  EXPECT_EQ(HandlerCalls()[0].data, Obj({{"OpenUrl", Str("u")}}));
+  EXPECT_TRUE(CallbackCalls().empty());
 }
 
 TEST_F(Dispatch, TypeAsStringReadsAsNumber) {
   DataValue request = Obj({{"AppType", Str(" 3 ")},
                            {"AppHanler", Str(std::to_string(handler_id))},
                            {"Data", Obj({{"k", Int(1)}})}});
-  EXPECT_TRUE(DispatchRequest(request, 1, &Callback, handlers));
-  EXPECT_EQ(g_handler_calls.size(), 1u);
-  EXPECT_TRUE(g_callbacks.empty());
+  EXPECT_TRUE(DispatchRequest(request, 1, &RecordCallback, handlers));
+  EXPECT_EQ(HandlerCalls().size(), 1u);
+  EXPECT_TRUE(CallbackCalls().empty());
 }
 
 TEST_F(Dispatch, TypeThreeWithoutKnownHandlerCallsNothing) {
   for (int32_t id : {0, static_cast<int32_t>(handler_id + 1), -1}) {
     DataValue request = Obj({{"AppType", Int(3)}, {"AppHanler", Int(id)}, {"Data", Obj({{"k", Int(1)}})}});
-    EXPECT_TRUE(DispatchRequest(request, 1, &Callback, handlers)) << id;
+    EXPECT_TRUE(DispatchRequest(request, 1, &RecordCallback, handlers)) << id;
   }
-  EXPECT_TRUE(g_handler_calls.empty());
-  EXPECT_TRUE(g_callbacks.empty());
+  EXPECT_TRUE(HandlerCalls().empty());
+  EXPECT_TRUE(CallbackCalls().empty());
 }
 
 TEST_F(Dispatch, OtherTypesGoToTheCallbackWithThePackagePath) {
@@ -91,9 +62,9 @@ TEST_F(Dispatch, OtherTypesGoToTheCallbackWithThePackagePath) {
                            {"AppType", Int(0)},
                            {"AppHanler", Int(static_cast<int32_t>(handler_id))},
                            {"Data", Obj({{"k", Int(1)}})}});
-  EXPECT_TRUE(DispatchRequest(request, 9, &Callback, handlers));
-  ASSERT_EQ(g_callbacks.size(), 1u);
-  const CallbackCall& call = g_callbacks[0];
+  EXPECT_TRUE(DispatchRequest(request, 9, &RecordCallback, handlers));
+  ASSERT_EQ(CallbackCalls().size(), 1u);
+  const CallbackCall& call = CallbackCalls()[0];
   EXPECT_EQ(call.served, 1);
   EXPECT_EQ(call.cookie, 9u);
   EXPECT_EQ(call.appId, 101);
@@ -102,14 +73,14 @@ TEST_F(Dispatch, OtherTypesGoToTheCallbackWithThePackagePath) {
   EXPECT_EQ(call.appType, 0);
   EXPECT_EQ(call.data, Obj({{"k", Int(1)}}));
   // A handler named in a request of another type is not called.
-  EXPECT_TRUE(g_handler_calls.empty());
+  EXPECT_TRUE(HandlerCalls().empty());
 }
 
 TEST_F(Dispatch, MissingNameGivesBarePath) {
-  EXPECT_TRUE(DispatchRequest(Obj({{"Data", Obj({{"k", Int(1)}})}}), 0, &Callback, handlers));
-  ASSERT_EQ(g_callbacks.size(), 1u);
-  EXPECT_EQ(g_callbacks[0].path, "platformmisc:NimboApp/.app");
-  EXPECT_EQ(g_callbacks[0].view, "");
+  EXPECT_TRUE(DispatchRequest(Obj({{"Data", Obj({{"k", Int(1)}})}}), 0, &RecordCallback, handlers));
+  ASSERT_EQ(CallbackCalls().size(), 1u);
+  EXPECT_EQ(CallbackCalls()[0].path, "platformmisc:NimboApp/.app");
+  EXPECT_EQ(CallbackCalls()[0].view, "");
 }
 
 TEST_F(Dispatch, RequestsWithoutUsableDataOrWithAnUnsafeNameAreRejected) {
@@ -134,10 +105,10 @@ TEST_F(Dispatch, RequestsWithoutUsableDataOrWithAnUnsafeNameAreRejected) {
             {"AppHanler", Int(static_cast<int32_t>(handler_id))}, {"Data", data}})},
   };
   for (const Case& c : cases) {
-    g_callbacks.clear();
-    EXPECT_FALSE(DispatchRequest(c.request, 5, &Callback, handlers)) << c.what;
-    ASSERT_EQ(g_callbacks.size(), 1u) << c.what;
-    const CallbackCall& call = g_callbacks[0];
+    CallbackCalls().clear();
+    EXPECT_FALSE(DispatchRequest(c.request, 5, &RecordCallback, handlers)) << c.what;
+    ASSERT_EQ(CallbackCalls().size(), 1u) << c.what;
+    const CallbackCall& call = CallbackCalls()[0];
     EXPECT_EQ(call.served, 0) << c.what;
     EXPECT_EQ(call.cookie, 5u) << c.what;
     EXPECT_EQ(call.appId, 0) << c.what;
@@ -146,7 +117,7 @@ TEST_F(Dispatch, RequestsWithoutUsableDataOrWithAnUnsafeNameAreRejected) {
     EXPECT_EQ(call.appType, 0) << c.what;
     EXPECT_TRUE(call.data.isNull()) << c.what;
   }
-  EXPECT_TRUE(g_handler_calls.empty());
+  EXPECT_TRUE(HandlerCalls().empty());
 }
 
 TEST(ListAccessors, CountOnlyArrays) {

@@ -1,0 +1,230 @@
+// The module's performance, side by side in one run:
+//  - xnTesselInit on generated configuration files against the floor of
+//    parsing the same bytes with pugixml and walking the tree;
+//  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
+//    and five action names, no app key) over registries of growing size.
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+
+#include "generated_config.h"
+#include "nimbo_control/control.h"
+#include "tessel/tessel.h"
+
+namespace tessel::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSizes[] = {100, 10'000, 100'000};
+
+class Module {
+ public:
+  Module() : handle_(dlopen(TESSEL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {
+    if (handle_ == nullptr) return;
+    init = reinterpret_cast<XnTesselInitFn>(dlsym(handle_, "xnTesselInit"));
+    add = reinterpret_cast<XnAppRegisterFn>(dlsym(handle_, "xnAppRegister"));
+    search = reinterpret_cast<XnAppSearchFn>(dlsym(handle_, "xnAppSearch"));
+    byAction = reinterpret_cast<XnAppSearchByActionFn>(dlsym(handle_, "xnAppSearchByAction"));
+    metaList = reinterpret_cast<XnQueryAppMetaListFn>(dlsym(handle_, "xnQueryAppMetaList"));
+  }
+  ~Module() {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  bool ok() const { return handle_ != nullptr; }
+  // Makes the module state without touching the registry.
+  void MakeState() { metaList(nullptr, nullptr, 0, nullptr); }
+
+  XnTesselInitFn init = nullptr;
+  XnAppRegisterFn add = nullptr;
+  XnAppSearchFn search = nullptr;
+  XnAppSearchByActionFn byAction = nullptr;
+  XnQueryAppMetaListFn metaList = nullptr;
+
+ private:
+  void* handle_;
+};
+
+bool ModuleIsLoaded() {
+  void* handle = dlopen(TESSEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
+}
+
+fs::path ConfigFolder(int items) {
+  fs::path folder = fs::temp_directory_path() / ("tessel-bench-" + std::to_string(items));
+  fs::path file = folder / "NimboApp" / "MetaAppConfig.xml";
+  if (!fs::exists(file)) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << MakeConfigXml(items);
+  }
+  return folder;
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// ---- Loading the configuration ----------------------------------------
+
+void BM_TesselInit(benchmark::State& state) {
+  int items = static_cast<int>(state.range(0));
+  nimbo::control::Reset();
+  nimbo::control::SetAliasFolder("platformmisc:", ConfigFolder(items).string());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto module = std::make_unique<Module>();
+    if (!module->ok()) {
+      state.SkipWithError("cannot load the module");
+      break;
+    }
+    module->MakeState();
+    state.ResumeTiming();
+    module->init();
+    state.PauseTiming();
+    module.reset();  // unloading frees the registry, outside the timing
+    if (ModuleIsLoaded()) {
+      state.SkipWithError("the module stayed loaded; its state would carry over");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+  state.counters["bytes"] = static_cast<double>(fs::file_size(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml"));
+}
+
+// What any loader has to do at least: parse the bytes and visit every
+// element name and attribute that the loader reads.
+void BM_PugixmlFloor(benchmark::State& state) {
+  int items = static_cast<int>(state.range(0));
+  std::string bytes = ReadAll(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml");
+  for (auto _ : state) {
+    pugi::xml_document document;
+    document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+    size_t seen = 0;
+    for (pugi::xml_node group : document.document_element().children()) {
+      if (group.type() != pugi::node_element) continue;
+      seen += std::strlen(group.name());
+      for (pugi::xml_node key : group.children()) {
+        if (key.type() != pugi::node_element) continue;
+        seen += std::strlen(key.name());
+        for (pugi::xml_node item : key.children()) {
+          if (item.type() != pugi::node_element) continue;
+          for (pugi::xml_node part : item.children()) {
+            if (part.type() != pugi::node_element) continue;
+            if (std::strcmp(part.name(), "App") == 0) {
+              for (const char* attr : {"id", "des", "name", "view", "disptype"})
+                seen += std::strlen(part.attribute(attr).value());
+            } else {
+              for (pugi::xml_node name : part.children())
+                if (name.type() == pugi::node_element) seen += std::strlen(name.name());
+            }
+          }
+        }
+      }
+    }
+    benchmark::DoNotOptimize(seen);
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+// ---- Searching --------------------------------------------------------
+
+// One module for all search benchmarks; its registry holds the first n
+// generated apps. Sizes run in ascending order, so growing it gives exactly
+// the registry that registering n apps afresh would give.
+Module* g_search_module = nullptr;
+int g_registered = 0;
+
+bool RegistryOfSize(int n) {
+  if (g_search_module == nullptr) {
+    nimbo::control::Reset();
+    g_search_module = new Module();
+    if (!g_search_module->ok()) return false;
+  }
+  if (g_registered > n) return false;
+  for (; g_registered < n; ++g_registered) {
+    AppRegisterInfo info;
+    std::memset(&info, 0, sizeof info);
+    std::string group = GroupOf(g_registered);
+    std::string key = AppKeyOf(g_registered);
+    std::strncpy(info.group, group.c_str(), sizeof info.group - 1);
+    std::strncpy(info.appKey, key.c_str(), sizeof info.appKey - 1);
+    std::snprintf(info.des, sizeof info.des, "Generated app number %d", g_registered);
+    auto names = MetaNamesOf(g_registered);
+    for (size_t i = 0; i < names.size(); ++i)
+      std::strncpy(info.actions[i], names[i].c_str(), sizeof info.actions[i] - 1);
+    info.actionCount = static_cast<uint32_t>(names.size());
+    g_search_module->add(&info);
+  }
+  return true;
+}
+
+void BM_AppSearchOneGroup(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  if (!RegistryOfSize(n)) return state.SkipWithError("registry out of order");
+  DataValue query;
+  DataValue& context = query.member("Context");
+  context.member("Type") = "Group3";
+  context.member("Value").member("Text") = "Hello from the benchmark";
+  context.member("Value").member("Url") = "https://example.org/";
+  int64_t items = 0;
+  for (auto _ : state) {
+    DataValue result;
+    benchmark::DoNotOptimize(g_search_module->search(query, &result));
+    items += result.size();
+  }
+  state.counters["items/call"] = static_cast<double>(items) / static_cast<double>(state.iterations());
+}
+
+void SearchByAction(benchmark::State& state, std::initializer_list<const char*> actions) {
+  int n = static_cast<int>(state.range(0));
+  if (!RegistryOfSize(n)) return state.SkipWithError("registry out of order");
+  DataValue query;
+  for (const char* action : actions) query.member(action) = "payload";
+  int64_t items = 0;
+  for (auto _ : state) {
+    DataValue result;
+    benchmark::DoNotOptimize(g_search_module->byAction(nullptr, query, &result));
+    items += result.size();
+  }
+  state.counters["items/call"] = static_cast<double>(items) / static_cast<double>(state.iterations());
+}
+
+void BM_AppSearchByActionOne(benchmark::State& state) { SearchByAction(state, {"OpenUrl"}); }
+void BM_AppSearchByActionFive(benchmark::State& state) {
+  SearchByAction(state, {"Text", "Url", "File", "Image", "Selection"});
+}
+
+void Register() {
+  for (int n : kSizes) {
+    benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)->Arg(n)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PugixmlFloor", BM_PugixmlFloor)->Arg(n)->Unit(benchmark::kMicrosecond);
+  }
+  for (int n : kSizes) {
+    benchmark::RegisterBenchmark("BM_AppSearchOneGroup", BM_AppSearchOneGroup)->Arg(n);
+    benchmark::RegisterBenchmark("BM_AppSearchByActionOne", BM_AppSearchByActionOne)->Arg(n);
+    benchmark::RegisterBenchmark("BM_AppSearchByActionFive", BM_AppSearchByActionFive)->Arg(n);
+  }
+}
+
+}  // namespace
+}  // namespace tessel::bench
+
+int main(int argc, char** argv) {
+  tessel::bench::Register();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete tessel::bench::g_search_module;
+  return 0;
+}
