@@ -11,4 +11,4 @@ test-tsan:
 	bash scripts/test.sh --tsan
 
 demo:
-	@echo "The demo arrives with the tessel host program; until then 'make test' runs the suite."
+	bash scripts/demo.sh

@@ -21,6 +21,14 @@ if(NOT EXISTS ${prefix}/share/man/man1/tessel.1)
   message(FATAL_ERROR "the manual page is not installed")
 endif()
 
+# See tessel_runner.cpp: dynamic TLS of the dlopen'ed module and this
+# toolchain's sanitizer runtime.
+if(DEFINED ENV{ASAN_OPTIONS})
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:intercept_tls_get_addr=0")
+else()
+  set(ENV{ASAN_OPTIONS} "intercept_tls_get_addr=0")
+endif()
+
 # The source tree is out of reach: the defaults must come from the install.
 set(ENV{HOME} ${WORK_DIR}/home)
 unset(ENV{TESSEL_MODULE})

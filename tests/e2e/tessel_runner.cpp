@@ -78,15 +78,25 @@ RunResult RunTessel(const std::vector<std::string>& args,
   argv.push_back(nullptr);
 
   std::vector<std::string> envStore;
+  std::string asanOptions;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
     if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0 ||
         entry.rfind("TESSEL_MODULE=", 0) == 0) {
       continue;
     }
+    if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+      asanOptions = entry.substr(13) + ":";
+      continue;
+    }
     envStore.push_back(entry);
   }
   envStore.push_back("HOME=" + home.string());
+  // The program loads the module, which has thread-local storage, with
+  // dlopen. This toolchain's sanitizer runtime sometimes misreads such
+  // dynamic TLS blocks and then crashes in its exit-time leak scan; it is
+  // told not to track them. Ignored by builds without AddressSanitizer.
+  envStore.push_back("ASAN_OPTIONS=" + asanOptions + "intercept_tls_get_addr=0");
   for (const auto& [name, value] : env) envStore.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& e : envStore) envp.push_back(e.data());
