@@ -11,18 +11,23 @@ constexpr int kItemsPerAppKey = 4;
 
 const std::vector<std::string>& MetaVocabulary() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> v = {"Text", "Url", "File", "Image", "Selection", "OpenUrl",
-                                  "Share", "Share.text", "Share.url", "Share.file", "Audio",
-                                  "Video", "Capture", "Contact", "Location", "Word"};
+    std::vector<std::string> v = {"Text",      "Url",        "File",     "Image",
+                                  "Selection", "OpenUrl",    "Share",    "Share.text",
+                                  "Share.url", "Share.file", "Audio",    "Video",
+                                  "Capture",   "Contact",    "Location", "Word"};
     for (int i = 0; v.size() < 48; ++i) v.push_back("Meta" + std::to_string(i));
     return v;
   }();
   return names;
 }
 
-std::string GroupOf(int item) { return "Group" + std::to_string((item / kItemsPerAppKey) % kGroups); }
+std::string GroupOf(int item) {
+  return "Group" + std::to_string((item / kItemsPerAppKey) % kGroups);
+}
 
-std::string AppKeyOf(int item) { return "App" + std::to_string(item / kItemsPerAppKey); }
+std::string AppKeyOf(int item) {
+  return "App" + std::to_string(item / kItemsPerAppKey);
+}
 
 std::vector<std::string> MetaNamesOf(int item) {
   const auto& vocabulary = MetaVocabulary();
@@ -47,8 +52,9 @@ std::string MakeConfigXml(int items) {
     xml += "  <" + group + ">\n    <" + key + ">\n";
     for (int i = first; i < items && i < first + kItemsPerAppKey; ++i) {
       std::string n = std::to_string(i);
-      xml += "      <Item>\n        <App id=\"" + n + "\" name=\"App" + n + "\" view=\"main\" disptype=\"" +
-             std::to_string(i % 3) + "\" des=\"Generated app number " + n + "\"/>\n        <MetaList>";
+      xml += "      <Item>\n        <App id=\"" + n + "\" name=\"App" + n +
+             "\" view=\"main\" disptype=\"" + std::to_string(i % 3) +
+             "\" des=\"Generated app number " + n + "\"/>\n        <MetaList>";
       for (const std::string& name : MetaNamesOf(i)) xml += "<" + name + "/>";
       xml += "</MetaList>\n        <ExMetaList><Title/><Size/></ExMetaList>\n      </Item>\n";
     }

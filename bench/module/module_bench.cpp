@@ -98,7 +98,8 @@ void BM_TesselInit(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * items);
-  state.counters["bytes"] = static_cast<double>(fs::file_size(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml"));
+  state.counters["bytes"] =
+      static_cast<double>(fs::file_size(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml"));
 }
 
 // What any loader has to do at least: parse the bytes and visit every
@@ -182,7 +183,8 @@ void BM_AppSearchOneGroup(benchmark::State& state) {
     benchmark::DoNotOptimize(g_search_module->search(query, &result));
     items += result.size();
   }
-  state.counters["items/call"] = static_cast<double>(items) / static_cast<double>(state.iterations());
+  state.counters["items/call"] =
+      static_cast<double>(items) / static_cast<double>(state.iterations());
 }
 
 void SearchByAction(benchmark::State& state, std::initializer_list<const char*> actions) {
@@ -196,18 +198,25 @@ void SearchByAction(benchmark::State& state, std::initializer_list<const char*> 
     benchmark::DoNotOptimize(g_search_module->byAction(nullptr, query, &result));
     items += result.size();
   }
-  state.counters["items/call"] = static_cast<double>(items) / static_cast<double>(state.iterations());
+  state.counters["items/call"] =
+      static_cast<double>(items) / static_cast<double>(state.iterations());
 }
 
-void BM_AppSearchByActionOne(benchmark::State& state) { SearchByAction(state, {"OpenUrl"}); }
+void BM_AppSearchByActionOne(benchmark::State& state) {
+  SearchByAction(state, {"OpenUrl"});
+}
 void BM_AppSearchByActionFive(benchmark::State& state) {
   SearchByAction(state, {"Text", "Url", "File", "Image", "Selection"});
 }
 
 void Register() {
   for (int n : kSizes) {
-    benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)->Arg(n)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_PugixmlFloor", BM_PugixmlFloor)->Arg(n)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PugixmlFloor", BM_PugixmlFloor)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
   }
   for (int n : kSizes) {
     benchmark::RegisterBenchmark("BM_AppSearchOneGroup", BM_AppSearchOneGroup)->Arg(n);

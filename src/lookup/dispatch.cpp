@@ -35,7 +35,9 @@ bool DispatchRequest(const DataValue& request, uint32_t cookie, AppRequestCallba
   return true;
 }
 
-int32_t GetAppListCount(const DataValue& list) { return list.isArray() ? list.size() : -1; }
+int32_t GetAppListCount(const DataValue& list) {
+  return list.isArray() ? list.size() : -1;
+}
 
 bool GetAppInfo(const DataValue& list, int32_t index, int32_t* id, std::string* des,
                 std::string* name, std::string* view, int32_t* type) {

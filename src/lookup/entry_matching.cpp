@@ -24,8 +24,7 @@ bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
       if (std::find(taken.begin(), taken.end(), pos) != taken.end()) continue;
       const AppEntry& entry = entries[pos];
       if (!Lists(entry, name)) continue;
-      AppendResultItem(result,
-                       MakeResultItem(entry, data, handlers.IdentifierOf(entry.handler)));
+      AppendResultItem(result, MakeResultItem(entry, data, handlers.IdentifierOf(entry.handler)));
       taken.push_back(pos);
       appended = true;
       break;

@@ -8,8 +8,7 @@ namespace tessel {
 namespace {
 
 void AddName(MetaNames& names, std::string name) {
-  if (std::find(names.begin(), names.end(), name) == names.end())
-    names.push_back(std::move(name));
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
 }
 
 std::string Dotted(std::string_view head, std::string_view tail) {

@@ -7,7 +7,9 @@ namespace {
 constexpr std::string_view kPackagePrefix = "platformmisc:NimboApp/";
 constexpr std::string_view kPackageSuffix = ".app";
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 }  // namespace
 

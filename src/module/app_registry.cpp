@@ -6,8 +6,7 @@ namespace tessel {
 
 AppRegistry::AppRegistry(const HandlerTable& handlers) : handlers_(handlers) {}
 
-bool AppRegistry::Register(std::string_view group, std::string_view appKey,
-                           const AppEntry& entry) {
+bool AppRegistry::Register(std::string_view group, std::string_view appKey, const AppEntry& entry) {
   // The copy is made before anything is inserted.
   return Register(group, appKey, AppEntry(entry));
 }

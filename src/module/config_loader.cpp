@@ -40,7 +40,9 @@ class XmlDocument {
   HVRKXMLTAG top_ = nullptr;
 };
 
-int SubTagCount(HVRKXMLTAG tag) { return vrkGetXMLTagSubTagCount(tag); }
+int SubTagCount(HVRKXMLTAG tag) {
+  return vrkGetXMLTagSubTagCount(tag);
+}
 HVRKXMLTAG SubTag(HVRKXMLTAG tag, int index) {
   return vrkGetXMLTagSubTag(tag, index, VRK_XML_BORROWED);
 }

@@ -13,7 +13,9 @@ using tessel::ModuleState;
 
 namespace {
 
-std::string_view TextOrEmpty(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view TextOrEmpty(const char* text) {
+  return text ? std::string_view(text) : std::string_view();
+}
 
 }  // namespace
 
@@ -57,7 +59,7 @@ TESSEL_API bool TESSEL_CALL xnGetAppInfo(DataValue list, int32_t index, int32_t*
 TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* appKey,
                                                uint32_t flags, DataValue* result) {
   return ModuleState::Instance().registry().QueryMetaList(TextOrEmpty(group), TextOrEmpty(appKey),
-                                                           flags, result);
+                                                          flags, result);
 }
 
 TESSEL_API bool TESSEL_CALL xnAppRequest(DataValue request, uint32_t cookie,

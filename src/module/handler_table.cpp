@@ -21,7 +21,8 @@ uint32_t HandlerTable::File(AppHandler handler) {
     by_id_.try_emplace(id, handler);
     return id;
   } else {
-    if (auto it = by_handler_.find(reinterpret_cast<uintptr_t>(handler)); it != by_handler_.end()) return it->second;
+    if (auto it = by_handler_.find(reinterpret_cast<uintptr_t>(handler)); it != by_handler_.end())
+      return it->second;
     if (last_id_ == std::numeric_limits<uint32_t>::max())
       throw std::length_error("HandlerTable: no handler identifier left");
     uint32_t id = last_id_ + 1;

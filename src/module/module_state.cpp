@@ -39,7 +39,9 @@ void RegisterBrowserApp() {
 
 }  // namespace
 
-HandlerTable& Handlers() { return g_handlers; }
+HandlerTable& Handlers() {
+  return g_handlers;
+}
 
 ModuleState& ModuleState::Instance() {
   port::ReentrantLockGuard hold(g_module_lock);

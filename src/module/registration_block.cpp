@@ -7,13 +7,15 @@ namespace tessel {
 
 namespace {
 
-constexpr uint32_t kActionSlots = sizeof(AppRegisterInfo::actions) / sizeof(AppRegisterInfo::actions[0]);
+constexpr uint32_t kActionSlots =
+    sizeof(AppRegisterInfo::actions) / sizeof(AppRegisterInfo::actions[0]);
 
 }  // namespace
 
 std::string_view FieldText(const char* field, size_t size) {
   const void* zero = std::memchr(field, '\0', size);
-  return std::string_view(field, zero ? static_cast<size_t>(static_cast<const char*>(zero) - field) : size);
+  return std::string_view(
+      field, zero ? static_cast<size_t>(static_cast<const char*>(zero) - field) : size);
 }
 
 AppEntry EntryFromBlock(const AppRegisterInfo& info) {

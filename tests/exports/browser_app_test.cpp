@@ -10,7 +10,9 @@ namespace tessel::testing {
 namespace {
 
 int g_callbacks = 0;
-void Callback(int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) { ++g_callbacks; }
+void Callback(int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {
+  ++g_callbacks;
+}
 
 class BrowserApp : public PlatformTest {
  protected:

@@ -48,7 +48,8 @@ TEST_F(Concurrency, RegisterSearchAndRequestAtOnce) {
           wrong = true;
           continue;
         }
-        auto ignore = [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {};
+        auto ignore = [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {
+        };
         if (!module.AppRequest(*items.element(0), static_cast<uint32_t>(t), ignore)) wrong = true;
         DataValue found;
         module.AppSearch(Obj({{"Url", Str("u")}}), &found);

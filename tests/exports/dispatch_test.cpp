@@ -64,8 +64,9 @@ TEST_F(Dispatch, SameHandlerForTwoAppsSharesItsIdentifier) {
   int32_t a = items.element(0)->find("AppHanler")->asInt();
   EXPECT_NE(a, 0);
   EXPECT_EQ(items.element(1)->find("AppHanler")->asInt(), a);
-  EXPECT_NE(items.element(0)->find("AppHanler")->asInt(),
-            Find("NimboBrowser", Obj({{"OpenUrl", Str("u")}})).element(0)->find("AppHanler")->asInt());
+  EXPECT_NE(
+      items.element(0)->find("AppHanler")->asInt(),
+      Find("NimboBrowser", Obj({{"OpenUrl", Str("u")}})).element(0)->find("AppHanler")->asInt());
   // An app without a handler reports 0, and its request calls nothing.
   EXPECT_EQ(items.element(2)->find("AppHanler")->asInt(), 0);
   EXPECT_TRUE(module.AppRequest(*items.element(2), 1, &RecordCallback));
@@ -87,8 +88,11 @@ TEST_F(Dispatch, CodeRegisteredItemDescribesItself) {
 }
 
 TEST_F(Dispatch, HostAppsGoToTheCallback) {
-  DataValue request = Obj({{"AppID", Int(101)}, {"AppType", Int(0)}, {"AppName", Str("Notes")},
-                           {"AppView", Str("main")}, {"Data", Obj({{"k", Int(1)}})}});
+  DataValue request = Obj({{"AppID", Int(101)},
+                           {"AppType", Int(0)},
+                           {"AppName", Str("Notes")},
+                           {"AppView", Str("main")},
+                           {"Data", Obj({{"k", Int(1)}})}});
   EXPECT_TRUE(module.AppRequest(request, 7, &RecordCallback));
   ASSERT_EQ(CallbackCalls().size(), 1u);
   EXPECT_EQ(CallbackCalls()[0].served, 1);

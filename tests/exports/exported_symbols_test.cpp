@@ -23,10 +23,9 @@ TEST(ExportedSymbols, ExactlyTheEightExports) {
     if (line.empty()) continue;
     names.insert(line.substr(line.find_last_of(' ') + 1));
   }
-  EXPECT_EQ(names, (std::set<std::string>{"xnAppRegister", "xnAppRequest", "xnAppSearch",
-                                          "xnAppSearchByAction", "xnGetAppInfo",
-                                          "xnGetAppListCount", "xnQueryAppMetaList",
-                                          "xnTesselInit"}))
+  EXPECT_EQ(names, (std::set<std::string>{
+                       "xnAppRegister", "xnAppRequest", "xnAppSearch", "xnAppSearchByAction",
+                       "xnGetAppInfo", "xnGetAppListCount", "xnQueryAppMetaList", "xnTesselInit"}))
       << output;
 }
 

@@ -21,7 +21,8 @@ class Init : public PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     folder_ = fs::temp_directory_path() /
-              ("tessel-init-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tessel-init-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "NimboApp");
     nimbo::control::SetAliasFolder("platformmisc:", folder_.string());
@@ -57,7 +58,8 @@ TEST_F(Init, ConfiguredAppsSitBesideCodeRegistrations) {
   module.Register("Share", "Notes", {"Early"});
   module.TesselInit();
   module.Register("Share", "Notes", {"Late"});
-  EXPECT_EQ(module.MetaNames("Share", "Notes"), (std::vector<std::string>{"Early", "Text", "Late"}));
+  EXPECT_EQ(module.MetaNames("Share", "Notes"),
+            (std::vector<std::string>{"Early", "Text", "Late"}));
   DataValue result;
   ASSERT_TRUE(module.AppSearchByAction("Notes", Obj({{"Text", Str("t")}}), &result));
   // The configured app: its number and name, no handler.
@@ -74,8 +76,8 @@ TEST_F(Init, AMissingFileIsNotTriedAgain) {
 }
 
 TEST_F(Init, BrokenFilesRegisterNothingAndStillAnswerTrue) {
-  for (const std::string& xml : {std::string(), std::string("<Config><Share>"), std::string("\xFF\xFE<"),
-                                std::string(kOneApp).substr(0, 40)}) {
+  for (const std::string& xml : {std::string(), std::string("<Config><Share>"),
+                                 std::string("\xFF\xFE<"), std::string(kOneApp).substr(0, 40)}) {
     WriteConfig(xml);
     WithFreshModule([](LoadedModule& module) {
       EXPECT_TRUE(module.TesselInit());
@@ -90,23 +92,24 @@ TEST_F(Init, ThreadsRacingToInitLoadOnce) {
   for (int i = 0; i < 2000; ++i) xml += "<Item><MetaList><Text/></MetaList></Item>";
   xml += "</Notes></Share></Config>";
   WriteConfig(xml);
-  for (int round = 0; round < 5; ++round) WithFreshModule([](LoadedModule& module) {
-    module.MetaNames("Global", "");  // the state exists; the race is on the load
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
-      threads.emplace_back([&] {
-        ++ready;
-        while (ready.load() < 8) {
-        }
-        module.TesselInit();
-        // Whoever returns finds the whole file loaded.
-        EXPECT_EQ(module.MetaNames("Share", "Notes").size(), 2000u);
-      });
-    }
-    for (auto& th : threads) th.join();
-    EXPECT_EQ(module.MetaNames("Share", "Notes").size(), 2000u);
-  });
+  for (int round = 0; round < 5; ++round)
+    WithFreshModule([](LoadedModule& module) {
+      module.MetaNames("Global", "");  // the state exists; the race is on the load
+      std::atomic<int> ready{0};
+      std::vector<std::thread> threads;
+      for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+          ++ready;
+          while (ready.load() < 8) {
+          }
+          module.TesselInit();
+          // Whoever returns finds the whole file loaded.
+          EXPECT_EQ(module.MetaNames("Share", "Notes").size(), 2000u);
+        });
+      }
+      for (auto& th : threads) th.join();
+      EXPECT_EQ(module.MetaNames("Share", "Notes").size(), 2000u);
+    });
 }
 
 }  // namespace

@@ -36,11 +36,18 @@ TEST_F(Lifetime, AccessorsAloneCreateNoModuleState) {
 TEST_F(Lifetime, BuiltInAppComesFirstWhicheverExportComesFirst) {
   bool (*handler)(uint32_t, DataValue) = [](uint32_t, DataValue) { return true; };
   const std::pair<const char*, std::function<void(LoadedModule&)>> firsts[] = {
-      {"xnAppRegister", [&](LoadedModule& m) { m.Register("Global", "NimboBrowser", {"Mine"}, handler); }},
+      {"xnAppRegister",
+       [&](LoadedModule& m) { m.Register("Global", "NimboBrowser", {"Mine"}, handler); }},
       {"xnTesselInit", [](LoadedModule& m) { m.TesselInit(); }},
-      {"xnAppSearch", [](LoadedModule& m) { DataValue r; m.AppSearch(Obj({{"OpenUrl", Str("u")}}), &r); }},
-      {"xnAppSearchByAction", [](LoadedModule& m) { m.AppSearchByAction(nullptr, Null(), nullptr); }},
-      {"xnQueryAppMetaList", [](LoadedModule& m) { m.QueryAppMetaList(nullptr, nullptr, 0, nullptr); }},
+      {"xnAppSearch",
+       [](LoadedModule& m) {
+         DataValue r;
+         m.AppSearch(Obj({{"OpenUrl", Str("u")}}), &r);
+       }},
+      {"xnAppSearchByAction",
+       [](LoadedModule& m) { m.AppSearchByAction(nullptr, Null(), nullptr); }},
+      {"xnQueryAppMetaList",
+       [](LoadedModule& m) { m.QueryAppMetaList(nullptr, nullptr, 0, nullptr); }},
       {"xnAppRequest", [](LoadedModule& m) { m.AppRequest(Null(), 0, nullptr); }},
   };
   for (const auto& [name, first] : firsts) {

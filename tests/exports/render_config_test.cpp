@@ -12,8 +12,8 @@ namespace tessel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using nimbo::control::ProxySettingService;
 using nimbo::control::ProxySettings;
+using nimbo::control::ProxySettingService;
 using nimbo::control::SystemProxy;
 
 class RenderConfig : public PlatformTest {
@@ -21,7 +21,8 @@ class RenderConfig : public PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     data_ = fs::temp_directory_path() /
-            ("tessel-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("tessel-render-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(data_);
     fs::create_directories(data_);
     nimbo::control::SetAliasFolder("GlobalSysMisc:", data_.string());
@@ -54,7 +55,8 @@ ProxySettings Settings(std::string address, std::optional<uint16_t> port,
                        std::optional<std::string> user = std::nullopt,
                        std::optional<std::string> password = std::nullopt,
                        std::optional<std::string> domain = std::nullopt) {
-  return ProxySettings{std::move(address), port, std::move(user), std::move(password), std::move(domain)};
+  return ProxySettings{std::move(address), port, std::move(user), std::move(password),
+                       std::move(domain)};
 }
 
 TEST_F(RenderConfig, ProxyDescriptionFollowsTypeAndMode) {
@@ -65,14 +67,19 @@ TEST_F(RenderConfig, ProxyDescriptionFollowsTypeAndMode) {
     std::string proxy;
   };
   const Case cases[] = {
-      {"HTTP without credentials", 4, ProxySettingService{4, {{4, Settings("A", 80)}}}, "HTTP, A, 80, , , "},
+      {"HTTP without credentials", 4, ProxySettingService{4, {{4, Settings("A", 80)}}},
+       "HTTP, A, 80, , , "},
       {"SOCKS5 with everything", 1,
        ProxySettingService{1, {{1, Settings("socks.example", 1080, "user", "secret", "corp")}}},
        "SOCKS5, socks.example, 1080, user, secret, corp"},
-      {"type 2 has no type text", 2, ProxySettingService{1, {{1, Settings("B", 8080)}}}, ", B, 8080, , , "},
-      {"type 3 has no type text", 3, ProxySettingService{1, {{1, Settings("B", 8080)}}}, ", B, 8080, , , "},
-      {"largest port", 4, ProxySettingService{4, {{4, Settings("A", 65535)}}}, "HTTP, A, 65535, , , "},
-      {"missing port", 4, ProxySettingService{4, {{4, Settings("A", std::nullopt)}}}, "HTTP, A, 0, , , "},
+      {"type 2 has no type text", 2, ProxySettingService{1, {{1, Settings("B", 8080)}}},
+       ", B, 8080, , , "},
+      {"type 3 has no type text", 3, ProxySettingService{1, {{1, Settings("B", 8080)}}},
+       ", B, 8080, , , "},
+      {"largest port", 4, ProxySettingService{4, {{4, Settings("A", 65535)}}},
+       "HTTP, A, 65535, , , "},
+      {"missing port", 4, ProxySettingService{4, {{4, Settings("A", std::nullopt)}}},
+       "HTTP, A, 0, , , "},
       {"type follows the type service, not the mode", 1,
        ProxySettingService{4, {{4, Settings("A", 80)}}}, "SOCKS5, A, 80, , , "},
       {"proxy type 0", 0, ProxySettingService{4, {{4, Settings("A", 80)}}}, ""},
@@ -103,7 +110,8 @@ TEST_F(RenderConfig, SystemProxyModeUsesTheSystemsTypeAndCredentials) {
        "SOCKS5, sys.example, 1080, sysuser, syspass, dom"},
       {"password only", SystemProxy{4, Settings("sys.example", 3128, std::nullopt, "pw")},
        "HTTP, sys.example, 3128, , pw, "},
-      {"no credentials", SystemProxy{4, Settings("sys.example", 3128)}, "HTTP, sys.example, 3128, , , "},
+      {"no credentials", SystemProxy{4, Settings("sys.example", 3128)},
+       "HTTP, sys.example, 3128, , , "},
       {"system type 2", SystemProxy{2, Settings("s", 1)}, ", s, 1, , , "},
       {"no system proxy", std::nullopt, ""},
   };

@@ -33,8 +33,9 @@ class Search : public PlatformTest {
 
 TEST_F(Search, ContextNamesTheBuiltInApp) {
   DataValue result;
-  DataValue query = Obj({{"Context", Obj({{"Type", Str("Global.NimboBrowser")},
-                                          {"Value", Obj({{"OpenUrl", Str("https://a.example")}})}})}});
+  DataValue query =
+      Obj({{"Context", Obj({{"Type", Str("Global.NimboBrowser")},
+                            {"Value", Obj({{"OpenUrl", Str("https://a.example")}})}})}});
   ASSERT_TRUE(module.AppSearch(query, &result));
   ASSERT_EQ(module.GetAppListCount(result), 1);
   EXPECT_EQ(result.element(0)->find("AppType")->asInt(), 3);
@@ -43,10 +44,12 @@ TEST_F(Search, ContextNamesTheBuiltInApp) {
 
 TEST_F(Search, ContextGroupListsAppKeysInOrder) {
   DataValue result;
-  DataValue query = Obj({{"Context", Obj({{"Type", Str("Text")}, {"Value", Obj({{"Selection", Str("bonjour")}})}})}});
+  DataValue query = Obj(
+      {{"Context", Obj({{"Type", Str("Text")}, {"Value", Obj({{"Selection", Str("bonjour")}})}})}});
   ASSERT_TRUE(module.AppSearch(query, &result));
   // Dictionary, Search, Translate: app keys ascending.
-  EXPECT_EQ(Names(module, result), (std::vector<std::string>{"Dictionary", "WebSearch", "Translator"}));
+  EXPECT_EQ(Names(module, result),
+            (std::vector<std::string>{"Dictionary", "WebSearch", "Translator"}));
 }
 
 TEST_F(Search, FallbackFindsAppsInEveryGroup) {
@@ -109,8 +112,8 @@ TEST_F(Search, BadArgumentsAreRefused) {
 TEST_F(Search, ByActionOverEveryGroupOrOneAppKey) {
   DataValue all;
   ASSERT_TRUE(module.AppSearchByAction(nullptr, Obj({{"File", Str("a.png")}}), &all));
-  EXPECT_EQ(Names(module, all),
-            (std::vector<std::string>{"ImageEditor", "MediaPlayer", "MailComposer", "FileTransfer"}));
+  EXPECT_EQ(Names(module, all), (std::vector<std::string>{"ImageEditor", "MediaPlayer",
+                                                          "MailComposer", "FileTransfer"}));
   DataValue empty_key;
   ASSERT_TRUE(module.AppSearchByAction("", Obj({{"File", Str("a.png")}}), &empty_key));
   EXPECT_EQ(empty_key, all);
@@ -127,7 +130,8 @@ TEST_F(Search, ByActionMatchesFamilyNames) {
   DataValue result;
   DataValue query = Both({{"Share", Obj({{"url", Str("https://a.example")}})}}, {Str("extra")});
   ASSERT_TRUE(module.AppSearchByAction(nullptr, query, &result));
-  EXPECT_EQ(Names(module, result), (std::vector<std::string>{"Bookmarks", "MailComposer", "Notes"}));
+  EXPECT_EQ(Names(module, result),
+            (std::vector<std::string>{"Bookmarks", "MailComposer", "Notes"}));
   EXPECT_EQ(*result.element(0)->find("Data"), query);
 }
 

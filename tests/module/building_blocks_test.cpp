@@ -25,12 +25,9 @@ TEST(SplitTypeName, SplitsAtTheFirstDot) {
     bool dot;
   };
   const Case cases[] = {
-      {"Global", "Global", "", false},
-      {"Global.NimboBrowser", "Global", "NimboBrowser", true},
-      {"a.b.c", "a", "b.c", true},
-      {".x", "", "x", true},
-      {"x.", "x", "", true},
-      {"", "", "", false},
+      {"Global", "Global", "", false}, {"Global.NimboBrowser", "Global", "NimboBrowser", true},
+      {"a.b.c", "a", "b.c", true},     {".x", "", "x", true},
+      {"x.", "x", "", true},           {"", "", "", false},
       {"..", "", ".", true},
   };
   for (const Case& c : cases) {
@@ -68,9 +65,7 @@ TEST(CollectMetaNames, FollowsKeyOrderAndFamilies) {
       {"sequence takes first member only",
        List({Obj({{"b", Int(1)}, {"a", Int(2)}}), Str("x"), List({Int(1)})}),
        {"a"}},
-      {"keyed part wins over sequence",
-       Both({{"k", Int(1)}}, {Obj({{"s", Int(1)}})}),
-       {"k"}},
+      {"keyed part wins over sequence", Both({{"k", Int(1)}}, {Obj({{"s", Int(1)}})}), {"k"}},
       {"duplicates dropped",
        Obj({{"S", Both({{"a", Int(1)}}, {Obj({{"a", Int(2)}, {"b", Int(3)}}), Int(4)})}}),
        {"S.a", "S.b", "S"}},
@@ -147,10 +142,7 @@ TEST(EntryMatching, TakesEachEntryOncePerWalk) {
       {"a then b takes E1 once", {Entry(1, {"a", "b"}), Entry(2, {"a"})}, {"a", "b"}, {1}},
       {"b then a takes E1 then E2", {Entry(1, {"a", "b"}), Entry(2, {"a"})}, {"b", "a"}, {1, 2}},
       {"first registered wins", {Entry(1, {"x"}), Entry(2, {"x"})}, {"x"}, {1}},
-      {"later name takes later entry",
-       {Entry(1, {"a", "b"}), Entry(2, {"b"})},
-       {"a", "b"},
-       {1, 2}},
+      {"later name takes later entry", {Entry(1, {"a", "b"}), Entry(2, {"b"})}, {"a", "b"}, {1, 2}},
       {"no match", {Entry(1, {"a"})}, {"z"}, {}},
       {"empty MetaList never matches", {Entry(1, {}), Entry(2, {"a"})}, {"a"}, {2}},
       {"case matters", {Entry(1, {"OpenUrl"})}, {"openurl"}, {}},
@@ -218,14 +210,26 @@ TEST(AttributeNumber, ReadsLikeAtoiWithoutOverflow) {
     int32_t value;
   };
   const Case cases[] = {
-      {"7", 7},           {"  42", 42},        {"\t\n-13", -13},      {"+5", 5},
-      {"12abc", 12},      {"abc", 0},          {"", 0},               {"-", 0},
-      {" + 3", 0},        {"3.9", 3},          {"0x1A", 0},           {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN},              {"2147483648", INT32_MAX},
-      {"99999999999999999999999", INT32_MAX},  {"-99999999999999999999", INT32_MIN},
+      {"7", 7},
+      {"  42", 42},
+      {"\t\n-13", -13},
+      {"+5", 5},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {" + 3", 0},
+      {"3.9", 3},
+      {"0x1A", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", INT32_MAX},
+      {"99999999999999999999999", INT32_MAX},
+      {"-99999999999999999999", INT32_MIN},
       {nullptr, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadAttributeNumber(c.text), c.value) << (c.text ? c.text : "null");
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadAttributeNumber(c.text), c.value) << (c.text ? c.text : "null");
 }
 
 }  // namespace

@@ -41,9 +41,10 @@ class ConfigLoader : public ::testing::Test {
   // A file of generated content behind the alias "platformmisc:".
   std::string Generated(const std::string& name, const std::string& content) {
     if (scratch_.empty()) {
-      scratch_ = fs::temp_directory_path() /
-                 ("tessel-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      scratch_ =
+          fs::temp_directory_path() /
+          ("tessel-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
       fs::create_directories(scratch_);
       nimbo::control::SetAliasFolder("platformmisc:", scratch_.string());
     }

@@ -48,7 +48,8 @@ TEST_F(Dispatch, TypeAsStringReadsAsNumber) {
 
 TEST_F(Dispatch, TypeThreeWithoutKnownHandlerCallsNothing) {
   for (int32_t id : {0, static_cast<int32_t>(handler_id + 1), -1}) {
-    DataValue request = Obj({{"AppType", Int(3)}, {"AppHanler", Int(id)}, {"Data", Obj({{"k", Int(1)}})}});
+    DataValue request =
+        Obj({{"AppType", Int(3)}, {"AppHanler", Int(id)}, {"Data", Obj({{"k", Int(1)}})}});
     EXPECT_TRUE(DispatchRequest(request, 1, &RecordCallback, handlers)) << id;
   }
   EXPECT_TRUE(HandlerCalls().empty());
@@ -100,9 +101,10 @@ TEST_F(Dispatch, RequestsWithoutUsableDataOrWithAnUnsafeNameAreRejected) {
       {"name with a colon", Obj({{"AppName", Str("C:evil")}, {"Data", data}})},
       {"name from the root", Obj({{"AppName", Str("/evil")}, {"Data", data}})},
       {"name with a NUL", Obj({{"AppName", Str(std::string_view("ok\0x", 4))}, {"Data", data}})},
-      {"type three with an unsafe name",
-       Obj({{"AppName", Str("..\\x")}, {"AppType", Int(3)},
-            {"AppHanler", Int(static_cast<int32_t>(handler_id))}, {"Data", data}})},
+      {"type three with an unsafe name", Obj({{"AppName", Str("..\\x")},
+                                              {"AppType", Int(3)},
+                                              {"AppHanler", Int(static_cast<int32_t>(handler_id))},
+                                              {"Data", data}})},
   };
   for (const Case& c : cases) {
     CallbackCalls().clear();
@@ -129,9 +131,10 @@ TEST(ListAccessors, CountOnlyArrays) {
 }
 
 TEST(ListAccessors, InfoReadsOneItem) {
-  DataValue list = List({Obj({{"AppID", Int(1)}}),
-                         Obj({{"AppID", Int(2)}, {"AppName", Str("n")}, {"AppView", Str("v")},
-                              {"AppType", Str("4")}})});
+  DataValue list = List({Obj({{"AppID", Int(1)}}), Obj({{"AppID", Int(2)},
+                                                        {"AppName", Str("n")},
+                                                        {"AppView", Str("v")},
+                                                        {"AppType", Str("4")}})});
   int32_t id = -9;
   int32_t type = -9;
   std::string des = "old", name = "old", view = "old";

@@ -9,9 +9,15 @@
 namespace tessel {
 namespace {
 
-bool HandlerA(uint32_t, DataValue) { return true; }
-bool HandlerB(uint32_t, DataValue) { return false; }
-bool HandlerC(uint32_t, DataValue) { return true; }
+bool HandlerA(uint32_t, DataValue) {
+  return true;
+}
+bool HandlerB(uint32_t, DataValue) {
+  return false;
+}
+bool HandlerC(uint32_t, DataValue) {
+  return true;
+}
 
 TEST(HandlerTable, GivesEachHandlerItsOwnNonZeroIdentifier) {
   HandlerTable table;

@@ -73,7 +73,8 @@ TEST(AppRegistry, ConcurrentRegistrationsAllArrive) {
   for (int i = 0; i < 50; ++i) {
     DataValue result;
     registry.SearchByAction(query, &result, "");
-    for (const DataValue& item : result) ASSERT_EQ(item.find("AppName")->asString().substr(0, 3), "app");
+    for (const DataValue& item : result)
+      ASSERT_EQ(item.find("AppName")->asString().substr(0, 3), "app");
   }
   for (auto& th : threads) th.join();
   size_t total = 0;
@@ -84,7 +85,9 @@ TEST(AppRegistry, ConcurrentRegistrationsAllArrive) {
 
 // ---- The registration block -------------------------------------------
 
-bool Handler(uint32_t, DataValue) { return true; }
+bool Handler(uint32_t, DataValue) {
+  return true;
+}
 
 AppRegisterInfo ZeroBlock() {
   AppRegisterInfo info;

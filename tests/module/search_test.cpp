@@ -11,7 +11,9 @@ namespace {
 
 using namespace tessel::testing;
 
-bool Browser(uint32_t, DataValue) { return true; }
+bool Browser(uint32_t, DataValue) {
+  return true;
+}
 
 class Search : public ::testing::Test {
  protected:
@@ -67,7 +69,8 @@ TEST_F(Search, ContextOrdersAndScopes) {
       {"family names", Ctx("Share", Obj({{"Share", Obj({{"title", Str("t")}})}})), {12, 10}},
       {"keyed item first, then every element",
        Both({{"Type", Str("Other")}, {"Value", open}},
-            {Ctx("Global.Viewer", open), Str("skipped"), Ctx("Share", open), Ctx("Global.Viewer", open)}),
+            {Ctx("Global.Viewer", open), Str("skipped"), Ctx("Share", open),
+             Ctx("Global.Viewer", open)}),
        {20, 1, 12, 1}},
       {"sequence only", List({Ctx("Nope", open), Ctx("Other", open)}), {20}},
   };
@@ -130,7 +133,9 @@ TEST_F(Search, ByActionFiltersByExactAppKey) {
       {"same app key in two groups", "Viewer", open, {1, 20}},
       {"letter case differs", "nimbobrowser", open, {}},
       {"unknown app key", "Nope", open, {}},
-      {"two names, entries taken in turn", "Viewer", Obj({{"Image", Int(1)}, {"OpenUrl", Int(1)}}),
+      {"two names, entries taken in turn",
+       "Viewer",
+       Obj({{"Image", Int(1)}, {"OpenUrl", Int(1)}}),
        {1, 2, 20}},
       {"family names", "Notes", Obj({{"Share", Obj({{"title", Str("t")}})}}), {10}},
   };
@@ -164,7 +169,8 @@ TEST_F(Search, MetaListQueryCollectsInOrder) {
       {"trailing dot lists every app key", "Global.", "Viewer", 1,
        List({Str("OpenUrl"), Str("OpenUrl"), Str("Image"), Str("OpenUrl")})},
       {"empty app key lists every app key", "Share", "", 1,
-       List({Str("Share"), Str("Text"), Str("OpenUrl"), Str("Share.title"), Str("Share"), Str("Text")})},
+       List({Str("Share"), Str("Text"), Str("OpenUrl"), Str("Share.title"), Str("Share"),
+             Str("Text")})},
       {"flags 3: MetaList then ExMetaList per entry", "Share", "Notes", 3,
        List({Str("Share.title"), Str("Share"), Str("Tags"), Str("Text"), Str("Title")})},
       {"flags 2 only", "Share", "Notes", 2, List({Str("Tags"), Str("Title")})},

@@ -42,7 +42,8 @@ inline std::vector<HandlerCall>& HandlerCalls() {
 inline void RecordCallback(int32_t served, uint32_t cookie, int32_t appId, const char* path,
                            const char* view, int32_t appType, DataValue data) {
   auto text = [](const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; };
-  CallbackCalls().push_back({served, cookie, appId, text(path), text(view), appType, std::move(data)});
+  CallbackCalls().push_back(
+      {served, cookie, appId, text(path), text(view), appType, std::move(data)});
 }
 
 inline bool RecordHandler(uint32_t cookie, DataValue data) {
