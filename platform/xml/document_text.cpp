@@ -21,7 +21,9 @@ bool StartsWith(std::string_view bytes, std::initializer_list<unsigned> prefix) 
   return true;
 }
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsXmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -60,7 +62,8 @@ Encoding DetectEncoding(std::string_view bytes) {
   if (StartsWith(bytes, {'<', 0x00, '?', 0x00})) return Encoding::kUtf16Le;
   if (StartsWith(bytes, {0xEF, 0xBB, 0xBF})) return Encoding::kUtf8;
   const std::string_view declared = DeclaredEncoding(bytes);
-  if (EqualsIgnoringAsciiCase(declared, "iso-8859-1") || EqualsIgnoringAsciiCase(declared, "latin1")) {
+  if (EqualsIgnoringAsciiCase(declared, "iso-8859-1") ||
+      EqualsIgnoringAsciiCase(declared, "latin1")) {
     return Encoding::kLatin1;
   }
   return Encoding::kUtf8;

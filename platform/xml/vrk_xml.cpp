@@ -57,7 +57,9 @@ struct VrkXmlParser {
   VrkXmlTag* borrowed_top = nullptr;
 };
 
-HVRKXMLPARSER vrkCreateXMLParser() { return new (std::nothrow) VrkXmlParser(); }
+HVRKXMLPARSER vrkCreateXMLParser() {
+  return new (std::nothrow) VrkXmlParser();
+}
 
 int vrkParserXMLBuffer(HVRKXMLPARSER parser, const void* bytes, std::uint32_t length, int flags) {
   if (parser == nullptr) return 0;
@@ -114,4 +116,6 @@ void vrkDeleteXMLTag(HVRKXMLTAG tag) {
   if (tag != nullptr && tag->owned_by_caller) delete tag;
 }
 
-void vrkDeleteXMLParser(HVRKXMLPARSER parser) { delete parser; }
+void vrkDeleteXMLParser(HVRKXMLPARSER parser) {
+  delete parser;
+}

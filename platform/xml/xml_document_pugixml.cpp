@@ -17,7 +17,9 @@ pugi::xml_node NodeOf(XmlElement element) {
   return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(element.node)));
 }
 
-XmlElement ElementOf(pugi::xml_node node) { return XmlElement{node.internal_object()}; }
+XmlElement ElementOf(pugi::xml_node node) {
+  return XmlElement{node.internal_object()};
+}
 
 }  // namespace
 
@@ -47,7 +49,9 @@ std::vector<XmlElement> SubElements(XmlElement element) {
   return children;
 }
 
-const char* ElementName(XmlElement element) { return NodeOf(element).name(); }
+const char* ElementName(XmlElement element) {
+  return NodeOf(element).name();
+}
 
 const char* ElementAttribute(XmlElement element, const char* name) {
   const pugi::xml_attribute attribute = NodeOf(element).attribute(name);

@@ -30,7 +30,9 @@ Node* NextElement(Node* node) {
   return node;
 }
 
-Node* NodeOf(XmlElement element) { return static_cast<Node*>(const_cast<void*>(element.node)); }
+Node* NodeOf(XmlElement element) {
+  return static_cast<Node*>(const_cast<void*>(element.node));
+}
 
 }  // namespace
 
@@ -65,13 +67,15 @@ void DecodeAttributes(Node* top) {
 std::shared_ptr<const XmlDocument> ParseXmlDocument(const void* bytes, std::size_t length,
                                                     bool detect) {
   auto document = std::make_shared<XmlDocument>();
-  document->text = DocumentToUtf8(std::string_view(static_cast<const char*>(bytes), length), detect);
+  document->text =
+      DocumentToUtf8(std::string_view(static_cast<const char*>(bytes), length), detect);
   if (ElementNestingDepth(document->text, kMaxElementDepth) > kMaxElementDepth) return nullptr;
   // The text ends at its first zero byte for rapidxml, so a zero byte inside
   // leaves the document unclosed. Entities are left to DecodeAttributes,
   // which keeps unknown ones as they stand; a document type declaration is
   // skipped and never expanded.
-  constexpr int kFlags = rapidxml::parse_no_entity_translation | rapidxml::parse_validate_closing_tags;
+  constexpr int kFlags =
+      rapidxml::parse_no_entity_translation | rapidxml::parse_validate_closing_tags;
   try {
     document->tree.parse<kFlags>(document->text.data());
   } catch (const rapidxml::parse_error&) {
@@ -96,7 +100,9 @@ std::vector<XmlElement> SubElements(XmlElement element) {
   return children;
 }
 
-const char* ElementName(XmlElement element) { return NodeOf(element)->name(); }
+const char* ElementName(XmlElement element) {
+  return NodeOf(element)->name();
+}
 
 const char* ElementAttribute(XmlElement element, const char* name) {
   const auto* attribute = NodeOf(element)->first_attribute(name);

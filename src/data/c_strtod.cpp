@@ -14,7 +14,9 @@ namespace {
 bool IsCSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -51,7 +53,8 @@ long long OrderOfMagnitude(const char* p, const char* stop, bool hex) {
     if (p < stop && (*p == '+' || *p == '-')) negative = *p++ == '-';
     long long exponent = 0;
     constexpr long long kSaturated = 1'000'000'000'000LL;
-    for (; p < stop && IsDigit(*p); ++p) exponent = std::min(exponent * 10 + (*p - '0'), kSaturated);
+    for (; p < stop && IsDigit(*p); ++p)
+      exponent = std::min(exponent * 10 + (*p - '0'), kSaturated);
     order += negative ? -exponent : exponent;
   }
   return order;

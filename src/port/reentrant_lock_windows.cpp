@@ -18,10 +18,18 @@ CRITICAL_SECTION* Section(unsigned char* storage) {
 static_assert(sizeof(CRITICAL_SECTION) <= 6 * sizeof(void*) &&
               alignof(CRITICAL_SECTION) <= alignof(void*));
 
-ReentrantLock::ReentrantLock() { InitializeCriticalSection(Section(section_)); }
-ReentrantLock::~ReentrantLock() { DeleteCriticalSection(Section(section_)); }
+ReentrantLock::ReentrantLock() {
+  InitializeCriticalSection(Section(section_));
+}
+ReentrantLock::~ReentrantLock() {
+  DeleteCriticalSection(Section(section_));
+}
 
-void ReentrantLock::lock() { EnterCriticalSection(Section(section_)); }
-void ReentrantLock::unlock() { LeaveCriticalSection(Section(section_)); }
+void ReentrantLock::lock() {
+  EnterCriticalSection(Section(section_));
+}
+void ReentrantLock::unlock() {
+  LeaveCriticalSection(Section(section_));
+}
 
 }  // namespace tessel::port

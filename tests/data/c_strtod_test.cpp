@@ -19,7 +19,7 @@ namespace {
 struct ReadCase {
   const char* text;
   double value;
-  int consumed;      // characters read; 0: no number
+  int consumed;       // characters read; 0: no number
   bool out_of_range;  // errno becomes ERANGE
 };
 

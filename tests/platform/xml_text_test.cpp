@@ -47,12 +47,12 @@ TEST(XmlText, AttributeValuesReadAsAnXmlParserReadsThem) {
     const char* raw;
     const char* read;
   } cases[] = {
-      {"a\tb\nc\r\nd\re", "a b c d e"},       // white space becomes one space each
-      {"&#10;&#x9;", "\n\t"},                 // escaped white space stays
+      {"a\tb\nc\r\nd\re", "a b c d e"},  // white space becomes one space each
+      {"&#10;&#x9;", "\n\t"},            // escaped white space stays
       {"&#65;&#x42;&#x20ac;", "AB\xE2\x82\xAC"},
       {"&lt;&gt;&amp;&apos;&quot;", "<>&'\""},
       {"&unknown; &amp &# &#; &#x; &#xZZ; &", "&unknown; &amp &# &#; &#x; &#xZZ; &"},
-      {"&amp;lt;", "&lt;"},                   // decoded once
+      {"&amp;lt;", "&lt;"},  // decoded once
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -75,9 +75,9 @@ TEST(XmlText, EncodingsAreDetectedAndReadAsUtf8) {
   const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a x=\"\xE9\"/>";
   EXPECT_EQ(TopAttr(latin1, "x", VRK_XML_DETECT), e_acute);
   EXPECT_EQ(TopAttr(latin1, "x", VRK_XML_UTF8), "\xE9");  // told UTF-8: bytes kept
-  EXPECT_EQ(TopAttr("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a x=\"\xC3\xA9\"/>", "x",
-                    VRK_XML_DETECT),
-            e_acute);
+  EXPECT_EQ(
+      TopAttr("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a x=\"\xC3\xA9\"/>", "x", VRK_XML_DETECT),
+      e_acute);
 }
 
 std::string Nested(int depth) {

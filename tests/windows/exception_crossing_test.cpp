@@ -15,7 +15,9 @@ namespace {
 
 using namespace tessel::testing;
 
-bool TESSEL_CALL ThrowingHandler(uint32_t, DataValue) { throw std::runtime_error("from handler"); }
+bool TESSEL_CALL ThrowingHandler(uint32_t, DataValue) {
+  throw std::runtime_error("from handler");
+}
 
 TEST(DllExceptions, AHandlersExceptionReachesTheHostAndTheModuleGoesOn) {
   ModuleDll module;

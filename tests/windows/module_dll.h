@@ -20,7 +20,9 @@ namespace tessel::windows_test {
 inline constexpr const wchar_t* kModuleName = L"tessel.dll";
 
 // True while tessel.dll is mapped in this process.
-inline bool ModuleIsMapped() { return GetModuleHandleW(kModuleName) != nullptr; }
+inline bool ModuleIsMapped() {
+  return GetModuleHandleW(kModuleName) != nullptr;
+}
 
 class ModuleDll {
  public:

@@ -95,8 +95,10 @@ TEST(Win32Block, ARawBlockRegistersAndItsHandlerIsItsAddress) {
   EXPECT_EQ(static_cast<uint32_t>(item.member("AppHanler").asInt()), AddressOf(&Handler));
 
   g_calls = 0;
-  EXPECT_TRUE(module.AppRequest(item, 77, [](int32_t, uint32_t, int32_t, const char*, const char*,
-                                             int32_t, DataValue) { ADD_FAILURE() << "callback"; }));
+  EXPECT_TRUE(module.AppRequest(
+      item, 77, [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {
+        ADD_FAILURE() << "callback";
+      }));
   EXPECT_EQ(g_calls, 1);
   EXPECT_EQ(g_cookie, 77u);
   EXPECT_EQ(g_data, Obj({{"Share", Str("note")}}));
@@ -120,8 +122,8 @@ TEST(Win32Block, ARequestNamingAnotherAddressCallsNothing) {
   // One past the handler's address: an address that was never registered.
   forged.member("AppHanler") = static_cast<int32_t>(AddressOf(&Handler) + 1);
   g_calls = 0;
-  module.AppRequest(forged, 1, [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t,
-                                  DataValue) {});
+  module.AppRequest(
+      forged, 1, [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {});
   EXPECT_EQ(g_calls, 0);
 }
 
