@@ -59,7 +59,7 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
-wineboot --init >/dev/null 2>&1
+wineboot --init >/dev/null 2>&1 || { echo "windows-test.sh: Wine could not make its prefix" >&2; exit 1; }
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
