@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/test.sh --deps-only
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja
 cmake --build build -j "${JOBS:-$(nproc)}" --target tessel_cli >/dev/null
 
 # A scratch data folder, so that the demo leaves nothing behind.

@@ -15,6 +15,9 @@
 #include <string>
 
 #include "generated_config.h"
+#include "nimbo/vrk_xml.h"
+#include "nimbo/zy_convert.h"
+#include "nimbo/zy_fs.h"
 #include "nimbo_control/control.h"
 #include "tessel/tessel.h"
 
@@ -137,6 +140,64 @@ void BM_PugixmlFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * items);
 }
 
+// The same walk through the platform's file and XML libraries, with every
+// handle freed as the loader frees them: what any loader on this platform
+// pays before it files a single entry.
+void BM_PlatformXmlWalk(benchmark::State& state) {
+  int items = static_cast<int>(state.range(0));
+  nimbo::control::Reset();
+  nimbo::control::SetAliasFolder("platformmisc:", ConfigFolder(items).string());
+  CZyStringW path = Util::Convert::Utf8ToWS("platformmisc:NimboApp\\MetaAppConfig.xml", -1);
+  for (auto _ : state) {
+    IZyFile* file = nullptr;
+    FS::CreateFileW(path, ZY_FILE_OPEN_READ, &file);
+    if (file == nullptr) return state.SkipWithError("no configuration file");
+    IZyBuffer* buffer = nullptr;
+    file->ReadAll(&buffer);
+    file->Close();
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+    if (buffer != nullptr) {
+      buffer->GetBuffer(&bytes);
+      buffer->GetLength(&length);
+    }
+    HVRKXMLPARSER parser = vrkCreateXMLParser();
+    vrkParserXMLBuffer(parser, bytes, length, VRK_XML_UTF8);
+    HVRKXMLTAG top = vrkGetParserXML(parser, VRK_XML_OWNED);
+    size_t seen = 0;
+    auto sub = [](HVRKXMLTAG tag, int i) { return vrkGetXMLTagSubTag(tag, i, VRK_XML_BORROWED); };
+    for (int g = 0, gn = vrkGetXMLTagSubTagCount(top); g < gn; ++g) {
+      HVRKXMLTAG group = sub(top, g);
+      seen += std::strlen(vrkGetXMLTagName(group));
+      for (int k = 0, kn = vrkGetXMLTagSubTagCount(group); k < kn; ++k) {
+        HVRKXMLTAG key = sub(group, k);
+        seen += std::strlen(vrkGetXMLTagName(key));
+        for (int i = 0, in = vrkGetXMLTagSubTagCount(key); i < in; ++i) {
+          HVRKXMLTAG item = sub(key, i);
+          for (int p = 0, pn = vrkGetXMLTagSubTagCount(item); p < pn; ++p) {
+            HVRKXMLTAG part = sub(item, p);
+            if (std::strcmp(vrkGetXMLTagName(part), "App") == 0) {
+              for (const char* attr : {"id", "des", "name", "view", "disptype"}) {
+                const char* value = vrkGetXMLTagAttr(part, attr);
+                seen += value ? std::strlen(value) : 0;
+              }
+            } else {
+              for (int n = 0, nn = vrkGetXMLTagSubTagCount(part); n < nn; ++n)
+                seen += std::strlen(vrkGetXMLTagName(sub(part, n)));
+            }
+          }
+        }
+      }
+    }
+    vrkDeleteXMLTag(top);
+    vrkDeleteXMLParser(parser);
+    if (buffer != nullptr) buffer->Release();
+    file->Release();
+    benchmark::DoNotOptimize(seen);
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
 // ---- Searching --------------------------------------------------------
 
 // One module for all search benchmarks; its registry holds the first n
@@ -215,6 +276,9 @@ void Register() {
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_PugixmlFloor", BM_PugixmlFloor)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PlatformXmlWalk", BM_PlatformXmlWalk)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
   }

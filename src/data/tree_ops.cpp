@@ -24,13 +24,24 @@ struct CopyJob {
   ArrayNode* target;
 };
 
+// The thread's copy under way. It must stay trivially destructible: a
+// thread_local with a destructor would keep a library that holds this code
+// loaded until the thread ends. The job list lives in the outermost copy's
+// frame.
 struct CopyContext {
-  bool active = false;
+  std::vector<CopyJob>* jobs = nullptr;  // null while no copy is under way
   int depth = 0;
-  std::vector<CopyJob> jobs;
 };
 
-thread_local CopyContext t_copy;
+// Static TLS where the object format has it: a library loaded at run time
+// then needs no dynamic TLS block for this one word pair.
+#if defined(__ELF__)
+#define TESSEL_STATIC_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define TESSEL_STATIC_TLS
+#endif
+
+thread_local CopyContext t_copy TESSEL_STATIC_TLS;
 
 // Copies the two parts of `source` into the empty `target`; nested arrays
 // become jobs.
@@ -51,7 +62,7 @@ void fill(const ArrayNode& source, ArrayNode& target) {
 ArrayNode* DataValueTreeOps::clone(const ArrayNode& source) {
   auto target = std::make_unique<ArrayNode>();
   CopyContext& context = t_copy;
-  if (context.active) {
+  if (context.jobs != nullptr) {
     if (context.depth < kMaxCopyRecursion) {
       ++context.depth;
       try {
@@ -62,30 +73,28 @@ ArrayNode* DataValueTreeOps::clone(const ArrayNode& source) {
       }
       --context.depth;
     } else {
-      context.jobs.push_back({&source, target.get()});
+      context.jobs->push_back({&source, target.get()});
     }
     return target.release();
   }
 
-  context.active = true;
+  std::vector<CopyJob> jobs;
+  context.jobs = &jobs;
   context.depth = 0;
   try {
     fill(source, *target);
-    while (!context.jobs.empty()) {
-      CopyJob job = context.jobs.back();
-      context.jobs.pop_back();
+    while (!jobs.empty()) {
+      CopyJob job = jobs.back();
+      jobs.pop_back();
       fill(*job.source, *job.target);
     }
   } catch (...) {
     // Jobs may point into payloads already released; the whole copy goes.
-    context.jobs.clear();
-    context.active = false;
+    context.jobs = nullptr;
     destroy(target.release());
     throw;
   }
-  context.active = false;
-  // A very deep copy leaves a large list behind; don't keep it per thread.
-  if (context.jobs.capacity() > 4096) std::vector<CopyJob>().swap(context.jobs);
+  context.jobs = nullptr;
   return target.release();
 }
 

@@ -21,11 +21,10 @@ TEST(CommandLine, HelpForTheProgramAndEveryCommand) {
     EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << command;
     RunResult own = RunTessel({command, "--help"});
     EXPECT_EQ(own.exitCode, 0) << command;
-    EXPECT_NE(own.out.find(std::string("Usage: tessel ") + command), std::string::npos)
-        << own.out;
+    EXPECT_NE(own.out.find(std::string("Usage: tessel ") + command), std::string::npos) << own.out;
   }
-  for (const char* option : {"--platform-dir", "--data-dir", "--no-config", "--register",
-                             "--proxy", "--strings", "--module"}) {
+  for (const char* option : {"--platform-dir", "--data-dir", "--no-config", "--register", "--proxy",
+                             "--strings", "--module"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
 }
@@ -54,14 +53,19 @@ TEST_P(BadInputTest, StopsWithOneLineAndExitTwo) {
   WriteText(inputs / "object.json", "{\"group\": \"G\"}");
   WriteText(inputs / "no-group.json", "[{\"appKey\": \"K\"}]");
   WriteText(inputs / "misspelt.json", "[{\"group\": \"G\", \"appkey\": \"K\"}]");
-  WriteText(inputs / "long-group.json", "[{\"group\": \"" + std::string(64, 'g') + "\", \"appKey\": \"K\"}]");
+  WriteText(inputs / "long-group.json",
+            "[{\"group\": \"" + std::string(64, 'g') + "\", \"appKey\": \"K\"}]");
   std::string actions = "[";
   for (int i = 0; i < 65; ++i) actions += (i ? ",\"a" : "\"a") + std::to_string(i) + "\"";
-  WriteText(inputs / "many-actions.json", "[{\"group\": \"G\", \"appKey\": \"K\", \"actions\": " + actions + "]}]");
-  WriteText(inputs / "long-action.json", "[{\"group\": \"G\", \"appKey\": \"K\", \"actions\": [\"" + std::string(16, 'a') + "\"]}]");
-  WriteText(inputs / "handler-word.json", "[{\"group\": \"G\", \"appKey\": \"K\", \"handler\": \"yes\"}]");
+  WriteText(inputs / "many-actions.json",
+            "[{\"group\": \"G\", \"appKey\": \"K\", \"actions\": " + actions + "]}]");
+  WriteText(inputs / "long-action.json", "[{\"group\": \"G\", \"appKey\": \"K\", \"actions\": [\"" +
+                                             std::string(16, 'a') + "\"]}]");
+  WriteText(inputs / "handler-word.json",
+            "[{\"group\": \"G\", \"appKey\": \"K\", \"handler\": \"yes\"}]");
   WriteText(inputs / "nul.json", "[{\"group\": \"G\\u0000H\", \"appKey\": \"K\"}]");
-  WriteText(inputs / "port.json", "{\"type\": 4, \"mode\": 4, \"settings\": {\"wProxy_Port\": 70000}}");
+  WriteText(inputs / "port.json",
+            "{\"type\": 4, \"mode\": 4, \"settings\": {\"wProxy_Port\": 70000}}");
   WriteText(inputs / "proxy-key.json", "{\"type\": 4, \"settings\": {\"strProxy_Pass\": \"x\"}}");
   WriteText(inputs / "proxy-type.json", "{\"type\": 4.0}");
   WriteText(inputs / "strings.json", "{\"platform\": {\"NavigateUrlPt2Nimbo\": 5}}");
@@ -83,36 +87,95 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadInput{"no_command", {}, "tessel: A subcommand is required"},
         BadInput{"unknown_command", {"frobnicate", "x"}, "tessel: unknown command 'frobnicate'"},
-        BadInput{"unknown_option", {"--frob", "search", "{}"}, "tessel: The following argument was not expected: --frob"},
+        BadInput{"unknown_option",
+                 {"--frob", "search", "{}"},
+                 "tessel: The following argument was not expected: --frob"},
         BadInput{"missing_query", {"search"}, "tessel: QUERY is required"},
-        BadInput{"missing_action_query", {"search-action", "--app-key", "K"}, "tessel: QUERY is required"},
+        BadInput{"missing_action_query",
+                 {"search-action", "--app-key", "K"},
+                 "tessel: QUERY is required"},
         BadInput{"missing_item", {"request"}, "tessel: ITEM is required"},
         BadInput{"missing_url", {"open"}, "tessel: URL is required"},
         BadInput{"option_without_value", {"meta", "--group"}, "tessel: "},
-        BadInput{"flags_not_a_number", {"meta", "--flags", "x"}, "tessel: Could not convert: --flags = x"},
-        BadInput{"negative_cookie", {"request", "{}", "--cookie", "-1"}, "tessel: Could not convert: --cookie = -1"},
-        BadInput{"malformed_query", {"search", "{\"a\": [1,}"}, "tessel: QUERY: invalid JSON at line 1, column 10: syntax error"},
-        BadInput{"malformed_item", {"request", "nul"}, "tessel: ITEM: invalid JSON at line 1, column 4: syntax error"},
-        BadInput{"malformed_query_file", {"search", "@{F}/query.json"}, "tessel: {F}/query.json: invalid JSON at line 1, column 13: "},
-        BadInput{"missing_query_file", {"search", "@{F}/absent.json"}, "tessel: cannot read {F}/absent.json: no such file"},
-        BadInput{"query_file_is_a_folder", {"search-action", "@{F}"}, "tessel: cannot read {F}: not a readable file"},
-        BadInput{"missing_platform_dir", {"--platform-dir", "{F}/absent", "search", "{}"}, "tessel: --platform-dir: Directory does not exist: {F}/absent"},
-        BadInput{"missing_register_file", {"--register", "{F}/absent.json", "search", "{}"}, "tessel: cannot read {F}/absent.json: no such file"},
-        BadInput{"malformed_register_file", {"--register", "{F}/broken.json", "search", "{}"}, "tessel: {F}/broken.json: invalid JSON at line 2, column 13: "},
-        BadInput{"register_not_a_list", {"--register", "{F}/object.json", "search", "{}"}, "tessel: {F}/object.json: registrations: expected an array, found an object"},
-        BadInput{"register_without_group", {"--register", "{F}/no-group.json", "search", "{}"}, "tessel: {F}/no-group.json: registration 1: \"group\" is missing"},
-        BadInput{"register_misspelt_member", {"--register", "{F}/misspelt.json", "search", "{}"}, "tessel: {F}/misspelt.json: registration 1: unknown member \"appkey\""},
-        BadInput{"register_long_group", {"--register", "{F}/long-group.json", "search", "{}"}, "tessel: {F}/long-group.json: registration 1: \"group\": longer than 63 bytes"},
-        BadInput{"register_many_actions", {"--register", "{F}/many-actions.json", "search", "{}"}, "tessel: {F}/many-actions.json: registration 1: \"actions\": more than 64 actions"},
-        BadInput{"register_long_action", {"--register", "{F}/long-action.json", "search", "{}"}, "tessel: {F}/long-action.json: registration 1: action 1: longer than 15 bytes"},
-        BadInput{"register_handler_word", {"--register", "{F}/handler-word.json", "search", "{}"}, "tessel: {F}/handler-word.json: registration 1: \"handler\": expected true or false, found a string"},
-        BadInput{"register_zero_byte", {"--register", "{F}/nul.json", "search", "{}"}, "tessel: {F}/nul.json: registration 1: \"group\": holds a zero byte"},
-        BadInput{"proxy_port_range", {"--proxy", "{F}/port.json", "render-config"}, "tessel: {F}/port.json: proxy: \"settings\": \"wProxy_Port\": expected a whole number from 0 to 65535, found 70000"},
-        BadInput{"proxy_unknown_key", {"--proxy", "{F}/proxy-key.json", "render-config"}, "tessel: {F}/proxy-key.json: proxy: \"settings\": unknown member \"strProxy_Pass\""},
-        BadInput{"proxy_type_not_whole", {"--proxy", "{F}/proxy-type.json", "render-config"}, "tessel: {F}/proxy-type.json: proxy: \"type\": expected a whole number from 0 to 255"},
-        BadInput{"strings_not_text", {"--strings", "{F}/strings.json", "open", "https://x.example/"}, "tessel: {F}/strings.json: strings: table \"platform\": \"NavigateUrlPt2Nimbo\": expected a string, found an integer"},
-        BadInput{"module_missing", {"--module", "{F}/absent.so", "search", "{}"}, "tessel: cannot load the module: {F}/absent.so"},
-        BadInput{"module_without_exports", {"--module", TESSEL_NOT_A_MODULE, "search", "{}"}, std::string("tessel: the module ") + TESSEL_NOT_A_MODULE + " does not export xnTesselInit"}),
+        BadInput{"flags_not_a_number",
+                 {"meta", "--flags", "x"},
+                 "tessel: Could not convert: --flags = x"},
+        BadInput{"negative_cookie",
+                 {"request", "{}", "--cookie", "-1"},
+                 "tessel: Could not convert: --cookie = -1"},
+        BadInput{"malformed_query",
+                 {"search", "{\"a\": [1,}"},
+                 "tessel: QUERY: invalid JSON at line 1, column 10: syntax error"},
+        BadInput{"malformed_item",
+                 {"request", "nul"},
+                 "tessel: ITEM: invalid JSON at line 1, column 4: syntax error"},
+        BadInput{"malformed_query_file",
+                 {"search", "@{F}/query.json"},
+                 "tessel: {F}/query.json: invalid JSON at line 1, column 13: "},
+        BadInput{"missing_query_file",
+                 {"search", "@{F}/absent.json"},
+                 "tessel: cannot read {F}/absent.json: no such file"},
+        BadInput{"query_file_is_a_folder",
+                 {"search-action", "@{F}"},
+                 "tessel: cannot read {F}: not a readable file"},
+        BadInput{"missing_platform_dir",
+                 {"--platform-dir", "{F}/absent", "search", "{}"},
+                 "tessel: --platform-dir: Directory does not exist: {F}/absent"},
+        BadInput{"missing_register_file",
+                 {"--register", "{F}/absent.json", "search", "{}"},
+                 "tessel: cannot read {F}/absent.json: no such file"},
+        BadInput{"malformed_register_file",
+                 {"--register", "{F}/broken.json", "search", "{}"},
+                 "tessel: {F}/broken.json: invalid JSON at line 2, column 13: "},
+        BadInput{"register_not_a_list",
+                 {"--register", "{F}/object.json", "search", "{}"},
+                 "tessel: {F}/object.json: registrations: expected an array, found an object"},
+        BadInput{"register_without_group",
+                 {"--register", "{F}/no-group.json", "search", "{}"},
+                 "tessel: {F}/no-group.json: registration 1: \"group\" is missing"},
+        BadInput{"register_misspelt_member",
+                 {"--register", "{F}/misspelt.json", "search", "{}"},
+                 "tessel: {F}/misspelt.json: registration 1: unknown member \"appkey\""},
+        BadInput{"register_long_group",
+                 {"--register", "{F}/long-group.json", "search", "{}"},
+                 "tessel: {F}/long-group.json: registration 1: \"group\": longer than 63 bytes"},
+        BadInput{
+            "register_many_actions",
+            {"--register", "{F}/many-actions.json", "search", "{}"},
+            "tessel: {F}/many-actions.json: registration 1: \"actions\": more than 64 actions"},
+        BadInput{"register_long_action",
+                 {"--register", "{F}/long-action.json", "search", "{}"},
+                 "tessel: {F}/long-action.json: registration 1: action 1: longer than 15 bytes"},
+        BadInput{"register_handler_word",
+                 {"--register", "{F}/handler-word.json", "search", "{}"},
+                 "tessel: {F}/handler-word.json: registration 1: \"handler\": expected true or "
+                 "false, found a string"},
+        BadInput{"register_zero_byte",
+                 {"--register", "{F}/nul.json", "search", "{}"},
+                 "tessel: {F}/nul.json: registration 1: \"group\": holds a zero byte"},
+        BadInput{"proxy_port_range",
+                 {"--proxy", "{F}/port.json", "render-config"},
+                 "tessel: {F}/port.json: proxy: \"settings\": \"wProxy_Port\": expected a whole "
+                 "number from 0 to 65535, found 70000"},
+        BadInput{
+            "proxy_unknown_key",
+            {"--proxy", "{F}/proxy-key.json", "render-config"},
+            "tessel: {F}/proxy-key.json: proxy: \"settings\": unknown member \"strProxy_Pass\""},
+        BadInput{
+            "proxy_type_not_whole",
+            {"--proxy", "{F}/proxy-type.json", "render-config"},
+            "tessel: {F}/proxy-type.json: proxy: \"type\": expected a whole number from 0 to 255"},
+        BadInput{"strings_not_text",
+                 {"--strings", "{F}/strings.json", "open", "https://x.example/"},
+                 "tessel: {F}/strings.json: strings: table \"platform\": \"NavigateUrlPt2Nimbo\": "
+                 "expected a string, found an integer"},
+        BadInput{"module_missing",
+                 {"--module", "{F}/absent.so", "search", "{}"},
+                 "tessel: cannot load the module: {F}/absent.so"},
+        BadInput{"module_without_exports",
+                 {"--module", TESSEL_NOT_A_MODULE, "search", "{}"},
+                 std::string("tessel: the module ") + TESSEL_NOT_A_MODULE +
+                     " does not export xnTesselInit"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, ModuleFromTheEnvironment) {
@@ -123,9 +186,24 @@ TEST(CommandLine, ModuleFromTheEnvironment) {
   EXPECT_EQ(run.err.rfind("tessel: cannot load the module: /nonexistent/libtessel.so", 0), 0u)
       << run.err;
   // The option wins over the environment.
-  run = RunTessel({"--module", "/elsewhere/libtessel.so", "--data-dir", data.string(), "render-config"},
-                  {{"TESSEL_MODULE", "/nonexistent/libtessel.so"}});
+  run = RunTessel(
+      {"--module", "/elsewhere/libtessel.so", "--data-dir", data.string(), "render-config"},
+      {{"TESSEL_MODULE", "/nonexistent/libtessel.so"}});
   EXPECT_EQ(run.err.rfind("tessel: cannot load the module: /elsewhere/libtessel.so", 0), 0u)
+      << run.err;
+}
+
+TEST(CommandLine, ModuleNameIsAPathNotALibrarySearch) {
+  // A bare name that the library search path would find (libc) is taken as
+  // a file in the current folder, where there is none.
+  fs::path data = ScratchDir("data");
+  RunResult run =
+      RunTessel({"--module", "libc.so.6", "--data-dir", data.string(), "render-config"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(
+      run.err.rfind(
+          "tessel: cannot load the module: " + (fs::current_path() / "libc.so.6").string(), 0),
+      0u)
       << run.err;
 }
 
@@ -139,8 +217,8 @@ TEST(CommandLine, ProxyFileErrorsNeverShowThePassword) {
         "{\"settings\": {\"strProxy_Password\": \"" + password + "\\udc80\"}}",
         "{\"settings\": {\"strProxy_Password\": \"" + password + "\"}, \"mode\": 300}"}) {
     WriteText(inputs / "proxy.json", text);
-    RunResult run = RunTessel(
-        {"--data-dir", data.string(), "--proxy", (inputs / "proxy.json").string(), "render-config"});
+    RunResult run = RunTessel({"--data-dir", data.string(), "--proxy",
+                               (inputs / "proxy.json").string(), "render-config"});
     EXPECT_EQ(run.exitCode, 2) << text;
     EXPECT_EQ(run.err.find(password), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");

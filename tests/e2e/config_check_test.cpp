@@ -62,21 +62,25 @@ INSTANTIATE_TEST_SUITE_P(
                     OneItem("<I><App/><MetaList><a/>\n<b/><a/></MetaList></I>"), 3,
                     "\"a\" is listed twice in the MetaList"},
         WarningCase{"name_twice_across_two_lists",
-                    OneItem("<I><App/><MetaList><a/></MetaList>\n<MetaList><a/></MetaList></I>"),
-                    3, "\"a\" is listed twice"},
-        WarningCase{"same_id_twice",
-                    OneItem("<I><App id='4'/>" + kMeta + "</I>\n<J><App id='+4'/>" + kMeta +
-                            "</J>"),
-                    3, "id 4 is also the id of the item at line 2"},
+                    OneItem("<I><App/><MetaList><a/></MetaList>\n<MetaList><a/></MetaList></I>"), 3,
+                    "\"a\" is listed twice"},
+        WarningCase{
+            "same_id_twice",
+            OneItem("<I><App id='4'/>" + kMeta + "</I>\n<J><App id='+4'/>" + kMeta + "</J>"), 3,
+            "id 4 is also the id of the item at line 2"},
         WarningCase{"empty_metalist", OneItem("<I><App/><MetaList/></I>"), 2,
                     "no search can find this item"},
-        WarningCase{"exmetalist_only",
-                    OneItem("<I><App/><ExMetaList><a/></ExMetaList></I>"), 2,
+        WarningCase{"exmetalist_only", OneItem("<I><App/><ExMetaList><a/></ExMetaList></I>"), 2,
                     "ExMetaList takes no part in searches"},
         WarningCase{"two_apps", OneItem("<I><App id='1'/>\n<App/>" + kMeta + "</I>"), 3,
                     "the last one sets all five fields"},
         WarningCase{"misspelt_attribute", OneItem("<I><App Name='x'/>" + kMeta + "</I>"), 2,
                     "attribute \"Name\" of \"App\" is ignored; did you mean \"name\"?"},
+        WarningCase{"attribute_twice", OneItem("<I><App name='a' name='b'/>" + kMeta + "</I>"), 2,
+                    "attribute \"name\" is given twice; the first one counts"},
+        WarningCase{"name_twice_in_exmetalist",
+                    OneItem("<I><App/>" + kMeta + "<ExMetaList><x/>\n<x/></ExMetaList></I>"), 3,
+                    "\"x\" is listed twice in the ExMetaList"},
         WarningCase{"group_without_app_key", "<Cfg>\n<G/></Cfg>", 2, "holds no app key"},
         WarningCase{"app_key_without_item", "<Cfg><G>\n<K/></G></Cfg>", 2, "holds no item"},
         WarningCase{"empty_top", "<Cfg>text</Cfg>", 1, "holds no group"},
@@ -98,7 +102,8 @@ TEST(ConfigCheckTest, CleanFileReportsWhatItRegisters) {
       "        <ExMetaList><Extra/></ExMetaList></Item>\n"
       "    </Notes>\n"
       "  </Share>\n"
-      "  <Share><Notes><Second><App id='13'/><MetaList><Text/></MetaList></Second></Notes></Share>\n"
+      "  <Share><Notes><Second><App "
+      "id='13'/><MetaList><Text/></MetaList></Second></Notes></Share>\n"
       "</MetaAppConfig>\n";
   ConfigCheck check = CheckMetaAppConfig(xml);
   ASSERT_FALSE(check.error);
@@ -115,7 +120,8 @@ TEST(ConfigCheckTest, CleanFileReportsWhatItRegisters) {
 
 TEST(ConfigCheckTest, LastAppDecidesEveryField) {
   ConfigCheck check = CheckMetaAppConfig(
-      "<C><G><K><I><App id='7' name='first'/><App view='v'/><MetaList><a/></MetaList></I></K></G></C>");
+      "<C><G><K><I><App id='7' name='first'/><App "
+      "view='v'/><MetaList><a/></MetaList></I></K></G></C>");
   const DataValue* item = check.groups.find("G")->find("K")->element(0);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->find("id")->intValue(), 0);
@@ -147,9 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MalformedCase{"empty", "", 1, 1},
                       MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8},
                       MalformedCase{"unclosed", "<C>\n<G>", 2, 3},
-                      MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>",
-                                    2, 10}),
-    [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+                      MalformedCase{"bad_attribute_after_text",
+                                    "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10}),
+    [](const ::testing::TestParamInfo<MalformedCase>& info) {
+      return std::string(info.param.name);
+    });
 
 struct NumberCase {
   const char* text;
@@ -159,12 +167,13 @@ struct NumberCase {
 };
 
 TEST(ConfigCheckTest, AttributeNumbersReadLikeAtoi) {
-  for (const NumberCase& c : {NumberCase{"7", 7, true, false}, NumberCase{" \t-12", -12, true, false},
-                              NumberCase{"+3", 3, true, false}, NumberCase{"3 ", 3, false, false},
-                              NumberCase{"0x10", 0, false, false}, NumberCase{"", 0, false, false},
-                              NumberCase{"-", 0, false, false}, NumberCase{"abc", 0, false, false},
-                              NumberCase{"2147483647", 2147483647, true, false},
-                              NumberCase{"-2147483648", INT32_MIN, true, false}}) {
+  for (const NumberCase& c :
+       {NumberCase{"7", 7, true, false}, NumberCase{" \t-12", -12, true, false},
+        NumberCase{"+3", 3, true, false}, NumberCase{"3 ", 3, false, false},
+        NumberCase{"0x10", 0, false, false}, NumberCase{"", 0, false, false},
+        NumberCase{"-", 0, false, false}, NumberCase{"abc", 0, false, false},
+        NumberCase{"2147483647", 2147483647, true, false},
+        NumberCase{"-2147483648", INT32_MIN, true, false}}) {
     AttributeNumber n = ReadAttributeNumber(c.text);
     EXPECT_EQ(n.value, c.value) << c.text;
     EXPECT_EQ(n.whole, c.whole) << c.text;

@@ -36,10 +36,8 @@ const char kMax[] = "2147483647";
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonRoundTripTest,
     ::testing::Values(
-        RoundTrip{"null", "null", Null(), "null"},
-        RoundTrip{"true", " true ", Bool(true), "true"},
-        RoundTrip{"false", "false", Bool(false), "false"},
-        RoundTrip{"zero", "0", Int(0), "0"},
+        RoundTrip{"null", "null", Null(), "null"}, RoundTrip{"true", " true ", Bool(true), "true"},
+        RoundTrip{"false", "false", Bool(false), "false"}, RoundTrip{"zero", "0", Int(0), "0"},
         RoundTrip{"negative_zero_integer", "-0", Int(0), "0"},
         RoundTrip{"int_max", kMax, Int(std::numeric_limits<int32_t>::max()), kMax},
         RoundTrip{"int_min", "-2147483648", Int(std::numeric_limits<int32_t>::min()),
@@ -57,38 +55,34 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"large", "1e300", Num(1e300), "1e+300"},
         RoundTrip{"small", "1.5e-7", Num(1.5e-7), "1.5e-07"},
         RoundTrip{"denormal", "5e-324", Num(5e-324), "5e-324"},
-        RoundTrip{"double_max", "1.7976931348623157e308",
-                  Num(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
+        RoundTrip{"double_max", "1.7976931348623157e308", Num(std::numeric_limits<double>::max()),
+                  "1.7976931348623157e+308"},
         RoundTrip{"empty_string", "\"\"", Str(""), "\"\""},
         RoundTrip{"unicode_escape", "\"h\\u00e9\"", Str("h\xc3\xa9"), "\"h\xc3\xa9\""},
         RoundTrip{"escapes", "\"q\\\"b\\\\s\\/n\\nt\\tc\\u0001\"", Str("q\"b\\s/n\nt\tc\x01"),
                   "\"q\\\"b\\\\s/n\\nt\\tc\\u0001\""},
-        RoundTrip{"nul_byte", "\"a\\u0000b\"", Str(std::string_view("a\0b", 3)),
-                  "\"a\\u0000b\""},
+        RoundTrip{"nul_byte", "\"a\\u0000b\"", Str(std::string_view("a\0b", 3)), "\"a\\u0000b\""},
         RoundTrip{"surrogate_pair", "\"\\ud83d\\ude00\"", Str("\xf0\x9f\x98\x80"),
                   "\"\xf0\x9f\x98\x80\""},
         RoundTrip{"empty_array", "[]", List({}), "[]"},
         RoundTrip{"empty_object", "{ }", List({}), "[]"},
         RoundTrip{"list", "[1,\"a\",null,[true]]",
-                  List({Int(1), Str("a"), Null(), List({Bool(true)})}),
-                  "[1, \"a\", null, [true]]"},
+                  List({Int(1), Str("a"), Null(), List({Bool(true)})}), "[1, \"a\", null, [true]]"},
         RoundTrip{"members_in_key_order", "{\"b\": 1, \"a\": 2.5}",
                   Obj({{"a", Num(2.5)}, {"b", Int(1)}}), "{\"a\": 2.5, \"b\": 1}"},
         RoundTrip{"unsigned_byte_order", "{\"\xc3\xa9\": 1, \"z\": 2, \"B\": 3, \"a\": 4}",
                   Obj({{"B", Int(3)}, {"a", Int(4)}, {"z", Int(2)}, {"\xc3\xa9", Int(1)}}),
                   "{\"B\": 3, \"a\": 4, \"z\": 2, \"\xc3\xa9\": 1}"},
         RoundTrip{"both_parts", "{\"k\": true, \"[]\": [1, 2]}",
-                  Both({{"k", Bool(true)}}, {Int(1), Int(2)}),
-                  "{\"[]\": [1, 2], \"k\": true}"},
+                  Both({{"k", Bool(true)}}, {Int(1), Int(2)}), "{\"[]\": [1, 2], \"k\": true}"},
         RoundTrip{"sequence_member_only", "{\"[]\": [1]}", List({Int(1)}), "[1]"},
         RoundTrip{"empty_sequence_member", "{\"[]\": []}", List({}), "[]"},
-        RoundTrip{"bracket_member_not_array", "{\"[]\": 5}", Obj({{"[]", Int(5)}}),
-                  "{\"[]\": 5}"},
+        RoundTrip{"bracket_member_not_array", "{\"[]\": 5}", Obj({{"[]", Int(5)}}), "{\"[]\": 5}"},
         RoundTrip{"nested_both", "{\"a\": {\"c\": \"d\", \"[]\": [{\"b\": []}, {\"[]\": [0]}]}}",
                   Obj({{"a", Both({{"c", Str("d")}}, {Obj({{"b", List({})}}), List({Int(0)})})}}),
                   "{\"a\": {\"[]\": [{\"b\": []}, [0]], \"c\": \"d\"}}"},
-        RoundTrip{"duplicate_key_last_wins", "{\"a\": 1, \"a\": [2]}",
-                  Obj({{"a", List({Int(2)})}}), "{\"a\": [2]}"}),
+        RoundTrip{"duplicate_key_last_wins", "{\"a\": 1, \"a\": [2]}", Obj({{"a", List({Int(2)})}}),
+                  "{\"a\": [2]}"}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 TEST(JsonCodecTest, NegativeZeroKeepsItsSign) {
@@ -140,7 +134,9 @@ TEST(JsonCodecTest, ByteEscapesInKeysAndAmongOtherStrings) {
                          {"b", Str("x")},
                          {"c\xfe", List({Str("y"), Str("\x80z"), Obj({{"k", Str("v")}})})}});
   std::string text = ToJson(value);
-  EXPECT_EQ(text, "{\"a\": \"\\udcff\", \"b\": \"x\", \"c\\udcfe\": [\"y\", \"\\udc80z\", {\"k\": \"v\"}]}");
+  EXPECT_EQ(
+      text,
+      "{\"a\": \"\\udcff\", \"b\": \"x\", \"c\\udcfe\": [\"y\", \"\\udc80z\", {\"k\": \"v\"}]}");
   EXPECT_EQ(ParseJson(text), value);
 }
 
@@ -175,20 +171,19 @@ TEST_P(JsonBadInputTest, IsRefusedWithAPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonBadInputTest,
-    ::testing::Values(
-        BadJson{"empty", "", "line 1, column 1: "},
-        BadJson{"open_object", "{", "line 1, column 2: "},
-        BadJson{"trailing_comma", "[1,]", "line 1, column 4: "},
-        BadJson{"second_value", "1 2", "line 1, column 3: "},
-        BadJson{"bad_literal_on_line_two", "[1,\n  tru]", "line 2, column 6: "},
-        BadJson{"raw_invalid_utf8", "\"\xff\"", "line 1, column 2: "},
-        BadJson{"lone_low_below_bytes", "\"\\udc41\"", "line 1, "},
-        BadJson{"lone_high", "\"\\ud800\"", "line 1, "},
-        BadJson{"byte_then_lone_high", "\"\\udc80\\ud800\"", "line 1, column 8: "},
-        BadJson{"byte_then_control", "[\"\\udc80\x01\"]", "line 1, column 9: "},
-        BadJson{"byte_then_bad_escape", "\"\\udc80\\q\"", "line 1, column 8: "},
-        BadJson{"byte_unterminated", "\"\\udc80", "line 1, column 1: "},
-        BadJson{"number_overflow", "[1e400]", "line 1, column 6: number overflow"}),
+    ::testing::Values(BadJson{"empty", "", "line 1, column 1: "},
+                      BadJson{"open_object", "{", "line 1, column 2: "},
+                      BadJson{"trailing_comma", "[1,]", "line 1, column 4: "},
+                      BadJson{"second_value", "1 2", "line 1, column 3: "},
+                      BadJson{"bad_literal_on_line_two", "[1,\n  tru]", "line 2, column 6: "},
+                      BadJson{"raw_invalid_utf8", "\"\xff\"", "line 1, column 2: "},
+                      BadJson{"lone_low_below_bytes", "\"\\udc41\"", "line 1, "},
+                      BadJson{"lone_high", "\"\\ud800\"", "line 1, "},
+                      BadJson{"byte_then_lone_high", "\"\\udc80\\ud800\"", "line 1, column 8: "},
+                      BadJson{"byte_then_control", "[\"\\udc80\x01\"]", "line 1, column 9: "},
+                      BadJson{"byte_then_bad_escape", "\"\\udc80\\q\"", "line 1, column 8: "},
+                      BadJson{"byte_unterminated", "\"\\udc80", "line 1, column 1: "},
+                      BadJson{"number_overflow", "[1e400]", "line 1, column 6: number overflow"}),
     [](const ::testing::TestParamInfo<BadJson>& info) { return std::string(info.param.name); });
 
 TEST(JsonCodecTest, ErrorsDoNotRepeatTheTextRead) {

@@ -95,7 +95,8 @@ TEST_F(ModuleCommands, QueryFromAFile) {
 }
 
 TEST_F(ModuleCommands, SearchByActionWithAndWithoutAppKey) {
-  Json browser = Run({"search-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "https://a.example/"})"});
+  Json browser =
+      Run({"search-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "https://a.example/"})"});
   ASSERT_EQ(browser["result"].size(), 1u);
   EXPECT_EQ(browser["result"][0]["AppType"], 3);
   EXPECT_NE(browser["result"][0]["AppHanler"], 0);
@@ -160,12 +161,15 @@ TEST_F(ModuleCommands, RequestWithoutUsableDataIsRejected) {
 }
 
 TEST_F(ModuleCommands, RequestOfTheBrowserItemOpensTheLink) {
-  Json found = Run({"search-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "https://a.example/x?y=1"})"});
+  Json found = Run(
+      {"search-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "https://a.example/x?y=1"})"});
   Json out = Run({"request", found["result"][0].dump()});
   EXPECT_EQ(out["served"], true);
   EXPECT_EQ(out["callback"], nullptr);
   EXPECT_EQ(out["handler"], nullptr);
-  EXPECT_EQ(out["opened"], Json::parse(R"(["https://nav.nimbo.example/jump?url=https%3A%2F%2Fa.example%2Fx%3Fy%3D1"])"));
+  EXPECT_EQ(
+      out["opened"],
+      Json::parse(R"(["https://nav.nimbo.example/jump?url=https%3A%2F%2Fa.example%2Fx%3Fy%3D1"])"));
 }
 
 TEST_F(ModuleCommands, RegisteredAppsReachTheirDemoHandler) {
@@ -182,7 +186,8 @@ TEST_F(ModuleCommands, RegisteredAppsReachTheirDemoHandler) {
       "handler": {"handler": 0, "cookie": 42, "data": {"Sticker": {"id": 7}}}, "opened": []})"));
   // A registration without a handler: type 3, nothing to call.
   Json silent = Run({"--register", reg, "request", found["result"][0].dump()});
-  EXPECT_EQ(silent, Json::parse(R"({"served": true, "callback": null, "handler": null, "opened": []})"));
+  EXPECT_EQ(silent,
+            Json::parse(R"({"served": true, "callback": null, "handler": null, "opened": []})"));
 }
 
 TEST_F(ModuleCommands, RegistrationsComeAfterTheConfigurationInListOrder) {
@@ -239,15 +244,16 @@ TEST_F(ModuleCommands, RenderConfigMasksTheProxyPassword) {
   EXPECT_EQ(run.out.find(password), std::string::npos) << run.out;
   Json out = Json::parse(run.out);
   std::string storage = (data_ / "NimboApp").string() + "/";
-  EXPECT_EQ(out["config"], "proxy=\"HTTP, proxy.example, 8080, ann, ***, CORP\" storage=\"" +
-                               storage + "\"");
+  EXPECT_EQ(out["config"],
+            "proxy=\"HTTP, proxy.example, 8080, ann, ***, CORP\" storage=\"" + storage + "\"");
 
   std::string socks = Fixture("socks.json", R"({"type": 1, "mode": 1,
       "settings": {"strProxy_Addr": "s.example", "wProxy_Port": 1080}})");
   EXPECT_EQ(Run({"--proxy", socks, "render-config"})["config"],
             "proxy=\"SOCKS5, s.example, 1080, , , \" storage=\"" + storage + "\"");
   // The client set to no proxy, or without a settings service: no proxy.
-  std::string none = Fixture("none.json", R"({"type": 0, "mode": 4, "settings": {"strProxy_Addr": "x"}})");
+  std::string none =
+      Fixture("none.json", R"({"type": 0, "mode": 4, "settings": {"strProxy_Addr": "x"}})");
   EXPECT_EQ(Run({"--proxy", none, "render-config"})["config"],
             "proxy=\"\" storage=\"" + storage + "\"");
 }
@@ -260,17 +266,21 @@ TEST_F(ModuleCommands, RenderConfigMasksTheSystemProxyPassword) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.find("hunter2"), std::string::npos) << run.out;
   // The system's proxy type decides the type text.
-  EXPECT_EQ(Json::parse(run.out)["config"].get<std::string>().rfind("proxy=\"HTTP, sys.example, 3128, bob, ", 0), 0u)
+  EXPECT_EQ(Json::parse(run.out)["config"].get<std::string>().rfind(
+                "proxy=\"HTTP, sys.example, 3128, bob, ", 0),
+            0u)
       << run.out;
 }
 
 TEST_F(ModuleCommands, NonUtf8BytesSurviveTheRoundTrip) {
-  RunResult run = RunRaw({"search-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "a\udcff\udc80b"})"});
+  RunResult run =
+      RunRaw({"search-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "a\udcff\udc80b"})"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find(R"("Data": {"OpenUrl": "a\udcff\udc80b"})"), std::string::npos) << run.out;
   DataValue out = cli::ParseJson(run.out);
   EXPECT_EQ(out.find("result")->element(0)->find("Data")->find("OpenUrl")->stringValue(),
-            "a\xff\x80" "b");
+            "a\xff\x80"
+            "b");
 }
 
 TEST_F(ModuleCommands, PlatformFolderFromAFixture) {
@@ -292,7 +302,8 @@ TEST_F(ModuleCommands, MalformedConfigurationRegistersNothing) {
     fs::create_directories(platform_ / "NimboApp");
     return platform_ / "NimboApp" / "MetaAppConfig.xml";
   }());
-  EXPECT_EQ(Run({"search", R"({"Text": "x"})"}), Json::parse(R"({"found": false, "result": null})"));
+  EXPECT_EQ(Run({"search", R"({"Text": "x"})"}),
+            Json::parse(R"({"found": false, "result": null})"));
 }
 
 TEST(ModuleDefaults, BundledPlatformAndPerUserDataFolder) {

@@ -59,9 +59,13 @@ fs::path ScratchDir(const std::string& name) {
   return dir;
 }
 
-fs::path FixturePath(const std::string& relative) { return fs::path(TESSEL_E2E_FIXTURES) / relative; }
+fs::path FixturePath(const std::string& relative) {
+  return fs::path(TESSEL_E2E_FIXTURES) / relative;
+}
 
-fs::path ExamplePlatformDir() { return TESSEL_EXAMPLE_PLATFORM; }
+fs::path ExamplePlatformDir() {
+  return TESSEL_EXAMPLE_PLATFORM;
+}
 
 RunResult RunTessel(const std::vector<std::string>& args,
                     const std::vector<std::pair<std::string, std::string>>& env) {
@@ -105,8 +109,10 @@ RunResult RunTessel(const std::vector<std::string>& args,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   pid_t pid = 0;
   int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

@@ -34,7 +34,9 @@ constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<kMaxDemoHandler
 
 }  // namespace
 
-AppHandler DemoHandler(std::size_t index) { return kHandlers.at(index); }
+AppHandler DemoHandler(std::size_t index) {
+  return kHandlers.at(index);
+}
 
 void RecordingCallback(int32_t served, uint32_t cookie, int32_t appId, const char* packagePath,
                        const char* view, int32_t appType, DataValue data) {
@@ -49,7 +51,9 @@ void RecordingCallback(int32_t served, uint32_t cookie, int32_t appId, const cha
   LastCallback() = std::move(call);
 }
 
-std::optional<CallbackCall> TakeCallbackCall() { return std::exchange(LastCallback(), std::nullopt); }
+std::optional<CallbackCall> TakeCallbackCall() {
+  return std::exchange(LastCallback(), std::nullopt);
+}
 
 std::optional<HandlerCall> TakeHandlerCall() {
   return std::exchange(LastHandlerCall(), std::nullopt);

@@ -44,7 +44,9 @@ std::string Suggestion(std::string_view name, const std::array<std::string_view,
   return {};
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
 
 DataValue StringList(const std::vector<std::string>& names) {
   DataValue list;
@@ -212,8 +214,9 @@ class Checker {
                      "> has no \"App\": its id and disptype are 0 and its texts empty");
     }
     if (disptype == 3) {
-      Warn(lastApp, "\"disptype\" 3 is for apps served by a code handler, which a "
-                    "configuration file cannot give: requests for this app do nothing");
+      Warn(lastApp,
+           "\"disptype\" 3 is for apps served by a code handler, which a "
+           "configuration file cannot give: requests for this app do nothing");
     }
     if (explicitId) {
       auto [earlier, fresh] = idLines_.emplace(id, LineOf(item));
@@ -273,7 +276,9 @@ AttributeNumber ReadAttributeNumber(std::string_view text) noexcept {
   return number;
 }
 
-ConfigCheck CheckMetaAppConfig(std::string_view bytes) { return Checker(bytes).Run(); }
+ConfigCheck CheckMetaAppConfig(std::string_view bytes) {
+  return Checker(bytes).Run();
+}
 
 DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view fileName) {
   DataValue report;

@@ -15,12 +15,18 @@ namespace {
 
 std::string KindOf(const DataValue& v) {
   switch (v.type()) {
-    case DataType::null: return "null";
-    case DataType::boolean: return "a boolean";
-    case DataType::integer: return "an integer";
-    case DataType::number: return "a number with a fraction or exponent";
-    case DataType::string: return "a string";
-    case DataType::array: return v.keyCount() > 0 ? "an object" : "an array";
+    case DataType::null:
+      return "null";
+    case DataType::boolean:
+      return "a boolean";
+    case DataType::integer:
+      return "an integer";
+    case DataType::number:
+      return "a number with a fraction or exponent";
+    case DataType::string:
+      return "a string";
+    case DataType::array:
+      return v.keyCount() > 0 ? "an object" : "an array";
   }
   return "a value";
 }
@@ -77,7 +83,8 @@ constexpr std::size_t kMaxGroup = sizeof(AppRegisterInfo::group) - 1;
 constexpr std::size_t kMaxAppKey = sizeof(AppRegisterInfo::appKey) - 1;
 constexpr std::size_t kMaxDes = sizeof(AppRegisterInfo::des) - 1;
 constexpr std::size_t kMaxAction = sizeof(AppRegisterInfo::actions[0]) - 1;
-constexpr std::size_t kMaxActions = sizeof(AppRegisterInfo::actions) / sizeof(AppRegisterInfo::actions[0]);
+constexpr std::size_t kMaxActions =
+    sizeof(AppRegisterInfo::actions) / sizeof(AppRegisterInfo::actions[0]);
 
 Registration ReadRegistration(const DataValue& v, const std::string& where) {
   RequireObject(v, where);
@@ -115,8 +122,8 @@ nimbo::control::ProxySettings ReadSettings(const DataValue& v, const std::string
                                            std::vector<std::string>& secrets) {
   RequireObject(v, where);
   static constexpr std::array<std::string_view, 6> kKnown = {
-      "strProxy_Addr", "wProxy_Port", "strProxy_UserName", "strProxy_Password",
-      "strProxy_Domain", "type"};
+      "strProxy_Addr",     "wProxy_Port",     "strProxy_UserName",
+      "strProxy_Password", "strProxy_Domain", "type"};
   for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
     bool known = std::find(kKnown.begin(), kKnown.end(), it->first) != kKnown.end() &&
                  (withType || it->first != "type");

@@ -173,12 +173,23 @@ struct WriteFrame {
 
 bool OpenValue(std::string& out, const DataValue& value, WriteFrame& frame) {
   switch (value.type()) {
-    case DataType::null: out += "null"; return false;
-    case DataType::boolean: out += value.boolValue() ? "true" : "false"; return false;
-    case DataType::integer: out += std::to_string(value.intValue()); return false;
-    case DataType::number: AppendNumber(out, value.numberValue()); return false;
-    case DataType::string: AppendJsonString(out, value.stringValue()); return false;
-    case DataType::array: break;
+    case DataType::null:
+      out += "null";
+      return false;
+    case DataType::boolean:
+      out += value.boolValue() ? "true" : "false";
+      return false;
+    case DataType::integer:
+      out += std::to_string(value.intValue());
+      return false;
+    case DataType::number:
+      AppendNumber(out, value.numberValue());
+      return false;
+    case DataType::string:
+      AppendJsonString(out, value.stringValue());
+      return false;
+    case DataType::array:
+      break;
   }
   bool hasElements = value.size() > 0;
   bool hasMembers = value.keyCount() > 0;
@@ -186,8 +197,9 @@ bool OpenValue(std::string& out, const DataValue& value, WriteFrame& frame) {
     out += "[]";
     return false;
   }
-  frame = WriteFrame{value.begin(), value.end(), value.membersBegin(), value.membersEnd(),
-                     hasElements, hasMembers, true};
+  frame =
+      WriteFrame{value.begin(), value.end(), value.membersBegin(), value.membersEnd(), hasElements,
+                 hasMembers,    true};
   if (!hasMembers) {
     out += '[';
   } else if (!hasElements) {

@@ -40,7 +40,8 @@ JsonObjectText& JsonObjectText::string(std::string_view key,
   return *this;
 }
 
-JsonObjectText& JsonObjectText::strings(std::string_view key, const std::vector<std::string>& list) {
+JsonObjectText& JsonObjectText::strings(std::string_view key,
+                                        const std::vector<std::string>& list) {
   std::string& out = next(key);
   out += '[';
   for (std::size_t i = 0; i < list.size(); ++i) {

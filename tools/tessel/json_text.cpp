@@ -9,7 +9,9 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
@@ -51,9 +53,15 @@ std::optional<uint32_t> ReadUnicodeEscape(std::string_view text, std::size_t at)
   return unit;
 }
 
-bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-bool IsByteEscape(uint32_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+bool IsHighSurrogate(uint32_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(uint32_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+bool IsByteEscape(uint32_t unit) {
+  return unit >= 0xDC80 && unit <= 0xDCFF;
+}
 
 // Scans the literal whose opening quote is at text[open]. Returns the offset
 // of its closing quote (text.size() when it has none) and tells whether it
@@ -104,23 +112,40 @@ std::string DecodeLiteral(std::string_view text, std::size_t begin, std::size_t 
     char e = text[i + 1];
     const char* simple = nullptr;
     switch (e) {
-      case '"': simple = "\""; break;
-      case '\\': simple = "\\"; break;
-      case '/': simple = "/"; break;
-      case 'b': simple = "\b"; break;
-      case 'f': simple = "\f"; break;
-      case 'n': simple = "\n"; break;
-      case 'r': simple = "\r"; break;
-      case 't': simple = "\t"; break;
-      default: break;
+      case '"':
+        simple = "\"";
+        break;
+      case '\\':
+        simple = "\\";
+        break;
+      case '/':
+        simple = "/";
+        break;
+      case 'b':
+        simple = "\b";
+        break;
+      case 'f':
+        simple = "\f";
+        break;
+      case 'n':
+        simple = "\n";
+        break;
+      case 'r':
+        simple = "\r";
+        break;
+      case 't':
+        simple = "\t";
+        break;
+      default:
+        break;
     }
     if (simple != nullptr) {
       out += simple;
       i += 2;
       continue;
     }
-    std::optional<uint32_t> unit = e == 'u' && i + 6 <= end ? ReadUnicodeEscape(text, i)
-                                                            : std::nullopt;
+    std::optional<uint32_t> unit =
+        e == 'u' && i + 6 <= end ? ReadUnicodeEscape(text, i) : std::nullopt;
     if (!unit) throw JsonError("invalid escape in a string", i);
     if (IsHighSurrogate(*unit)) {
       std::optional<uint32_t> low = i + 12 <= end ? ReadUnicodeEscape(text, i + 6) : std::nullopt;
@@ -200,13 +225,27 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
       continue;
     }
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";

@@ -1,7 +1,6 @@
 // tessel: drives the Tessel module from the shell. See README.md beside this
 // file for the commands, their output and the exit codes.
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -12,7 +11,6 @@
 #include "host_inputs.h"
 #include "json_codec.h"
 #include "module_commands.h"
-#include "module_library.h"
 #include "program_paths.h"
 
 namespace tessel::cli {
@@ -55,11 +53,8 @@ std::string ReadFile(const std::string& path) {
   return std::move(content).str();
 }
 
-// A JSON argument: the text itself, or "@FILE" for the text of FILE.
-DataValue ReadJsonArgument(const std::string& argument, const std::string& what) {
-  bool fromFile = !argument.empty() && argument[0] == '@';
-  std::string source = fromFile ? argument.substr(1) : what;
-  std::string text = fromFile ? ReadFile(source) : argument;
+// `source` names the text in an error: the file, or the argument's name.
+DataValue ParseJsonText(const std::string& text, const std::string& source) {
   try {
     return ParseJson(text);
   } catch (const JsonError& e) {
@@ -67,18 +62,18 @@ DataValue ReadJsonArgument(const std::string& argument, const std::string& what)
   }
 }
 
-DataValue ReadJsonFile(const std::string& path) {
-  std::string text = ReadFile(path);
-  try {
-    return ParseJson(text);
-  } catch (const JsonError& e) {
-    throw InputError(path + ": invalid JSON at " + DescribeJsonError(text, e));
+// A JSON argument: the text itself, or "@FILE" for the text of FILE.
+DataValue ReadJsonArgument(const std::string& argument, const std::string& what) {
+  if (!argument.empty() && argument[0] == '@') {
+    std::string file = argument.substr(1);
+    return ParseJsonText(ReadFile(file), file);
   }
+  return ParseJsonText(argument, what);
 }
 
 template <typename Read>
 auto ReadInputFile(const std::string& path, Read read) {
-  DataValue input = ReadJsonFile(path);
+  DataValue input = ParseJsonText(ReadFile(path), path);
   try {
     return read(input);
   } catch (const InputError& e) {
@@ -86,12 +81,15 @@ auto ReadInputFile(const std::string& path, Read read) {
   }
 }
 
-fs::path Absolute(const std::string& path) { return fs::absolute(path).lexically_normal(); }
+fs::path Absolute(const std::string& path) {
+  return fs::absolute(path).lexically_normal();
+}
 
 int RunCheck(const Options& options) {
   fs::path platformDir =
       options.platformDir.empty() ? DefaultPlatformDir() : fs::path(options.platformDir);
-  std::string file = options.checkFile.empty() ? ConfigFileIn(platformDir).string() : options.checkFile;
+  std::string file =
+      options.checkFile.empty() ? ConfigFileIn(platformDir).string() : options.checkFile;
   std::string bytes = ReadFile(file);
   ConfigCheck check = CheckMetaAppConfig(bytes);
   std::cout << ToJson(ConfigCheckReport(check, file)) << '\n';
@@ -133,9 +131,10 @@ int RunModule(const Options& options, CommandArgs args) {
 
 int Run(int argc, char** argv) {
   Options options;
-  CLI::App app("Drives the Tessel module from the shell: loads it by its exported names, "
-               "plays the messaging client's platform, and prints JSON.",
-               "tessel");
+  CLI::App app(
+      "Drives the Tessel module from the shell: loads it by its exported names, "
+      "plays the messaging client's platform, and prints JSON.",
+      "tessel");
   app.fallthrough();
   app.require_subcommand(1);
   app.footer(
@@ -174,26 +173,30 @@ int Run(int argc, char** argv) {
   auto* search = app.add_subcommand("search", "Context search: xnAppSearch(QUERY)");
   search->add_option("QUERY", options.query, "The query, JSON or @FILE")->required()->type_name("");
 
-  auto* searchAction = app.add_subcommand(
-      "search-action", "Search by action: xnAppSearchByAction(APP_KEY, QUERY)");
+  auto* searchAction =
+      app.add_subcommand("search-action", "Search by action: xnAppSearchByAction(APP_KEY, QUERY)");
   auto* actionKey = searchAction->add_option("--app-key", options.appKey,
                                              "Only apps under this app key (default: every one)");
   actionKey->type_name("K");
-  searchAction->add_option("QUERY", options.query, "The query, JSON or @FILE")->required()->type_name("");
+  searchAction->add_option("QUERY", options.query, "The query, JSON or @FILE")
+      ->required()
+      ->type_name("");
 
   auto* meta = app.add_subcommand("meta", "Meta list query: xnQueryAppMetaList");
   auto* metaGroup = meta->add_option("--group", options.group,
                                      "Group, or GROUP.APP_KEY (default: a null pointer)");
   metaGroup->type_name("G");
-  auto* metaKey = meta->add_option("--app-key", options.appKey,
-                                   "App key (default: a null pointer)");
+  auto* metaKey =
+      meta->add_option("--app-key", options.appKey, "App key (default: a null pointer)");
   metaKey->type_name("K");
   meta->add_option("--flags", options.flags, "1: MetaList, 2: ExMetaList, 3: both")
       ->type_name("N")
       ->capture_default_str();
 
   auto* request = app.add_subcommand("request", "App request: xnAppRequest(ITEM, COOKIE)");
-  request->add_option("ITEM", options.query, "The request, JSON or @FILE")->required()->type_name("");
+  request->add_option("ITEM", options.query, "The request, JSON or @FILE")
+      ->required()
+      ->type_name("");
   request->add_option("--cookie", options.cookie, "The cookie handed to the app")
       ->type_name("N")
       ->capture_default_str();
@@ -207,8 +210,9 @@ int Run(int argc, char** argv) {
 
   auto* check = app.add_subcommand(
       "check", "Lints a configuration file: what it registers, and what looks like a mistake");
-  check->add_option("FILE", options.checkFile,
-                    "The file (default: NimboApp/MetaAppConfig.xml under --platform-dir)")
+  check
+      ->add_option("FILE", options.checkFile,
+                   "The file (default: NimboApp/MetaAppConfig.xml under --platform-dir)")
       ->type_name("");
 
   try {

@@ -77,10 +77,10 @@ std::vector<std::string> OpenedSince(std::size_t before) {
 
 std::string Search(const ModuleExports& xn, const CommandArgs& args) {
   DataValue result;
-  bool found = args.command == ModuleCommand::search
-                   ? xn.appSearch(args.value, &result)
-                   : xn.appSearchByAction(args.appKey ? args.appKey->c_str() : nullptr, args.value,
-                                          &result);
+  bool found =
+      args.command == ModuleCommand::search
+          ? xn.appSearch(args.value, &result)
+          : xn.appSearchByAction(args.appKey ? args.appKey->c_str() : nullptr, args.value, &result);
   return JsonObjectText().boolean("found", found).value("result", result).text();
 }
 
@@ -138,11 +138,16 @@ std::string RunModuleCommand(const HostSetup& setup, const CommandArgs& args) {
   Register(xn, setup.registrations);
   switch (args.command) {
     case ModuleCommand::search:
-    case ModuleCommand::searchAction: return Search(xn, args);
-    case ModuleCommand::meta: return Meta(xn, args);
-    case ModuleCommand::request: return Request(xn, args);
-    case ModuleCommand::open: return Open(xn, args);
-    case ModuleCommand::renderConfig: return RenderConfig(xn, setup);
+    case ModuleCommand::searchAction:
+      return Search(xn, args);
+    case ModuleCommand::meta:
+      return Meta(xn, args);
+    case ModuleCommand::request:
+      return Request(xn, args);
+    case ModuleCommand::open:
+      return Open(xn, args);
+    case ModuleCommand::renderConfig:
+      return RenderConfig(xn, setup);
   }
   return {};
 }

@@ -31,12 +31,12 @@ enum class ModuleCommand { search, searchAction, meta, request, open, renderConf
 
 struct CommandArgs {
   ModuleCommand command = ModuleCommand::search;
-  DataValue value;                     // QUERY or ITEM
-  std::optional<std::string> group;    // meta
-  std::optional<std::string> appKey;   // search-action, meta
-  uint32_t flags = 1;                  // meta
-  uint32_t cookie = 0;                 // request
-  std::string url;                     // open
+  DataValue value;                    // QUERY or ITEM
+  std::optional<std::string> group;   // meta
+  std::optional<std::string> appKey;  // search-action, meta
+  uint32_t flags = 1;                 // meta
+  uint32_t cookie = 0;                // request
+  std::string url;                    // open
 };
 
 // Throws ModuleLoadError when the module cannot be loaded; nothing has

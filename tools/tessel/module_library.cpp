@@ -40,6 +40,12 @@ ModuleLibrary::ModuleLibrary(const std::string& path) {
   }
 }
 
-ModuleLibrary::~ModuleLibrary() { dlclose(handle_); }
+// The library stays loaded until the process ends; the module's own exit
+// work tears its state down then. tessel runs one command and exits, so
+// unloading earlier gains nothing, and it is not safe everywhere: a library
+// that schedules its tear-down with atexit can be called after dlclose when
+// a runtime (ThreadSanitizer's, for one) files that work without the
+// library's handle.
+ModuleLibrary::~ModuleLibrary() = default;
 
 }  // namespace tessel::cli

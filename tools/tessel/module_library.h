@@ -27,7 +27,7 @@ class ModuleLoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Owns one load of the library; unloading it tears the module state down.
+// One load of the library, kept for the rest of the process.
 class ModuleLibrary {
  public:
   // Throws ModuleLoadError when the file cannot be loaded or lacks an export.

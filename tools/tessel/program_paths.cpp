@@ -34,9 +34,11 @@ fs::path ProgramDir() {
 }
 
 fs::path ModulePath(const std::string& option) {
-  if (!option.empty()) return option;
+  // Always a path: dlopen would look a bare name up in the library search
+  // path instead of the current folder.
+  if (!option.empty()) return fs::absolute(option).lexically_normal();
   std::string fromEnvironment = Environment("TESSEL_MODULE");
-  if (!fromEnvironment.empty()) return fromEnvironment;
+  if (!fromEnvironment.empty()) return fs::absolute(fromEnvironment).lexically_normal();
   fs::path here = ProgramDir();
   fs::path installed = (here / TESSEL_INSTALL_LIB_FROM_BIN / TESSEL_MODULE_FILE).lexically_normal();
   if (IsFile(installed)) return installed;

@@ -1,7 +1,8 @@
 // Where tessel finds the module and its default folders.
 //
 // The module: the --module option, else the environment variable
-// TESSEL_MODULE, else the module file next to the program: in the install's
+// TESSEL_MODULE (either one a path, a bare name being a file in the current
+// folder), else the module file next to the program: in the install's
 // library folder (bin/../lib or wherever the install put libraries), then in
 // the build tree's lib/ beside its bin/.
 //
