@@ -65,12 +65,14 @@ bool AppRegistry::SearchAll(const DataValue& query, DataValue* result) {
   port::ReentrantLockGuard hold(lock_);
   MetaNames names = CollectMetaNames(query);
   if (names.empty()) return false;
+  // Only the app keys that list one of the names can match; the index names
+  // them in the order of a walk over every group and app key.
+  std::vector<AppKeySlot> slots = AppKeysListingAny(names);
+  if (slots.empty()) return false;
   DataValue data = MakeResultData(query);
   bool appended = false;
-  for (const auto& [group, keys] : groups_) {
-    for (const auto& [key, entries] : keys) {
-      if (MatchEntries(names, entries, data, handlers_, result)) appended = true;
-    }
+  for (const AppKeySlot& slot : slots) {
+    if (MatchEntries(names, slot.entries(), data, handlers_, result)) appended = true;
   }
   return appended;
 }

@@ -12,17 +12,19 @@ bool AppRegistry::SearchByAction(const DataValue& query, DataValue* result,
   MetaNames names = CollectMetaNames(query);
   if (names.empty()) return false;
   bool appended = false;
-  for (const auto& [group, keys] : groups_) {
-    if (!appKey.empty()) {
-      // Only one app key can be equal to the filter.
+  if (!appKey.empty()) {
+    // One app key per group at most can be equal to the filter.
+    for (const auto& [group, keys] : groups_) {
       auto it = keys.find(appKey);
       if (it != keys.end() && MatchEntries(names, it->second, query, handlers_, result))
         appended = true;
-      continue;
     }
-    for (const auto& [key, entries] : keys) {
-      if (MatchEntries(names, entries, query, handlers_, result)) appended = true;
-    }
+    return appended;
+  }
+  // Only the app keys that list one of the names can match; the index names
+  // them in the order of a walk over every group and app key.
+  for (const AppKeySlot& slot : AppKeysListingAny(names)) {
+    if (MatchEntries(names, slot.entries(), query, handlers_, result)) appended = true;
   }
   return appended;
 }

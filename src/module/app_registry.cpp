@@ -1,5 +1,6 @@
 #include "module/app_registry.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tessel {
@@ -13,14 +14,17 @@ bool AppRegistry::Register(std::string_view group, std::string_view appKey, cons
 
 bool AppRegistry::Register(std::string_view group, std::string_view appKey, AppEntry&& entry) {
   port::ReentrantLockGuard hold(lock_);
+  // Room in the index first: once the entry is in, indexing it cannot fail.
+  index_.Reserve(entry);
   // A group or app key that this call created is taken out again if the
   // entry cannot be appended, so every app key keeps at least one entry.
   auto group_pos = groups_.find(group);
   bool group_added = group_pos == groups_.end();
   if (group_added) group_pos = groups_.emplace(std::string(group), AppKeys()).first;
+  AppKeys::iterator key_pos;
   try {
     AppKeys& keys = group_pos->second;
-    auto key_pos = keys.find(appKey);
+    key_pos = keys.find(appKey);
     bool key_added = key_pos == keys.end();
     if (key_added) key_pos = keys.emplace(std::string(appKey), EntryList()).first;
     try {
@@ -33,7 +37,34 @@ bool AppRegistry::Register(std::string_view group, std::string_view appKey, AppE
     if (group_added) groups_.erase(group_pos);
     throw;
   }
+  index_.Add({&group_pos->first, &*key_pos}, key_pos->second.back());
   return true;
+}
+
+std::vector<AppKeySlot> AppRegistry::AppKeysListingAny(const MetaNames& names) {
+  std::vector<AppKeySlot> slots;
+  const std::vector<AppKeySlot>* only = nullptr;
+  std::size_t lists = 0;
+  for (const std::string& name : names) {
+    const std::vector<AppKeySlot>* listing = index_.AppKeysListing(name);
+    if (listing == nullptr) continue;
+    if (++lists == 1) {
+      only = listing;
+      continue;
+    }
+    if (lists == 2) slots.assign(only->begin(), only->end());
+    slots.insert(slots.end(), listing->begin(), listing->end());
+  }
+  if (lists == 1) return *only;
+  // Several names: one visit per app key, in the walk's order.
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  return slots;
+}
+
+std::size_t AppRegistry::IndexHeapBytes() const {
+  port::ReentrantLockGuard hold(lock_);
+  return index_.HeapBytes();
 }
 
 AppRegistry::Groups AppRegistry::Snapshot() const {

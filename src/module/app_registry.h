@@ -13,6 +13,8 @@
 
 #include "module/app_entry.h"
 #include "module/handler_table.h"
+#include "module/meta_index.h"
+#include "lookup/meta_names.h"
 #include "port/reentrant_lock.h"
 #include "tessel/data_value.h"
 
@@ -71,12 +73,22 @@ class AppRegistry {
   // A copy of everything registered, for inspection.
   Groups Snapshot() const;
 
+  // Bytes that the meta name index holds on the heap.
+  std::size_t IndexHeapBytes() const;
+
  private:
   // REQUIRES: lock_ is held.
   const AppKeys* FindGroup(std::string_view group) const;
 
+  // REQUIRES: lock_ is held. The app keys holding an entry that lists one of
+  // `names`, each once, in ascending group and app key order.
+  std::vector<AppKeySlot> AppKeysListingAny(const MetaNames& names);
+
   const HandlerTable& handlers_;
   Groups groups_;
+  // For each meta name, the app keys whose entries list it: SearchAll and
+  // SearchByAction visit only those, in the order a walk of groups_ would.
+  mutable MetaIndex index_;
   mutable port::ReentrantLock lock_;
 };
 

@@ -4,65 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "module/app_registry.h"
+#include "module/failing_allocator.h"
 #include "module/config_loader.h"
 #include "module/entries.h"
 #include "module/module_state.h"
 #include "module/register_app.h"
 #include "nimbo_control/control.h"
-
-namespace {
-
-// Allocations left before the next one fails; negative: none fails.
-long g_allocations_left = -1;
-
-void* Allocate(std::size_t size) {
-  if (g_allocations_left == 0) throw std::bad_alloc();
-  if (g_allocations_left > 0) --g_allocations_left;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace tessel {
 namespace {
@@ -74,13 +25,13 @@ using testing::Entry;
 template <typename Step, typename Check>
 int FailEachAllocation(Step step, Check check) {
   for (int n = 0;; ++n) {
-    g_allocations_left = n;
+    SetAllocationsLeft(n);
     try {
       step();
-      g_allocations_left = -1;
+      SetAllocationsLeft(-1);
       return n;
     } catch (const std::bad_alloc&) {
-      g_allocations_left = -1;
+      SetAllocationsLeft(-1);
       check();
     }
   }
@@ -151,12 +102,12 @@ TEST(AllocationFailure, LoaderReleasesEverythingAndKeepsWhatItFiled) {
     ASSERT_LT(n, 100000) << "the load never completed";
     HandlerTable handlers;
     AppRegistry registry(handlers);
-    g_allocations_left = n;
+    SetAllocationsLeft(n);
     try {
       LoadMetaAppConfig("platformmisc:basics.xml", registry);
-      g_allocations_left = -1;
+      SetAllocationsLeft(-1);
     } catch (const std::bad_alloc&) {
-      g_allocations_left = -1;
+      SetAllocationsLeft(-1);
       threw = true;
     }
     // The platform may refuse a file it cannot allocate for; either way

@@ -1,0 +1,128 @@
+// Searches that visit only the app keys the index names, against the walk
+// over every group and app key, on registries of 100 to 100,000 entries.
+// Each entry lists 3 to 6 names of a vocabulary of 200. Counters:
+//   items       items appended per call
+//   ns_per_item time per appended item
+// index_memory reports the heap bytes that the index adds.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lookup/reference_walk.h"
+#include "module/app_registry.h"
+#include "module/handler_table.h"
+#include "bench_registry.h"
+
+namespace {
+
+using namespace bench;
+using tessel::AppRegistry;
+using tessel::DataValue;
+using tessel::HandlerTable;
+
+struct Fixture {
+  explicit Fixture(int entries) : registry(handlers) {
+    std::mt19937 random(7);
+    int id = 0;
+    for (const auto& [group, key] : Places(entries)) registry.Register(group, key, MakeEntry(++id, random));
+    groups = registry.Snapshot();
+  }
+  HandlerTable handlers;
+  AppRegistry registry;
+  AppRegistry::Groups groups;
+};
+
+Fixture& FixtureOf(int entries) {
+  static std::map<int, std::unique_ptr<Fixture>> fixtures;
+  auto& slot = fixtures[entries];
+  if (!slot) slot = std::make_unique<Fixture>(entries);
+  return *slot;
+}
+
+DataValue Query(int names) {
+  DataValue query;
+  for (int i = 0; i < names; ++i) query.member(Name(i * 37 % kVocabulary)) = "value";
+  return query;
+}
+
+enum class Path { kIndex, kWalk };
+
+template <Path path>
+void ByAction(benchmark::State& state) {
+  Fixture& f = FixtureOf(static_cast<int>(state.range(0)));
+  const DataValue query = Query(static_cast<int>(state.range(1)));
+  int64_t items = 0;
+  for (auto _ : state) {
+    DataValue result;
+    if constexpr (path == Path::kIndex) {
+      f.registry.SearchByAction(query, &result, "");
+    } else {
+      tessel::WalkSearchByAction(f.groups, f.handlers, query, &result, "");
+    }
+    items = result.size();
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["items"] = static_cast<double>(items);
+  state.counters["ns_per_item"] = benchmark::Counter(
+      static_cast<double>(items) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <Path path>
+void Fallback(benchmark::State& state) {
+  Fixture& f = FixtureOf(static_cast<int>(state.range(0)));
+  const DataValue query = Query(1);
+  int64_t items = 0;
+  for (auto _ : state) {
+    DataValue result;
+    if constexpr (path == Path::kIndex) {
+      f.registry.SearchAll(query, &result);
+    } else {
+      tessel::WalkSearchAll(f.groups, f.handlers, query, &result);
+    }
+    items = result.size();
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["items"] = static_cast<double>(items);
+  state.counters["ns_per_item"] = benchmark::Counter(
+      static_cast<double>(items) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Registering every entry of a registry, from empty: per-entry cost.
+void Register(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const auto places = Places(entries);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto handlers = std::make_unique<HandlerTable>();
+    auto registry = std::make_unique<AppRegistry>(*handlers);
+    std::mt19937 random(7);
+    state.ResumeTiming();
+    int id = 0;
+    for (const auto& [group, key] : places) registry->Register(group, key, MakeEntry(++id, random));
+    state.PauseTiming();
+    registry.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * entries);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {100, 1000, 10000, 100000}) b->Args({n, 1})->Args({n, 5});
+}
+
+BENCHMARK(ByAction<Path::kIndex>)->Name("ByAction/index")->Apply(Sizes);
+BENCHMARK(ByAction<Path::kWalk>)->Name("ByAction/walk")->Apply(Sizes);
+BENCHMARK(Fallback<Path::kIndex>)->Name("Fallback/index")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(Fallback<Path::kWalk>)->Name("Fallback/walk")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(Register)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,26 @@
+// The searches as plain walks over every group and app key, without the
+// registry's index: the reference that the indexed searches must match item
+// for item. Used by tests and benchmarks only.
+
+#ifndef TESSEL_LOOKUP_REFERENCE_WALK_H_
+#define TESSEL_LOOKUP_REFERENCE_WALK_H_
+
+#include <string_view>
+
+#include "module/app_registry.h"
+#include "module/handler_table.h"
+#include "tessel/data_value.h"
+
+namespace tessel {
+
+// AppRegistry::SearchAll over `groups`.
+bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handlers,
+                   const DataValue& query, DataValue* result);
+
+// AppRegistry::SearchByAction over `groups`.
+bool WalkSearchByAction(const AppRegistry::Groups& groups, const HandlerTable& handlers,
+                        const DataValue& query, DataValue* result, std::string_view appKey);
+
+}  // namespace tessel
+
+#endif  // TESSEL_LOOKUP_REFERENCE_WALK_H_

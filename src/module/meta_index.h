@@ -1,0 +1,79 @@
+// The registry's index from meta name to the app keys whose entries list it,
+// so that a search visits only the app keys that can answer it.
+
+#ifndef TESSEL_MODULE_META_INDEX_H_
+#define TESSEL_MODULE_META_INDEX_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "module/app_entry.h"
+
+namespace tessel {
+
+// One app key of the registry: its group's name, and the registry's record
+// of the app key (its name and its entries). The registry's map nodes never
+// move, so both stay valid for as long as the registry lives.
+struct AppKeySlot {
+  using AppKeyRecord = std::pair<const std::string, std::vector<AppEntry>>;
+
+  const std::string* group;
+  const AppKeyRecord* appKey;
+
+  const std::string& key() const noexcept { return appKey->first; }
+  const std::vector<AppEntry>& entries() const noexcept { return appKey->second; }
+
+  // Group order, then app key order, as the registry's maps keep them.
+  friend bool operator<(const AppKeySlot& a, const AppKeySlot& b) {
+    if (a.group != b.group) {
+      int order = a.group->compare(*b.group);
+      if (order != 0) return order < 0;
+    }
+    return a.key() < b.key();
+  }
+  friend bool operator==(const AppKeySlot& a, const AppKeySlot& b) { return a.appKey == b.appKey; }
+};
+
+// Not locked: the registry uses it under its own lock.
+class MetaIndex {
+ public:
+  // Registration in two steps, so that a failed allocation never leaves the
+  // index naming an entry that is not in the registry:
+  //   Reserve(entry)        may throw; changes nothing anyone can see
+  //   Add(slot, entry)      cannot fail after Reserve(entry)
+  void Reserve(const AppEntry& entry);
+  void Add(const AppKeySlot& slot, const AppEntry& entry) noexcept;
+
+  // The app keys holding an entry that lists `name`, each once, in ascending
+  // group and app key order; null when there is none.
+  const std::vector<AppKeySlot>* AppKeysListing(std::string_view name);
+
+  // Bytes the index holds on the heap, for the memory figures.
+  std::size_t HeapBytes() const;
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+      return std::hash<std::string_view>()(s);
+    }
+  };
+
+  // App keys in order up to `sorted`; registrations may append out of order
+  // or twice behind it, which the next lookup of the name folds in.
+  struct Listing {
+    std::vector<AppKeySlot> slots;
+    std::size_t sorted = 0;
+  };
+
+  std::unordered_map<std::string, Listing, NameHash, std::equal_to<>> listings_;
+};
+
+}  // namespace tessel
+
+#endif  // TESSEL_MODULE_META_INDEX_H_

@@ -1,0 +1,146 @@
+// The indexed searches against a plain walk over every group and app key:
+// over randomized registries and queries, both must append the same items in
+// the same order and give the same answer.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lookup/reference_walk.h"
+#include "module/app_registry.h"
+#include "module/handler_table.h"
+#include "support/values.h"
+
+namespace tessel {
+namespace {
+
+using namespace tessel::testing;
+
+// Names that share prefixes, hold dots, differ only in case, or are empty:
+// whatever could put the index's order out of step with the maps' order.
+const std::vector<std::string> kGroups = {"", "a", "a.b", "ab", "b", "A", "Global", "Gl", "\xC3\xA9"};
+const std::vector<std::string> kAppKeys = {"", "x", "x.y", "xy", "X", "NimboBrowser", "nimbobrowser"};
+const std::vector<std::string> kNames = {"OpenUrl", "Share",      "Share.title", "Share.url", "Text",
+                                         "a",       "a.b",        "b",           "",          "Url",
+                                         "title",   "Share.Share"};
+
+bool Handler(uint32_t, DataValue) { return true; }
+
+class Random {
+ public:
+  explicit Random(uint32_t seed) : engine_(seed) {}
+  size_t Below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(engine_); }
+  bool OneIn(size_t n) { return Below(n) == 0; }
+  const std::string& Pick(const std::vector<std::string>& from) { return from[Below(from.size())]; }
+
+  AppEntry Entry(int32_t id) {
+    AppEntry entry;
+    entry.id = id;
+    entry.name = "app" + std::to_string(id);
+    entry.disptype = static_cast<int32_t>(Below(4));
+    if (OneIn(3)) entry.handler = &Handler;
+    size_t count = Below(6);  // empty meta lists included
+    for (size_t i = 0; i < count; ++i) entry.MetaList.push_back(Pick(kNames));
+    if (count > 0 && OneIn(4)) entry.MetaList.push_back(entry.MetaList.front());  // listed twice
+    return entry;
+  }
+
+  // A member value: a scalar, a table (names k.k2) or a list of tables (k.k3).
+  DataValue Value(int depth) {
+    switch (depth > 1 ? 0 : Below(3)) {
+      case 0:
+        return Str("v");
+      case 1: {
+        DataValue table;
+        table.ensureArray();
+        for (size_t i = Below(3); i > 0; --i) table.member(Pick(kNames)) = Value(depth + 1);
+        return table;
+      }
+      default: {
+        DataValue list;
+        list.ensureArray();
+        for (size_t i = Below(3); i > 0; --i) {
+          DataValue& element = list.at(static_cast<uint32_t>(list.size()));
+          element.member(Pick(kNames)) = Value(depth + 1);
+        }
+        return list;
+      }
+    }
+  }
+
+  // Keyed members, or (sometimes) only a sequence of tables, or both.
+  DataValue Query() {
+    DataValue query;
+    query.ensureArray();
+    if (!OneIn(4)) {
+      for (size_t i = 1 + Below(4); i > 0; --i) query.member(Pick(kNames)) = Value(0);
+    }
+    if (OneIn(3)) {
+      for (size_t i = 1 + Below(3); i > 0; --i) {
+        query.at(static_cast<uint32_t>(query.size())).member(Pick(kNames)) = Value(1);
+      }
+    }
+    return query;
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// A result list that already holds an element, as a caller may pass one.
+DataValue StartedList() { return List({Str("earlier")}); }
+
+void ExpectSameAsWalk(AppRegistry& registry, const HandlerTable& handlers, Random& random) {
+  const AppRegistry::Groups groups = registry.Snapshot();
+  for (int q = 0; q < 40; ++q) {
+    const DataValue query = random.Query();
+
+    DataValue indexed = StartedList(), walked = StartedList();
+    EXPECT_EQ(registry.SearchAll(query, &indexed), WalkSearchAll(groups, handlers, query, &walked));
+    ASSERT_EQ(indexed, walked) << "fallback search";
+
+    const std::string& filter = random.OneIn(2) ? std::string() : random.Pick(kAppKeys);
+    DataValue by_action = StartedList(), by_walk = StartedList();
+    EXPECT_EQ(registry.SearchByAction(query, &by_action, filter),
+              WalkSearchByAction(groups, handlers, query, &by_walk, filter));
+    ASSERT_EQ(by_action, by_walk) << "search by action, app key '" << filter << "'";
+  }
+}
+
+TEST(MetaIndexDifferential, IndexedSearchesMatchTheWalkItemForItem) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random random(seed);
+    HandlerTable handlers;
+    handlers.File(&Handler);
+    AppRegistry registry(handlers);
+    const int entries = 1 + static_cast<int>(random.Below(120));
+    for (int id = 1; id <= entries; ++id) {
+      registry.Register(random.Pick(kGroups), random.Pick(kAppKeys), random.Entry(id));
+      // Searches between registrations: app keys arrive out of order after
+      // the index has already put a name's list in order.
+      if (random.OneIn(25)) ExpectSameAsWalk(registry, handlers, random);
+    }
+    ExpectSameAsWalk(registry, handlers, random);
+  }
+}
+
+TEST(MetaIndexDifferential, NamesNoEntryListsFindNothing) {
+  HandlerTable handlers;
+  AppRegistry registry(handlers);
+  AppEntry entry;
+  entry.MetaList = {"a"};
+  registry.Register("g", "k", entry);
+  registry.Register("g", "empty", AppEntry());
+  DataValue result = Str("untouched");
+  EXPECT_FALSE(registry.SearchAll(Obj({{"zzz", Int(1)}}), &result));
+  EXPECT_FALSE(registry.SearchByAction(Obj({{"zzz", Int(1)}}), &result, ""));
+  EXPECT_EQ(result, Str("untouched"));
+  EXPECT_TRUE(registry.SearchByAction(Obj({{"a", Int(1)}}), &result, ""));
+  EXPECT_EQ(result.size(), 1);
+}
+
+}  // namespace
+}  // namespace tessel
