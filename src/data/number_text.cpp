@@ -9,6 +9,8 @@
 
 #if defined(_WIN32)
 #include <locale.h>
+
+#include "c_strtod.h"
 #else
 #include <locale.h>
 #include <stdlib.h>
@@ -21,7 +23,8 @@ namespace {
 #if defined(_WIN32)
 using CLocale = _locale_t;
 CLocale MakeCLocale() { return _create_locale(LC_ALL, "C"); }
-double StrToD(const char* s, char** end, CLocale c) { return _strtod_l(s, end, c); }
+// msvcrt's _strtod_l reads neither hexadecimal numbers nor "inf" and "nan".
+double StrToD(const char* s, char** end, CLocale) { return CLocaleStrToD(s, end); }
 unsigned long long StrToULL(const char* s, char** end, CLocale c) {
   return _strtoui64_l(s, end, 16, c);
 }

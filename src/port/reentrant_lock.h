@@ -11,15 +11,31 @@ namespace tessel::port {
 
 class ReentrantLock {
  public:
+#if defined(_WIN32)
+  // Initialises and deletes the critical section (reentrant_lock_windows.cpp).
+  ReentrantLock();
+  ~ReentrantLock();
+#else
   ReentrantLock() = default;
+#endif
   ReentrantLock(const ReentrantLock&) = delete;
   ReentrantLock& operator=(const ReentrantLock&) = delete;
 
+#if defined(_WIN32)
+  void lock();
+  void unlock();
+
+ private:
+  // A CRITICAL_SECTION, kept opaque so that <windows.h> stays out of the
+  // module's headers; its size is checked where it is used.
+  alignas(void*) unsigned char section_[6 * sizeof(void*)];
+#else
   void lock() { mutex_.lock(); }
   void unlock() { mutex_.unlock(); }
 
  private:
   std::recursive_mutex mutex_;
+#endif
 };
 
 // Holds a ReentrantLock for the life of a scope.

@@ -131,7 +131,9 @@ TEST(FormatNumberTest, OnlyNumbersHaveAText) {
 
 // Number texts keep '.' as the decimal point whatever locale the process set.
 TEST(NumberTextTest, IgnoresTheProcessLocale) {
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+  // The POSIX name, then the Windows one.
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr &&
+      std::setlocale(LC_ALL, "German_Germany.1252") == nullptr) {
     GTEST_SKIP() << "no locale with a decimal comma on this machine";
   }
   const std::string printed = Num(2.5).asString();

@@ -5,7 +5,6 @@
 #ifndef TESSEL_TESTS_EXPORTS_LOADED_MODULE_H_
 #define TESSEL_TESTS_EXPORTS_LOADED_MODULE_H_
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,13 +18,55 @@
 #include "nimbo_control/control.h"
 #include "tessel/tessel.h"
 
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 namespace tessel::testing {
+
+// Loading by name: dlopen and its kin, or their Windows counterparts.
+namespace library {
+#if defined(_WIN32)
+inline void* Open() {
+  HMODULE handle = LoadLibraryA(TESSEL_MODULE_PATH);
+  if (handle == nullptr) {
+    throw std::runtime_error("LoadLibrary: error " + std::to_string(GetLastError()));
+  }
+  return reinterpret_cast<void*>(handle);
+}
+inline void* Find(void* handle, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+inline void Close(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+inline bool IsLoaded() { return GetModuleHandleA(TESSEL_MODULE_PATH) != nullptr; }
+#else
+inline void* Open() {
+  void* handle = dlopen(TESSEL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) throw std::runtime_error(std::string("dlopen: ") + dlerror());
+  return handle;
+}
+inline void* Find(void* handle, const char* name) { return dlsym(handle, name); }
+inline void Close(void* handle) { dlclose(handle); }
+inline bool IsLoaded() {
+  void* handle = dlopen(TESSEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
+}
+#endif
+}  // namespace library
 
 class LoadedModule {
  public:
   LoadedModule() {
-    handle_ = dlopen(TESSEL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) throw std::runtime_error(std::string("dlopen: ") + dlerror());
+    handle_ = library::Open();
     TesselInit = Find<XnTesselInitFn>("xnTesselInit");
     AppRegister = Find<XnAppRegisterFn>("xnAppRegister");
     AppSearch = Find<XnAppSearchFn>("xnAppSearch");
@@ -35,7 +76,7 @@ class LoadedModule {
     QueryAppMetaList = Find<XnQueryAppMetaListFn>("xnQueryAppMetaList");
     AppRequest = Find<XnAppRequestFn>("xnAppRequest");
   }
-  ~LoadedModule() { dlclose(handle_); }
+  ~LoadedModule() { library::Close(handle_); }
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;
 
@@ -75,7 +116,7 @@ class LoadedModule {
  private:
   template <typename Fn>
   Fn Find(const char* name) {
-    void* symbol = dlsym(handle_, name);
+    void* symbol = library::Find(handle_, name);
     if (symbol == nullptr) throw std::runtime_error(std::string("missing export ") + name);
     return reinterpret_cast<Fn>(symbol);
   }
@@ -84,11 +125,7 @@ class LoadedModule {
 };
 
 // True while libtessel is mapped in this process.
-inline bool ModuleIsLoaded() {
-  void* handle = dlopen(TESSEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
-  if (handle != nullptr) dlclose(handle);
-  return handle != nullptr;
-}
+inline bool ModuleIsLoaded() { return library::IsLoaded(); }
 
 // Runs `body` on a fresh module and unloads it afterwards. The body runs on
 // a thread of its own: a thread-local object with a destructor, made inside

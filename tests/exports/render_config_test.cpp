@@ -41,7 +41,9 @@ class RenderConfig : public PlatformTest {
     return nimbo::control::LastRenderConfig().value_or("<none>");
   }
 
-  std::string Storage() const { return (data_ / "NimboApp").string() + "/"; }
+  std::string Storage() const {
+    return (data_ / "NimboApp").string() + static_cast<char>(std::filesystem::path::preferred_separator);
+  }
   std::string Expected(const std::string& proxy) const {
     return "proxy=\"" + proxy + "\" storage=\"" + Storage() + "\"";
   }

@@ -152,7 +152,8 @@ TEST_F(FileSystem, FoldersAreMadeWithTheirParentsAndConvertToPlainPaths) {
   EXPECT_TRUE(std::filesystem::is_directory(data_ / "NimboApp"));
   EXPECT_NE(FS::CreateDirectoryW(storage), 0);  // already there
 
-  const std::wstring expected = std::filesystem::absolute(data_ / "NimboApp").wstring() + L"/";
+  const std::wstring expected = std::filesystem::absolute(data_ / "NimboApp").wstring() +
+                                static_cast<wchar_t>(std::filesystem::path::preferred_separator);
   EXPECT_EQ(Wide(FS::ConvertToPureFile(storage)), expected);
   EXPECT_EQ(Wide(FS::ConvertToPureFile(L"GlobalSysMisc:NimboApp\\x.db")),
             std::filesystem::absolute(data_ / "NimboApp" / "x.db").wstring());

@@ -1,0 +1,27 @@
+# What a MinGW build adds after each project() call (the toolchain file names
+# this file): the runtime DLLs beside the built programs, so that they start
+# under Wine (or on Windows) straight from the build's bin folder, and the
+# names of the DLLs.
+include_guard(GLOBAL)
+
+if(NOT MINGW)
+  return()
+endif()
+
+set(TESSEL_WINDOWS_RUNTIME_DLLS)
+foreach(name IN ITEMS libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+                  OUTPUT_VARIABLE dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+  # The compiler echoes a bare name back when it does not have the file.
+  if(NOT IS_ABSOLUTE "${dll}" OR NOT EXISTS "${dll}")
+    message(FATAL_ERROR "MinGW runtime DLL not found: ${name}")
+  endif()
+  get_filename_component(dll "${dll}" REALPATH)
+  list(APPEND TESSEL_WINDOWS_RUNTIME_DLLS ${dll})
+endforeach()
+file(COPY ${TESSEL_WINDOWS_RUNTIME_DLLS} DESTINATION ${CMAKE_BINARY_DIR}/bin)
+
+# DLLs under their own names (tessel.dll, zyutil.dll), as Windows programs
+# load them, not with the "lib" of MinGW's default.
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+set(CMAKE_SHARED_MODULE_PREFIX "")

@@ -1,0 +1,61 @@
+// The document reader over pugixml.
+
+#include <pugixml.hpp>
+
+#include "xml/xml_document.h"
+
+namespace nimbo::internal {
+
+class XmlDocument {
+ public:
+  pugi::xml_document tree;
+};
+
+namespace {
+
+pugi::xml_node NodeOf(XmlElement element) {
+  return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(element.node)));
+}
+
+XmlElement ElementOf(pugi::xml_node node) {
+  return XmlElement{node.internal_object()};
+}
+
+}  // namespace
+
+std::shared_ptr<const XmlDocument> ParseXmlDocument(const void* bytes, std::size_t length,
+                                                    bool detect) {
+  auto document = std::make_shared<XmlDocument>();
+  const pugi::xml_encoding encoding = detect ? pugi::encoding_auto : pugi::encoding_utf8;
+  // parse_default expands the five predefined entities and character
+  // references only; a document type declaration is skipped, its entities
+  // never expanded.
+  const pugi::xml_parse_result result =
+      document->tree.load_buffer(bytes, length, pugi::parse_default, encoding);
+  // A partly parsed tree is dropped: malformed content has no elements.
+  if (!result || !document->tree.document_element()) return nullptr;
+  return document;
+}
+
+XmlElement TopElement(const XmlDocument& document) {
+  return ElementOf(document.tree.document_element());
+}
+
+std::vector<XmlElement> SubElements(XmlElement element) {
+  std::vector<XmlElement> children;
+  for (pugi::xml_node child = NodeOf(element).first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_element) children.push_back(ElementOf(child));
+  }
+  return children;
+}
+
+const char* ElementName(XmlElement element) {
+  return NodeOf(element).name();
+}
+
+const char* ElementAttribute(XmlElement element, const char* name) {
+  const pugi::xml_attribute attribute = NodeOf(element).attribute(name);
+  return attribute ? attribute.value() : nullptr;
+}
+
+}  // namespace nimbo::internal

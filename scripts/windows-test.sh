@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The Windows build: cross-compiles the 32-bit DLLs, the tests and the host
+# program with Debian's MinGW-w64 (i686), then runs the tests under Wine,
+# headless, in a fresh Wine prefix. Installs what is missing (as root).
+#
+#   scripts/windows-test.sh                build and test in build-win32/
+#   scripts/windows-test.sh --deps-only    only make sure the tools are there
+#
+# Extra arguments after `--` go to ctest (for example `-- -R Export`).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=build-win32
+deps_only=0
+ctest_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --deps-only) deps_only=1 ;;
+    --) shift; ctest_args=("$@"); break ;;
+    *) echo "windows-test.sh: unknown option '$1'" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+# wine32 is the i386 half of Wine that runs 32-bit programs; libgtest-dev
+# brings GoogleTest's sources, which the cross build compiles; rapidxml is
+# the XML parser there.
+packages=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
+          libgtest-dev librapidxml-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing tools for the Windows build. Install them with:"
+    echo "  sudo dpkg --add-architecture i386 && sudo apt-get update"
+    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}"
+    exit 1
+  fi
+  echo "Installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    apt-get update
+  fi
+  apt-get install -y --no-install-recommends "${missing[@]}" ||
+    { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
+fi
+[ "$deps_only" -eq 1 ] && exit 0
+
+# A prefix of our own, made fresh for every run and removed afterwards; no
+# display, no Wine messages in the test output.
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tessel-wine.XXXXXX")
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+wineboot --init >/dev/null 2>&1 || { echo "windows-test.sh: Wine could not make its prefix" >&2; exit 1; }
+
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake \
+  -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH=OFF
+cmake --build "$build_dir" -j "$(nproc)"
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "${ctest_args[@]}"

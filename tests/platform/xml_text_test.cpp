@@ -1,0 +1,125 @@
+// How the XML library reads the text of a document: encodings, attribute
+// escapes and white space, and deep nesting. Built against every build of
+// the library (pugixml, and rapidxml where it is made), which must agree.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "nimbo/vrk_xml.h"
+
+namespace {
+
+// The value of attribute `name` of the top element of `bytes`, or "(none)"
+// when the document does not parse or the attribute is not there.
+std::string TopAttr(const std::string& bytes, const char* name, int flags = VRK_XML_UTF8) {
+  HVRKXMLPARSER parser = vrkCreateXMLParser();
+  std::string value = "(none)";
+  if (vrkParserXMLBuffer(parser, bytes.data(), static_cast<std::uint32_t>(bytes.size()), flags)) {
+    const char* text = vrkGetXMLTagAttr(vrkGetParserXML(parser, VRK_XML_BORROWED), name);
+    if (text != nullptr) value = text;
+  }
+  vrkDeleteXMLParser(parser);
+  return value;
+}
+
+std::string Utf16(const std::u16string& text, bool big_endian) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+std::string Utf32Le(const std::u32string& text) {
+  std::string bytes;
+  for (char32_t unit : text) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(unit >> shift));
+  }
+  return bytes;
+}
+
+TEST(XmlText, AttributeValuesReadAsAnXmlParserReadsThem) {
+  const struct {
+    const char* raw;
+    const char* read;
+  } cases[] = {
+      {"a\tb\nc\r\nd\re", "a b c d e"},  // white space becomes one space each
+      {"&#10;&#x9;", "\n\t"},            // escaped white space stays
+      {"&#65;&#x42;&#x20ac;", "AB\xE2\x82\xAC"},
+      {"&lt;&gt;&amp;&apos;&quot;", "<>&'\""},
+      {"&unknown; &amp &# &#; &#x; &#xZZ; &", "&unknown; &amp &# &#; &#x; &#xZZ; &"},
+      {"&amp;lt;", "&lt;"},  // decoded once
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TopAttr(std::string("<a v=\"") + c.raw + "\"/>", "v"), c.read) << c.raw;
+  }
+  EXPECT_EQ(TopAttr("<a v='single \"quoted\"'/>", "v"), "single \"quoted\"");
+  EXPECT_EQ(TopAttr("<a v=\"1\" v=\"2\"/>", "v"), "1");  // the first of two
+}
+
+TEST(XmlText, EncodingsAreDetectedAndReadAsUtf8) {
+  const std::string e_acute = "\xC3\xA9";
+  EXPECT_EQ(TopAttr(Utf16(u"\xFEFF<a x=\"\u00E9\"/>", true), "x", VRK_XML_DETECT), e_acute);
+  EXPECT_EQ(TopAttr(Utf16(u"<?xml version=\"1.0\"?><a x=\"\u00E9\"/>", false), "x", VRK_XML_DETECT),
+            e_acute);
+  EXPECT_EQ(TopAttr(Utf16(u"<?xml version=\"1.0\"?><a x=\"\u00E9\"/>", true), "x", VRK_XML_DETECT),
+            e_acute);
+  EXPECT_EQ(TopAttr(Utf32Le(U"\xFEFF<a x=\"\U0001F600\"/>"), "x", VRK_XML_DETECT),
+            "\xF0\x9F\x98\x80");
+
+  const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a x=\"\xE9\"/>";
+  EXPECT_EQ(TopAttr(latin1, "x", VRK_XML_DETECT), e_acute);
+  EXPECT_EQ(TopAttr(latin1, "x", VRK_XML_UTF8), "\xE9");  // told UTF-8: bytes kept
+  EXPECT_EQ(
+      TopAttr("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a x=\"\xC3\xA9\"/>", "x", VRK_XML_DETECT),
+      e_acute);
+}
+
+std::string Nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<e>";
+  for (int i = 0; i < depth; ++i) text += "</e>";
+  return text;
+}
+
+int DepthOf(const std::string& text) {
+  HVRKXMLPARSER parser = vrkCreateXMLParser();
+  int depth = -1;
+  if (vrkParserXMLBuffer(parser, text.data(), static_cast<std::uint32_t>(text.size()),
+                         VRK_XML_UTF8)) {
+    depth = 0;
+    for (HVRKXMLTAG tag = vrkGetParserXML(parser, VRK_XML_BORROWED); tag != nullptr;
+         tag = vrkGetXMLTagSubTag(tag, 0, VRK_XML_BORROWED)) {
+      ++depth;
+    }
+  }
+  vrkDeleteXMLParser(parser);
+  return depth;  // -1: refused
+}
+
+TEST(XmlText, DeepNestingIsReadOrRefusedButNeverOverflows) {
+  EXPECT_EQ(DepthOf(Nested(1000)), 1000);
+#if defined(VRKXML_MAX_DEPTH)
+  // This build's parser descends recursively: deeper documents are refused.
+  EXPECT_EQ(DepthOf(Nested(VRKXML_MAX_DEPTH + 1)), -1);
+  EXPECT_EQ(DepthOf(Nested(200000)), -1);
+#else
+  EXPECT_EQ(DepthOf(Nested(200000)), 200000);
+#endif
+}
+
+TEST(XmlText, MarkupInsideCommentsCdataAndValuesDoesNotNest) {
+  std::string opens;
+  for (int i = 0; i < 3000; ++i) opens += "<x>";
+  const std::string text = "<r v=\"" + std::string(3000, '>') + "\"><!--" + opens + "--><![CDATA[" +
+                           opens + "]]><?pi " + opens + "?><c/></r>";
+  // '>' is allowed raw in a value; '<' is not, so the value holds only '>'.
+  EXPECT_EQ(DepthOf(text), 2);
+}
+
+}  // namespace
