@@ -21,6 +21,12 @@ XmlElement ElementOf(pugi::xml_node node) {
   return XmlElement{node.internal_object()};
 }
 
+// The first element among `node` and the siblings after it.
+pugi::xml_node NextElement(pugi::xml_node node) {
+  while (node && node.type() != pugi::node_element) node = node.next_sibling();
+  return node;
+}
+
 }  // namespace
 
 std::shared_ptr<const XmlDocument> ParseXmlDocument(const void* bytes, std::size_t length,
@@ -40,16 +46,6 @@ std::shared_ptr<const XmlDocument> ParseXmlDocument(const void* bytes, std::size
 XmlElement TopElement(const XmlDocument& document) {
   return ElementOf(document.tree.document_element());
 }
-
-namespace {
-
-// The first element among `node` and the siblings after it.
-pugi::xml_node NextElement(pugi::xml_node node) {
-  while (node && node.type() != pugi::node_element) node = node.next_sibling();
-  return node;
-}
-
-}  // namespace
 
 XmlElement FirstSubElement(XmlElement element) {
   return ElementOf(NextElement(NodeOf(element).first_child()));
