@@ -1,12 +1,23 @@
 // The XML parser library's handles over a parsed document (xml_document.h).
-// A parser owns the document while it is current; tag handles share it, so
-// that an owned handle keeps the document (and the texts handed out from
+// A parser owns the document while it is current; an owned tag handle
+// shares it, so that it keeps the document (and the texts handed out from
 // it) alive on its own.
+//
+// Borrowed handles are small records in an arena of their keeper: the parser,
+// or the owned handle they were first taken under. The keeper holds the
+// document for them, and releasing its arena frees them all at once, however
+// deep they nest. The handles of an element's sub-elements are one array,
+// made when the sub-elements are first asked for, so no borrowed handle is
+// allocated on its own.
 
 #include "nimbo/vrk_xml.h"
 
+#include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "xml/xml_document.h"
@@ -14,46 +25,80 @@
 using nimbo::internal::XmlDocument;
 using nimbo::internal::XmlElement;
 
-// Borrowed handles, kept by the parser or the owned handle they were first
-// taken under. Borrowed handles nest as deep as the document, so they are
-// kept in one flat list rather than each by its parent: freeing them never
-// recurses.
-using BorrowedHandles = std::vector<std::unique_ptr<VrkXmlTag>>;
+namespace nimbo::internal {
 
-struct VrkXmlTag {
-  // An owned handle keeps the borrowed handles below it itself; a borrowed
-  // one puts them into `keeper`, the list its own handle is kept in.
-  VrkXmlTag(std::shared_ptr<const XmlDocument> doc, XmlElement node, BorrowedHandles* keeper)
-      : document(std::move(doc)),
-        element(node),
-        owned_by_caller(keeper == nullptr),
-        kept_in(keeper != nullptr ? keeper : &below) {}
-  VrkXmlTag(const VrkXmlTag&) = delete;
-  VrkXmlTag& operator=(const VrkXmlTag&) = delete;
+// What the borrowed handles under a parser or an owned handle live on.
+struct TagKeeper {
+  explicit TagKeeper(std::shared_ptr<const XmlDocument> doc) : document(std::move(doc)) {}
+  TagKeeper(const TagKeeper&) = delete;
+  TagKeeper& operator=(const TagKeeper&) = delete;
 
-  // The element sub-elements, collected on first use.
-  const std::vector<XmlElement>& Children() {
-    if (!children_loaded) {
-      children = nimbo::internal::SubElements(element);
-      borrowed.resize(children.size());
-      children_loaded = true;
-    }
-    return children;
+  // Frees every borrowed handle and drops the document.
+  void Clear() {
+    arena.release();
+    document.reset();
   }
 
-  std::shared_ptr<const XmlDocument> document;
-  XmlElement element;
-  bool owned_by_caller;
-  bool children_loaded = false;
-  std::vector<XmlElement> children;
-  std::vector<VrkXmlTag*> borrowed;  // index-aligned with children; null until taken
-  BorrowedHandles below;             // an owned handle's borrowed handles
-  BorrowedHandles* kept_in;          // where borrowed handles taken from here go
+  std::shared_ptr<const XmlDocument> document;  // null: no document
+  std::pmr::monotonic_buffer_resource arena;    // the borrowed handles
+  std::vector<XmlElement> found;                // reused while collecting sub-elements
 };
 
+}  // namespace nimbo::internal
+
+using nimbo::internal::TagKeeper;
+
+struct VrkXmlTag {
+  VrkXmlTag(XmlElement node, TagKeeper* kept_by, bool owned)
+      : element(node), keeper(kept_by), owned_by_caller(owned) {}
+
+  XmlElement element;
+  TagKeeper* keeper;                 // where the handles of its sub-elements go
+  VrkXmlTag* children = nullptr;     // their borrowed handles, in document order
+  std::uint32_t child_count = 0;
+  bool children_loaded = false;
+  bool owned_by_caller;
+};
+
+// Borrowed handles are freed with their arena, never one by one.
+static_assert(std::is_trivially_destructible_v<VrkXmlTag>);
+
+namespace {
+
+// An owned handle keeps the document and its own borrowed handles.
+struct OwnedXmlTag : VrkXmlTag {
+  OwnedXmlTag(std::shared_ptr<const XmlDocument> document, XmlElement node)
+      : VrkXmlTag(node, &own_keeper, true), own_keeper(std::move(document)) {}
+
+  TagKeeper own_keeper;
+};
+
+VrkXmlTag* NewBorrowed(TagKeeper& keeper, const XmlElement* nodes, std::size_t count) {
+  void* memory = keeper.arena.allocate(count * sizeof(VrkXmlTag), alignof(VrkXmlTag));
+  auto* handles = static_cast<VrkXmlTag*>(memory);
+  for (std::size_t i = 0; i < count; ++i) ::new (handles + i) VrkXmlTag(nodes[i], &keeper, false);
+  return handles;
+}
+
+// Makes the borrowed handles of the element's sub-elements on first use. A
+// failed allocation leaves the tag as it was.
+void LoadChildren(VrkXmlTag& tag) {
+  if (tag.children_loaded) return;
+  std::vector<XmlElement>& found = tag.keeper->found;
+  found.clear();
+  for (XmlElement child = nimbo::internal::FirstSubElement(tag.element); child.node != nullptr;
+       child = nimbo::internal::NextSiblingElement(child)) {
+    found.push_back(child);
+  }
+  if (!found.empty()) tag.children = NewBorrowed(*tag.keeper, found.data(), found.size());
+  tag.child_count = static_cast<std::uint32_t>(found.size());
+  tag.children_loaded = true;
+}
+
+}  // namespace
+
 struct VrkXmlParser {
-  std::shared_ptr<const XmlDocument> document;  // null: no document
-  BorrowedHandles handles;                      // the borrowed top and those below it
+  TagKeeper keeper{nullptr};  // the document and the borrowed top with those below it
   VrkXmlTag* borrowed_top = nullptr;
 };
 
@@ -64,41 +109,34 @@ HVRKXMLPARSER vrkCreateXMLParser() {
 int vrkParserXMLBuffer(HVRKXMLPARSER parser, const void* bytes, std::uint32_t length, int flags) {
   if (parser == nullptr) return 0;
   parser->borrowed_top = nullptr;
-  parser->handles.clear();
-  parser->document.reset();
+  parser->keeper.Clear();
   if (bytes == nullptr || length == 0) return 0;
-  parser->document = nimbo::internal::ParseXmlDocument(bytes, length, flags != VRK_XML_UTF8);
-  return parser->document != nullptr ? 1 : 0;
+  parser->keeper.document = nimbo::internal::ParseXmlDocument(bytes, length, flags != VRK_XML_UTF8);
+  return parser->keeper.document != nullptr ? 1 : 0;
 }
 
 HVRKXMLTAG vrkGetParserXML(HVRKXMLPARSER parser, int flags) {
-  if (parser == nullptr || parser->document == nullptr) return nullptr;
-  const XmlElement top = nimbo::internal::TopElement(*parser->document);
-  if (flags == VRK_XML_OWNED) return new VrkXmlTag(parser->document, top, nullptr);
-  if (parser->borrowed_top == nullptr) {
-    parser->handles.push_back(std::make_unique<VrkXmlTag>(parser->document, top, &parser->handles));
-    parser->borrowed_top = parser->handles.back().get();
-  }
+  if (parser == nullptr || parser->keeper.document == nullptr) return nullptr;
+  const XmlElement top = nimbo::internal::TopElement(*parser->keeper.document);
+  if (flags == VRK_XML_OWNED) return new OwnedXmlTag(parser->keeper.document, top);
+  if (parser->borrowed_top == nullptr) parser->borrowed_top = NewBorrowed(parser->keeper, &top, 1);
   return parser->borrowed_top;
 }
 
 int vrkGetXMLTagSubTagCount(HVRKXMLTAG tag) {
   if (tag == nullptr) return 0;
-  return static_cast<int>(tag->Children().size());
+  LoadChildren(*tag);
+  return static_cast<int>(tag->child_count);
 }
 
 HVRKXMLTAG vrkGetXMLTagSubTag(HVRKXMLTAG tag, int index, int flags) {
   if (tag == nullptr || index < 0) return nullptr;
-  const auto& children = tag->Children();
-  const auto at = static_cast<std::size_t>(index);
-  if (at >= children.size()) return nullptr;
-  if (flags == VRK_XML_OWNED) return new VrkXmlTag(tag->document, children[at], nullptr);
-  VrkXmlTag*& handle = tag->borrowed[at];
-  if (handle == nullptr) {
-    tag->kept_in->push_back(std::make_unique<VrkXmlTag>(tag->document, children[at], tag->kept_in));
-    handle = tag->kept_in->back().get();
-  }
-  return handle;
+  LoadChildren(*tag);
+  const auto at = static_cast<std::uint32_t>(index);
+  if (at >= tag->child_count) return nullptr;
+  VrkXmlTag& child = tag->children[at];
+  if (flags == VRK_XML_OWNED) return new OwnedXmlTag(tag->keeper->document, child.element);
+  return &child;
 }
 
 const char* vrkGetXMLTagName(HVRKXMLTAG tag) {
@@ -113,7 +151,7 @@ const char* vrkGetXMLTagAttr(HVRKXMLTAG tag, const char* name) {
 
 void vrkDeleteXMLTag(HVRKXMLTAG tag) {
   // Borrowed handles belong to their parser or parent tag.
-  if (tag != nullptr && tag->owned_by_caller) delete tag;
+  if (tag != nullptr && tag->owned_by_caller) delete static_cast<OwnedXmlTag*>(tag);
 }
 
 void vrkDeleteXMLParser(HVRKXMLPARSER parser) {

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 namespace nimbo::internal {
 
@@ -31,9 +30,11 @@ std::shared_ptr<const XmlDocument> ParseXmlDocument(const void* bytes, std::size
 
 XmlElement TopElement(const XmlDocument& document);
 
-// The element's sub-elements in document order (text, comments and other
-// nodes left out).
-std::vector<XmlElement> SubElements(XmlElement element);
+// The element's first sub-element, and the next element after a sub-element,
+// in document order (text, comments and other nodes left out); a null node
+// past the last one.
+XmlElement FirstSubElement(XmlElement element);
+XmlElement NextSiblingElement(XmlElement element);
 
 // The element's name in UTF-8, never null.
 const char* ElementName(XmlElement element);

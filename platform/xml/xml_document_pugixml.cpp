@@ -21,6 +21,12 @@ XmlElement ElementOf(pugi::xml_node node) {
   return XmlElement{node.internal_object()};
 }
 
+// The first element among `node` and the siblings after it.
+pugi::xml_node NextElement(pugi::xml_node node) {
+  while (node && node.type() != pugi::node_element) node = node.next_sibling();
+  return node;
+}
+
 }  // namespace
 
 std::shared_ptr<const XmlDocument> ParseXmlDocument(const void* bytes, std::size_t length,
@@ -41,12 +47,12 @@ XmlElement TopElement(const XmlDocument& document) {
   return ElementOf(document.tree.document_element());
 }
 
-std::vector<XmlElement> SubElements(XmlElement element) {
-  std::vector<XmlElement> children;
-  for (pugi::xml_node child = NodeOf(element).first_child(); child; child = child.next_sibling()) {
-    if (child.type() == pugi::node_element) children.push_back(ElementOf(child));
-  }
-  return children;
+XmlElement FirstSubElement(XmlElement element) {
+  return ElementOf(NextElement(NodeOf(element).first_child()));
+}
+
+XmlElement NextSiblingElement(XmlElement element) {
+  return ElementOf(NextElement(NodeOf(element).next_sibling()));
 }
 
 const char* ElementName(XmlElement element) {

@@ -91,13 +91,12 @@ XmlElement TopElement(const XmlDocument& document) {
   return XmlElement{NextElement(document.tree.first_node())};
 }
 
-std::vector<XmlElement> SubElements(XmlElement element) {
-  std::vector<XmlElement> children;
-  for (Node* child = NextElement(NodeOf(element)->first_node()); child != nullptr;
-       child = NextElement(child->next_sibling())) {
-    children.push_back(XmlElement{child});
-  }
-  return children;
+XmlElement FirstSubElement(XmlElement element) {
+  return XmlElement{NextElement(NodeOf(element)->first_node())};
+}
+
+XmlElement NextSiblingElement(XmlElement element) {
+  return XmlElement{NextElement(NodeOf(element)->next_sibling())};
 }
 
 const char* ElementName(XmlElement element) {

@@ -87,30 +87,41 @@ std::string Nested(int depth) {
   return text;
 }
 
-int DepthOf(const std::string& text) {
+// The depth reached through borrowed handles, taken under the parser or,
+// with `owned_top`, under an owned top element that outlives the parser.
+int DepthOf(const std::string& text, bool owned_top = false) {
   HVRKXMLPARSER parser = vrkCreateXMLParser();
-  int depth = -1;
-  if (vrkParserXMLBuffer(parser, text.data(), static_cast<std::uint32_t>(text.size()),
-                         VRK_XML_UTF8)) {
-    depth = 0;
-    for (HVRKXMLTAG tag = vrkGetParserXML(parser, VRK_XML_BORROWED); tag != nullptr;
-         tag = vrkGetXMLTagSubTag(tag, 0, VRK_XML_BORROWED)) {
-      ++depth;
-    }
+  if (!vrkParserXMLBuffer(parser, text.data(), static_cast<std::uint32_t>(text.size()),
+                          VRK_XML_UTF8)) {
+    vrkDeleteXMLParser(parser);
+    return -1;  // refused
   }
-  vrkDeleteXMLParser(parser);
-  return depth;  // -1: refused
+  HVRKXMLTAG top = vrkGetParserXML(parser, owned_top ? VRK_XML_OWNED : VRK_XML_BORROWED);
+  if (owned_top) vrkDeleteXMLParser(parser);
+  int depth = 0;
+  for (HVRKXMLTAG tag = top; tag != nullptr; tag = vrkGetXMLTagSubTag(tag, 0, VRK_XML_BORROWED)) {
+    ++depth;
+  }
+  // Frees the handles below, as deep as the document.
+  if (owned_top) {
+    vrkDeleteXMLTag(top);
+  } else {
+    vrkDeleteXMLParser(parser);
+  }
+  return depth;
 }
 
 TEST(XmlText, DeepNestingIsReadOrRefusedButNeverOverflows) {
-  EXPECT_EQ(DepthOf(Nested(1000)), 1000);
+  for (bool owned_top : {false, true}) {
+    EXPECT_EQ(DepthOf(Nested(1000), owned_top), 1000) << owned_top;
 #if defined(VRKXML_MAX_DEPTH)
-  // This build's parser descends recursively: deeper documents are refused.
-  EXPECT_EQ(DepthOf(Nested(VRKXML_MAX_DEPTH + 1)), -1);
-  EXPECT_EQ(DepthOf(Nested(200000)), -1);
+    // This build's parser descends recursively: deeper documents are refused.
+    EXPECT_EQ(DepthOf(Nested(VRKXML_MAX_DEPTH + 1), owned_top), -1) << owned_top;
+    EXPECT_EQ(DepthOf(Nested(200000), owned_top), -1) << owned_top;
 #else
-  EXPECT_EQ(DepthOf(Nested(200000)), 200000);
+    EXPECT_EQ(DepthOf(Nested(200000), owned_top), 200000) << owned_top;
 #endif
+  }
 }
 
 TEST(XmlText, MarkupInsideCommentsCdataAndValuesDoesNotNest) {
