@@ -1,5 +1,8 @@
 // The document reader over pugixml.
 
+#include <memory>
+#include <new>
+
 #include <pugixml.hpp>
 
 #include "xml/xml_document.h"
@@ -38,6 +41,9 @@ std::shared_ptr<const XmlDocument> ParseXmlDocument(const void* bytes, std::size
   // never expanded.
   const pugi::xml_parse_result result =
       document->tree.load_buffer(bytes, length, pugi::parse_default, encoding);
+  // Running out of memory is no verdict on the content: it fails as such,
+  // so that a caller does not take a good file for a malformed one.
+  if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
   // A partly parsed tree is dropped: malformed content has no elements.
   if (!result || !document->tree.document_element()) return nullptr;
   return document;

@@ -42,7 +42,9 @@ VRKXML_API HVRKXMLPARSER vrkCreateXMLParser();
 // Parses `length` bytes (copied; the buffer may go right after the call),
 // replacing the parser's document. Non-zero when the content is a
 // well-formed document. Malformed or empty content leaves the parser with no
-// document. Borrowed handles of the earlier document become invalid.
+// document. Borrowed handles of the earlier document become invalid. Running
+// out of memory throws std::bad_alloc, whether in this library or in the
+// parser under it.
 VRKXML_API int vrkParserXMLBuffer(HVRKXMLPARSER parser, const void* bytes, std::uint32_t length,
                                   int flags);
 
