@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows build: cross-compiles the 32-bit DLLs, the tests and the host
-# program with Debian's MinGW-w64 (i686), then runs the tests under Wine,
-# headless, in a fresh Wine prefix. Installs what is missing (as root).
+# The Windows build: cross-compiles the 32-bit DLLs and the tests with
+# Debian's MinGW-w64 (i686; the host program is not part of it yet), then
+# runs the tests under Wine, headless, in a fresh Wine prefix. Installs what
+# is missing (as root).
 #
 #   scripts/windows-test.sh                build and test in build-win32/
 #   scripts/windows-test.sh --deps-only    only make sure the tools are there
