@@ -27,21 +27,8 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(clang libclang-rt-14-dev cmake ninja-build libpugixml-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing fuzzing dependencies. Install them with:"
-    echo "  sudo apt-get install -y ${missing[*]}"
-    exit 1
-  fi
-  echo "Installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y --no-install-recommends "${missing[@]}" ||
-    { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
-fi
+source scripts/ensure-packages.sh
+ensure_packages "fuzzing dependencies" "${packages[@]}"
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON

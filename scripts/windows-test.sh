@@ -28,26 +28,10 @@ done
 # the XML parser there.
 packages=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
           libgtest-dev librapidxml-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing tools for the Windows build. Install them with:"
-    echo "  sudo dpkg --add-architecture i386 && sudo apt-get update"
-    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}"
-    exit 1
-  fi
-  echo "Installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-    apt-get update
-  fi
-  apt-get install -y --no-install-recommends "${missing[@]}" ||
-    { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
-fi
+source scripts/ensure-packages.sh
+# wine32 needs the i386 architecture, and its package lists, first.
+ENSURE_PACKAGES_FIRST='dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386 && apt-get update; }'
+ensure_packages "tools for the Windows build" "${packages[@]}"
 [ "$deps_only" -eq 1 ] && exit 0
 
 # A prefix of our own, made fresh for every run and removed afterwards; no
