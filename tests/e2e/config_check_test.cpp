@@ -129,11 +129,22 @@ TEST(ConfigCheckTest, LastAppDecidesEveryField) {
   EXPECT_EQ(item->find("view")->stringValue(), "v");
 }
 
+#if defined(TESSEL_CHECK_OVER_RAPIDXML)
+constexpr bool kOverRapidxml = true;
+constexpr int kRapidxmlMaxDepth = VRKXML_MAX_DEPTH;
+#else
+constexpr bool kOverRapidxml = false;
+constexpr int kRapidxmlMaxDepth = 1000;  // the pugixml build reads any depth
+#endif
+
+// Each parser points at its own column: pugixml at the offending character,
+// rapidxml sometimes one past it.
 struct MalformedCase {
   const char* name;
   std::string xml;
   std::size_t line;
   std::size_t column;
+  std::size_t rapidxmlColumn;
 };
 
 class ConfigMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
@@ -143,21 +154,37 @@ TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
   ConfigCheck check = CheckMetaAppConfig(c.xml);
   ASSERT_TRUE(check.error);
   EXPECT_EQ(check.error->line, c.line);
-  EXPECT_EQ(check.error->column, c.column);
+  EXPECT_EQ(check.error->column, kOverRapidxml ? c.rapidxmlColumn : c.column);
   EXPECT_FALSE(check.error->message.empty());
   EXPECT_TRUE(check.warnings.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConfigMalformedTest,
-    ::testing::Values(MalformedCase{"empty", "", 1, 1},
-                      MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8},
-                      MalformedCase{"unclosed", "<C>\n<G>", 2, 3},
+    ::testing::Values(MalformedCase{"empty", "", 1, 1, 1},
+                      MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8, 9},
+                      MalformedCase{"unclosed", "<C>\n<G>", 2, 3, 4},
                       MalformedCase{"bad_attribute_after_text",
-                                    "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10}),
+                                    "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10, 10},
+                      MalformedCase{"zero_byte_inside", std::string("<C>\n<G/>\0</C>", 13), 2,
+                                    5, 5}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) {
       return std::string(info.param.name);
     });
+
+// rapidxml descends recursively, so its build refuses deep documents, as
+// the platform's XML library of that build does; pugixml reads them.
+TEST(ConfigCheckTest, DeepDocumentsReadAsTheLibraryReadsThem) {
+  constexpr int kDepth = kRapidxmlMaxDepth + 1;
+  std::string xml;
+  for (int i = 0; i < kDepth; ++i) xml += "<a>";
+  for (int i = 0; i < kDepth; ++i) xml += "</a>";
+  ConfigCheck check = CheckMetaAppConfig(xml);
+  EXPECT_EQ(check.error.has_value(), kOverRapidxml);
+  if (!kOverRapidxml) {
+    EXPECT_EQ(check.itemCount, 1u);
+  }
+}
 
 struct NumberCase {
   const char* text;

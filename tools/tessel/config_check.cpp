@@ -6,8 +6,7 @@
 #include <map>
 #include <set>
 
-#include <pugixml.hpp>
-
+#include "config_xml.h"
 #include "text_position.h"
 
 namespace tessel::cli {
@@ -45,7 +44,10 @@ std::string Suggestion(std::string_view name, const std::array<std::string_view,
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append(1, '"').append(text).append(1, '"');
+  return quoted;
 }
 
 DataValue StringList(const std::vector<std::string>& names) {
@@ -56,97 +58,91 @@ DataValue StringList(const std::vector<std::string>& names) {
   return list;
 }
 
+// How deep the linter reads below the top element: group, app key, item,
+// the item's "App" and lists, the names in a list.
+constexpr std::size_t kReadDepth = 5;
+
 class Checker {
  public:
   explicit Checker(std::string_view bytes) : bytes_(bytes) {}
 
   ConfigCheck Run() {
-    pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_buffer(bytes_.data(), bytes_.size(),
-                                                         pugi::parse_default, pugi::encoding_utf8);
-    pugi::xml_node top = document.document_element();
-    if (!parsed || !top) {
-      TextPosition at = PositionOf(bytes_, static_cast<std::size_t>(parsed.offset));
-      result_.error = CheckFinding{at.line, at.column, parsed.description()};
+    ConfigXml xml = ReadConfigXml(bytes_, kReadDepth);
+    if (xml.error) {
+      TextPosition at = PositionOf(bytes_, xml.error->offset);
+      result_.error = CheckFinding{at.line, at.column, std::move(xml.error->message)};
       return std::move(result_);
     }
     result_.groups.ensureArray();
-    for (pugi::xml_node extra = top.next_sibling(); extra; extra = extra.next_sibling()) {
-      if (extra.type() == pugi::node_element) {
-        Warn(extra, "a second top element <" + std::string(extra.name()) +
-                        "> is ignored: only the first one is read");
-      }
+    const ConfigXmlElement& top = xml.topElements.front();
+    for (std::size_t i = 1; i < xml.topElements.size(); ++i) {
+      Warn(xml.topElements[i], "a second top element <" + xml.topElements[i].name +
+                                   "> is ignored: only the first one is read");
     }
-    if (!top.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) {
+    if (top.children.empty()) {
       Warn(top, "the top element holds no group: the file registers nothing");
     }
-    for (pugi::xml_node group : Elements(top)) CheckGroup(group);
+    for (const ConfigXmlElement& group : top.children) CheckGroup(group);
     std::stable_sort(result_.warnings.begin(), result_.warnings.end(),
                      [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
     return std::move(result_);
   }
 
  private:
-  static std::vector<pugi::xml_node> Elements(pugi::xml_node parent) {
-    std::vector<pugi::xml_node> children;
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-      if (child.type() == pugi::node_element) children.push_back(child);
+  std::size_t LineOf(const ConfigXmlElement& element) const {
+    return PositionOf(bytes_, element.offset).line;
+  }
+
+  void Warn(const ConfigXmlElement& element, std::string message) {
+    result_.warnings.push_back(CheckFinding{LineOf(element), 0, std::move(message)});
+  }
+
+  void CheckGroup(const ConfigXmlElement& group) {
+    if (group.children.empty()) {
+      Warn(group, "group " + Quoted(group.name) + " holds no app key: it registers nothing");
     }
-    return children;
-  }
-
-  std::size_t LineOf(pugi::xml_node node) const {
-    ptrdiff_t offset = node.offset_debug();
-    return PositionOf(bytes_, offset < 0 ? 0 : static_cast<std::size_t>(offset)).line;
-  }
-
-  void Warn(pugi::xml_node node, std::string message) {
-    result_.warnings.push_back(CheckFinding{LineOf(node), 0, std::move(message)});
-  }
-
-  void CheckGroup(pugi::xml_node group) {
-    std::vector<pugi::xml_node> appKeys = Elements(group);
-    if (appKeys.empty()) {
-      Warn(group, "group " + Quoted(group.name()) + " holds no app key: it registers nothing");
-    }
-    if (std::string_view(group.name()).find('.') != std::string_view::npos) {
-      Warn(group, "group " + Quoted(group.name()) +
+    if (group.name.find('.') != std::string::npos) {
+      Warn(group, "group " + Quoted(group.name) +
                       " has a dot in its name: a context search \"Type\" and a meta list "
                       "query read the text before the first dot as the group, so they cannot "
                       "name it");
     }
-    for (pugi::xml_node appKey : appKeys) {
-      std::vector<pugi::xml_node> items = Elements(appKey);
-      if (items.empty()) {
-        Warn(appKey, "app key " + Quoted(appKey.name()) + " of group " + Quoted(group.name()) +
+    for (const ConfigXmlElement& appKey : group.children) {
+      if (appKey.children.empty()) {
+        Warn(appKey, "app key " + Quoted(appKey.name) + " of group " + Quoted(group.name) +
                          " holds no item: it registers nothing");
       }
-      for (pugi::xml_node item : items) CheckItem(group.name(), appKey.name(), item);
+      for (const ConfigXmlElement& item : appKey.children) CheckItem(group.name, appKey.name, item);
     }
   }
 
   // Reads "id" or "disptype" as the loader does, warning when the text is
   // not entirely a number.
-  int32_t NumberAttribute(pugi::xml_node app, const char* name, bool& present) {
-    pugi::xml_attribute attribute = app.attribute(name);
-    present = static_cast<bool>(attribute);
-    if (!attribute) return 0;
-    AttributeNumber number = ReadAttributeNumber(attribute.value());
+  int32_t NumberAttribute(const ConfigXmlElement& app, std::string_view name, bool& present) {
+    const std::string* text = app.attribute(name);
+    present = text != nullptr;
+    if (text == nullptr) return 0;
+    AttributeNumber number = ReadAttributeNumber(*text);
     if (number.outOfRange) {
-      Warn(app, Quoted(name) + " " + Quoted(attribute.value()) +
-                    " does not fit a 32-bit number; it reads as " + std::to_string(number.value));
+      Warn(app, Quoted(name) + " " + Quoted(*text) + " does not fit a 32-bit number; it reads as " +
+                    std::to_string(number.value));
     } else if (!number.whole) {
-      Warn(app, Quoted(name) + " " + Quoted(attribute.value()) +
-                    " is not a whole number; it reads as " + std::to_string(number.value));
+      Warn(app, Quoted(name) + " " + Quoted(*text) + " is not a whole number; it reads as " +
+                    std::to_string(number.value));
     }
     return number.value;
   }
 
-  void CheckAppAttributes(pugi::xml_node app) {
+  static std::string TextAttribute(const ConfigXmlElement& app, std::string_view name) {
+    const std::string* text = app.attribute(name);
+    return text != nullptr ? *text : std::string();
+  }
+
+  void CheckAppAttributes(const ConfigXmlElement& app) {
     std::set<std::string, std::less<>> seen;
-    for (pugi::xml_attribute attribute : app.attributes()) {
-      std::string_view name = attribute.name();
-      if (!seen.insert(std::string(name)).second) {
+    for (const ConfigXmlAttribute& attribute : app.attributes) {
+      std::string_view name = attribute.name;
+      if (!seen.insert(attribute.name).second) {
         if (IsOneOf(name, kAppAttributes)) {
           Warn(app, "attribute " + Quoted(name) + " is given twice; the first one counts");
         }
@@ -159,21 +155,19 @@ class Checker {
     }
   }
 
-  void AppendNames(pugi::xml_node list, std::vector<std::string>& names) {
-    for (pugi::xml_node meta : Elements(list)) {
-      std::string name = meta.name();
+  void AppendNames(const ConfigXmlElement& list, std::vector<std::string>& names) {
+    for (const ConfigXmlElement& meta : list.children) {
       for (const std::string& earlier : names) {
-        if (earlier == name) {
-          Warn(meta, Quoted(name) + " is listed twice in the " + std::string(list.name()) +
-                         " of this item");
+        if (earlier == meta.name) {
+          Warn(meta, Quoted(meta.name) + " is listed twice in the " + list.name + " of this item");
           break;
         }
       }
-      names.push_back(std::move(name));
+      names.push_back(meta.name);
     }
   }
 
-  void CheckItem(std::string_view group, std::string_view appKey, pugi::xml_node item) {
+  void CheckItem(std::string_view group, std::string_view appKey, const ConfigXmlElement& item) {
     DataValue entry;
     entry.ensureArray();
     entry.member("line") = DataValue(static_cast<int32_t>(LineOf(item)));
@@ -183,10 +177,9 @@ class Checker {
     std::string des, name, view;
     std::vector<std::string> metaList, exMetaList;
     std::size_t apps = 0;
-    pugi::xml_node lastApp;
-    for (pugi::xml_node child : Elements(item)) {
-      std::string_view childName = child.name();
-      if (childName == "App") {
+    const ConfigXmlElement* lastApp = nullptr;
+    for (const ConfigXmlElement& child : item.children) {
+      if (child.name == "App") {
         if (++apps > 1) {
           Warn(child, "another \"App\" in the same item: the last one sets all five fields");
         }
@@ -194,27 +187,27 @@ class Checker {
         bool present = false;
         id = NumberAttribute(child, "id", explicitId);
         disptype = NumberAttribute(child, "disptype", present);
-        des = child.attribute("des").value();
-        name = child.attribute("name").value();
-        view = child.attribute("view").value();
-        lastApp = child;
-      } else if (childName == "MetaList") {
+        des = TextAttribute(child, "des");
+        name = TextAttribute(child, "name");
+        view = TextAttribute(child, "view");
+        lastApp = &child;
+      } else if (child.name == "MetaList") {
         AppendNames(child, metaList);
-      } else if (childName == "ExMetaList") {
+      } else if (child.name == "ExMetaList") {
         AppendNames(child, exMetaList);
       } else {
-        Warn(child, "element " + Quoted(childName) +
+        Warn(child, "element " + Quoted(child.name) +
                         " in an item is ignored (an item holds \"App\", \"MetaList\" and "
                         "\"ExMetaList\")" +
-                        Suggestion(childName, kItemElements));
+                        Suggestion(child.name, kItemElements));
       }
     }
     if (apps == 0) {
-      Warn(item, "item <" + std::string(item.name()) +
+      Warn(item, "item <" + item.name +
                      "> has no \"App\": its id and disptype are 0 and its texts empty");
     }
     if (disptype == 3) {
-      Warn(lastApp,
+      Warn(*lastApp,
            "\"disptype\" 3 is for apps served by a code handler, which a "
            "configuration file cannot give: requests for this app do nothing");
     }

@@ -9,9 +9,11 @@
 
 #include "config_check.h"
 #include "host_inputs.h"
+#include "host_system.h"
 #include "json_codec.h"
 #include "module_commands.h"
 #include "program_paths.h"
+#include "utf8_path.h"
 
 namespace tessel::cli {
 namespace {
@@ -41,11 +43,12 @@ struct Options {
 };
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  const fs::path file = PathFromUtf8(path);
+  std::ifstream in(file, std::ios::binary);
   std::error_code error;
-  if (!in || fs::is_directory(path, error)) {
+  if (!in || fs::is_directory(file, error)) {
     throw InputError("cannot read " + path + ": " +
-                     (fs::exists(path, error) ? "not a readable file" : "no such file"));
+                     (fs::exists(file, error) ? "not a readable file" : "no such file"));
   }
   std::ostringstream content;
   content << in.rdbuf();
@@ -82,14 +85,14 @@ auto ReadInputFile(const std::string& path, Read read) {
 }
 
 fs::path Absolute(const std::string& path) {
-  return fs::absolute(path).lexically_normal();
+  return fs::absolute(PathFromUtf8(path)).lexically_normal();
 }
 
 int RunCheck(const Options& options) {
   fs::path platformDir =
-      options.platformDir.empty() ? DefaultPlatformDir() : fs::path(options.platformDir);
+      options.platformDir.empty() ? DefaultPlatformDir() : PathFromUtf8(options.platformDir);
   std::string file =
-      options.checkFile.empty() ? ConfigFileIn(platformDir).string() : options.checkFile;
+      options.checkFile.empty() ? Utf8Of(ConfigFileIn(platformDir)) : options.checkFile;
   std::string bytes = ReadFile(file);
   ConfigCheck check = CheckMetaAppConfig(bytes);
   std::cout << ToJson(ConfigCheckReport(check, file)) << '\n';
@@ -129,7 +132,7 @@ int RunModule(const Options& options, CommandArgs args) {
   return kExitOk;
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, const char* const* argv) {
   Options options;
   CLI::App app(
       "Drives the Tessel module from the shell: loads it by its exported names, "
@@ -257,8 +260,12 @@ int Run(int argc, char** argv) {
 }  // namespace tessel::cli
 
 int main(int argc, char** argv) {
+  tessel::cli::UseBinaryStandardStreams();
   try {
-    int status = tessel::cli::Run(argc, argv);
+    std::vector<std::string> arguments = tessel::cli::CommandLineArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    int status = tessel::cli::Run(static_cast<int>(pointers.size()), pointers.data());
     std::cout.flush();
     if (!std::cout) {
       std::cerr << "tessel: cannot write the output\n";

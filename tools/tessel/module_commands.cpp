@@ -8,6 +8,7 @@
 #include "module_library.h"
 #include "nimbo_control/control.h"
 #include "secret_mask.h"
+#include "utf8_path.h"
 
 namespace tessel::cli {
 
@@ -16,8 +17,8 @@ namespace control = nimbo::control;
 namespace {
 
 void SetUpPlatform(const HostSetup& setup) {
-  control::SetAliasFolder(control::kPlatformAlias, setup.platformDir.string());
-  control::SetAliasFolder(control::kDataAlias, setup.dataDir.string());
+  control::SetAliasFolder(control::kPlatformAlias, Utf8Of(setup.platformDir));
+  control::SetAliasFolder(control::kDataAlias, Utf8Of(setup.dataDir));
   if (setup.strings) control::SetStringTables(*setup.strings);
   if (setup.proxy) {
     control::SetProxyTypeService(setup.proxy->type);
@@ -132,7 +133,7 @@ std::string RenderConfig(const ModuleExports& xn, const HostSetup& setup) {
 
 std::string RunModuleCommand(const HostSetup& setup, const CommandArgs& args) {
   SetUpPlatform(setup);
-  ModuleLibrary module(setup.modulePath.string());
+  ModuleLibrary module(setup.modulePath);
   const ModuleExports& xn = module.exports();
   if (!setup.noConfig) xn.tesselInit();
   Register(xn, setup.registrations);

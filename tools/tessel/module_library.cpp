@@ -1,30 +1,27 @@
 #include "module_library.h"
 
-#include <dlfcn.h>
+#include "host_system.h"
+#include "utf8_path.h"
 
 namespace tessel::cli {
 
 namespace {
 
 template <typename Fn>
-void Resolve(void* handle, const std::string& path, const char* name, Fn& out) {
-  dlerror();
-  void* symbol = dlsym(handle, name);
+void Resolve(void* handle, const std::filesystem::path& path, const char* name, Fn& out) {
+  void* symbol = FindExport(handle, name);
   if (symbol == nullptr) {
-    throw ModuleLoadError("the module " + path + " does not export " + name);
+    throw ModuleLoadError("the module " + Utf8Of(path) + " does not export " + name);
   }
   out = reinterpret_cast<Fn>(symbol);
 }
 
 }  // namespace
 
-ModuleLibrary::ModuleLibrary(const std::string& path) {
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) {
-    const char* reason = dlerror();
-    throw ModuleLoadError("cannot load the module: " +
-                          std::string(reason != nullptr ? reason : path));
-  }
+ModuleLibrary::ModuleLibrary(const std::filesystem::path& path) {
+  std::string reason;
+  handle_ = LoadSharedLibrary(path, reason);
+  if (handle_ == nullptr) throw ModuleLoadError("cannot load the module: " + reason);
   try {
     Resolve(handle_, path, "xnTesselInit", exports_.tesselInit);
     Resolve(handle_, path, "xnAppRegister", exports_.appRegister);
@@ -35,7 +32,7 @@ ModuleLibrary::ModuleLibrary(const std::string& path) {
     Resolve(handle_, path, "xnQueryAppMetaList", exports_.queryAppMetaList);
     Resolve(handle_, path, "xnAppRequest", exports_.appRequest);
   } catch (...) {
-    dlclose(handle_);
+    FreeSharedLibrary(handle_);
     throw;
   }
 }

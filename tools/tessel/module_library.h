@@ -4,8 +4,8 @@
 #ifndef TESSEL_TOOLS_TESSEL_MODULE_LIBRARY_H_
 #define TESSEL_TOOLS_TESSEL_MODULE_LIBRARY_H_
 
+#include <filesystem>
 #include <stdexcept>
-#include <string>
 
 #include "tessel/tessel.h"
 
@@ -31,7 +31,7 @@ class ModuleLoadError : public std::runtime_error {
 class ModuleLibrary {
  public:
   // Throws ModuleLoadError when the file cannot be loaded or lacks an export.
-  explicit ModuleLibrary(const std::string& path);
+  explicit ModuleLibrary(const std::filesystem::path& path);
   ~ModuleLibrary();
   ModuleLibrary(const ModuleLibrary&) = delete;
   ModuleLibrary& operator=(const ModuleLibrary&) = delete;

@@ -1,19 +1,16 @@
 #include "program_paths.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+
+#include "host_system.h"
+#include "utf8_path.h"
 
 namespace tessel::cli {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 bool IsFile(const fs::path& p) {
   std::error_code error;
@@ -25,20 +22,24 @@ bool IsFolder(const fs::path& p) {
   return fs::is_directory(p, error);
 }
 
+fs::path AbsoluteFromUtf8(const std::string& text) {
+  return fs::absolute(PathFromUtf8(text)).lexically_normal();
+}
+
 }  // namespace
 
 fs::path ProgramDir() {
-  std::error_code error;
-  fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::current_path() : self.parent_path();
+  fs::path self = ProgramFile();
+  return self.empty() ? fs::current_path() : self.parent_path();
 }
 
 fs::path ModulePath(const std::string& option) {
   // Always a path: dlopen would look a bare name up in the library search
-  // path instead of the current folder.
-  if (!option.empty()) return fs::absolute(option).lexically_normal();
-  std::string fromEnvironment = Environment("TESSEL_MODULE");
-  if (!fromEnvironment.empty()) return fs::absolute(fromEnvironment).lexically_normal();
+  // path instead of the current folder, and LoadLibrary in its own list of
+  // folders.
+  if (!option.empty()) return AbsoluteFromUtf8(option);
+  std::string fromEnvironment = EnvironmentVariable("TESSEL_MODULE");
+  if (!fromEnvironment.empty()) return AbsoluteFromUtf8(fromEnvironment);
   fs::path here = ProgramDir();
   fs::path installed = (here / TESSEL_INSTALL_LIB_FROM_BIN / TESSEL_MODULE_FILE).lexically_normal();
   if (IsFile(installed)) return installed;
@@ -54,13 +55,18 @@ fs::path DefaultPlatformDir() {
 }
 
 fs::path DefaultDataDir() {
-  fs::path xdg = Environment("XDG_DATA_HOME");
+  fs::path xdg = PathFromUtf8(EnvironmentVariable("XDG_DATA_HOME"));
   if (xdg.is_absolute()) return xdg / "tessel";
-  std::string home = Environment("HOME");
+#if defined(_WIN32)
+  // The per-user data folder of Windows.
+  fs::path local = PathFromUtf8(EnvironmentVariable("LOCALAPPDATA"));
+  if (local.is_absolute()) return local / "tessel";
+#endif
+  std::string home = EnvironmentVariable("HOME");
   if (home.empty()) {
     throw std::runtime_error("no data folder: give --data-dir, or set XDG_DATA_HOME or HOME");
   }
-  return fs::path(home) / ".local" / "share" / "tessel";
+  return PathFromUtf8(home) / ".local" / "share" / "tessel";
 }
 
 fs::path ConfigFileIn(const fs::path& platformDir) {
