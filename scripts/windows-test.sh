@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Windows build: cross-compiles the 32-bit DLLs and the tests with
-# Debian's MinGW-w64 (i686; the host program is not part of it yet), then
-# runs the tests under Wine, headless, in a fresh Wine prefix. Installs what
-# is missing (as root).
+# The Windows build: cross-compiles the 32-bit DLLs, the tessel program and
+# the tests with Debian's MinGW-w64 (i686), then runs the tests under Wine,
+# headless, in a fresh Wine prefix; the end-to-end tests run tessel.exe on
+# tessel.dll. Installs what is missing (as root).
 #
 #   scripts/windows-test.sh                build and test in build-win32/
 #   scripts/windows-test.sh --deps-only    only make sure the tools are there
@@ -25,9 +25,10 @@ done
 
 # wine32 is the i386 half of Wine that runs 32-bit programs; libgtest-dev
 # brings GoogleTest's sources, which the cross build compiles; rapidxml is
-# the XML parser there.
+# the XML parser there; the host program's header-only libraries serve any
+# target.
 packages=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
-          libgtest-dev librapidxml-dev)
+          libgtest-dev librapidxml-dev libcli11-dev nlohmann-json3-dev)
 source scripts/ensure-packages.sh
 # wine32 needs the i386 architecture, and its package lists, first.
 ENSURE_PACKAGES_FIRST='dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386 && apt-get update; }'

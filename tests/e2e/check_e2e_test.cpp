@@ -59,15 +59,23 @@ TEST(CheckCommand, MistakesAreWarnedWithLineNumbers) {
 }
 
 TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
+  // Each build's XML parser words it, and places it, in its own way.
+#if defined(TESSEL_CHECK_OVER_RAPIDXML)
+  const int column = 18;
+  const std::string message = "invalid closing tag name";
+#else
+  const int column = 14;
+  const std::string message = "Start-end tags mismatch";
+#endif
   std::string file = FixturePath("check/malformed.xml").string();
   RunResult run = RunTessel({"check", file});
   EXPECT_EQ(run.exitCode, 1);
   Json report = Json::parse(run.out);
   EXPECT_EQ(report["wellFormed"], false);
   EXPECT_EQ(report["error"]["line"], 4);
-  EXPECT_EQ(report["error"]["column"], 14);
-  EXPECT_EQ(report["error"]["message"], "Start-end tags mismatch");
-  EXPECT_EQ(run.err, file + ":4:14: error: Start-end tags mismatch\n");
+  EXPECT_EQ(report["error"]["column"], column);
+  EXPECT_EQ(report["error"]["message"], message);
+  EXPECT_EQ(run.err, file + ":4:" + std::to_string(column) + ": error: " + message + "\n");
 }
 
 TEST(CheckCommand, DefaultsToTheFileUnderThePlatformFolder) {

@@ -63,7 +63,7 @@ TEST_P(BadInputTest, StopsWithOneLineAndExitTwo) {
                                              std::string(16, 'a') + "\"]}]");
   WriteText(inputs / "handler-word.json",
             "[{\"group\": \"G\", \"appKey\": \"K\", \"handler\": \"yes\"}]");
-  WriteText(inputs / "nul.json", "[{\"group\": \"G\\u0000H\", \"appKey\": \"K\"}]");
+  WriteText(inputs / "zero-byte.json", "[{\"group\": \"G\\u0000H\", \"appKey\": \"K\"}]");
   WriteText(inputs / "port.json",
             "{\"type\": 4, \"mode\": 4, \"settings\": {\"wProxy_Port\": 70000}}");
   WriteText(inputs / "proxy-key.json", "{\"type\": 4, \"settings\": {\"strProxy_Pass\": \"x\"}}");
@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "tessel: {F}/handler-word.json: registration 1: \"handler\": expected true or "
                  "false, found a string"},
         BadInput{"register_zero_byte",
-                 {"--register", "{F}/nul.json", "search", "{}"},
-                 "tessel: {F}/nul.json: registration 1: \"group\": holds a zero byte"},
+                 {"--register", "{F}/zero-byte.json", "search", "{}"},
+                 "tessel: {F}/zero-byte.json: registration 1: \"group\": holds a zero byte"},
         BadInput{"proxy_port_range",
                  {"--proxy", "{F}/port.json", "render-config"},
                  "tessel: {F}/port.json: proxy: \"settings\": \"wProxy_Port\": expected a whole "
@@ -168,43 +168,55 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"strings_not_text",
                  {"--strings", "{F}/strings.json", "open", "https://x.example/"},
                  "tessel: {F}/strings.json: strings: table \"platform\": \"NavigateUrlPt2Nimbo\": "
-                 "expected a string, found an integer"},
-        BadInput{"module_missing",
-                 {"--module", "{F}/absent.so", "search", "{}"},
-                 "tessel: cannot load the module: {F}/absent.so"},
-        BadInput{"module_without_exports",
-                 {"--module", TESSEL_NOT_A_MODULE, "search", "{}"},
-                 std::string("tessel: the module ") + TESSEL_NOT_A_MODULE +
-                     " does not export xnTesselInit"}),
+                 "expected a string, found an integer"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
-TEST(CommandLine, ModuleFromTheEnvironment) {
-  fs::path data = ScratchDir("data");
-  RunResult run = RunTessel({"--data-dir", data.string(), "render-config"},
-                            {{"TESSEL_MODULE", "/nonexistent/libtessel.so"}});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err.rfind("tessel: cannot load the module: /nonexistent/libtessel.so", 0), 0u)
-      << run.err;
-  // The option wins over the environment.
-  run = RunTessel(
-      {"--module", "/elsewhere/libtessel.so", "--data-dir", data.string(), "render-config"},
-      {{"TESSEL_MODULE", "/nonexistent/libtessel.so"}});
-  EXPECT_EQ(run.err.rfind("tessel: cannot load the module: /elsewhere/libtessel.so", 0), 0u)
-      << run.err;
+// The module file as tessel names it: absolute, in the system's own form.
+std::string Absolute(const fs::path& path) {
+  return fs::absolute(path).lexically_normal().string();
 }
 
-TEST(CommandLine, ModuleNameIsAPathNotALibrarySearch) {
-  // A bare name that the library search path would find (libc) is taken as
-  // a file in the current folder, where there is none.
-  fs::path data = ScratchDir("data");
-  RunResult run =
-      RunTessel({"--module", "libc.so.6", "--data-dir", data.string(), "render-config"});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(
-      run.err.rfind(
-          "tessel: cannot load the module: " + (fs::current_path() / "libc.so.6").string(), 0),
-      0u)
-      << run.err;
+#if defined(_WIN32)
+constexpr const char* kSystemLibrary = "kernel32.dll";
+#else
+constexpr const char* kSystemLibrary = "libc.so.6";
+#endif
+
+struct ModuleCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> env;
+  std::string error;  // the whole of the start of the line on stderr
+};
+
+// A module that cannot be used stops tessel like bad input, naming the file.
+TEST(CommandLine, ModuleErrorsNameTheFile) {
+  const std::vector<ModuleCase> cases = {
+      {"missing", {"--module", "/nonexistent/libtessel.so"}, {},
+       "tessel: cannot load the module: " + Absolute("/nonexistent/libtessel.so")},
+      {"from_the_environment", {}, {{"TESSEL_MODULE", "/nonexistent/libtessel.so"}},
+       "tessel: cannot load the module: " + Absolute("/nonexistent/libtessel.so")},
+      {"option_wins_over_the_environment", {"--module", "/elsewhere/libtessel.so"},
+       {{"TESSEL_MODULE", "/nonexistent/libtessel.so"}},
+       "tessel: cannot load the module: " + Absolute("/elsewhere/libtessel.so")},
+      // A bare name that the library search would find is taken as a file in
+      // the current folder, where there is none.
+      {"bare_name_is_a_path", {"--module", kSystemLibrary}, {},
+       "tessel: cannot load the module: " + Absolute(fs::current_path() / kSystemLibrary)},
+      {"without_exports", {"--module", TESSEL_NOT_A_MODULE}, {},
+       "tessel: the module " + Absolute(TESSEL_NOT_A_MODULE) + " does not export xnTesselInit"},
+  };
+  for (const ModuleCase& c : cases) {
+    fs::path data = ScratchDir("data");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--data-dir", data.string(), "render-config"});
+    RunResult run = RunTessel(args, c.env);
+    EXPECT_EQ(run.exitCode, 2) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << c.name << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
+    EXPECT_TRUE(fs::is_empty(data)) << c.name << ": something was done before the error";
+  }
 }
 
 TEST(CommandLine, ProxyFileErrorsNeverShowThePassword) {

@@ -228,7 +228,7 @@ TEST_F(ModuleCommands, RenderConfigWithoutProxyNamesTheStorageFolder) {
   for (std::vector<std::string> args : {std::vector<std::string>{"render-config"},
                                         std::vector<std::string>{"--no-config", "render-config"}}) {
     Json out = Run(args);
-    std::string storage = (data_ / "NimboApp").string() + "/";
+    std::string storage = (data_ / "NimboApp" / "").string();  // with the separator
     EXPECT_EQ(out, Json({{"config", "proxy=\"\" storage=\"" + storage + "\""}}));
     EXPECT_TRUE(fs::is_directory(data_ / "NimboApp"));
   }
@@ -243,7 +243,7 @@ TEST_F(ModuleCommands, RenderConfigMasksTheProxyPassword) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.find(password), std::string::npos) << run.out;
   Json out = Json::parse(run.out);
-  std::string storage = (data_ / "NimboApp").string() + "/";
+  std::string storage = (data_ / "NimboApp" / "").string();  // with the separator
   EXPECT_EQ(out["config"],
             "proxy=\"HTTP, proxy.example, 8080, ann, ***, CORP\" storage=\"" + storage + "\"");
 
@@ -311,7 +311,8 @@ TEST(ModuleDefaults, BundledPlatformAndPerUserDataFolder) {
   RunResult run = RunTessel({"render-config"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::string config = Json::parse(run.out)["config"];
-  EXPECT_NE(config.find("/.local/share/tessel/NimboApp/\""), std::string::npos) << config;
+  std::string underHome = (fs::path(".local") / "share" / "tessel" / "NimboApp" / "").string();
+  EXPECT_NE(config.find(underHome + "\""), std::string::npos) << config;
 
   fs::path xdg = ScratchDir("xdg");
   run = RunTessel({"search", R"({"Context": {"Type": "Share", "Value": {"Share": {"url": "u"}}}})"},
@@ -319,6 +320,13 @@ TEST(ModuleDefaults, BundledPlatformAndPerUserDataFolder) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["result"].size(), 2u);
   EXPECT_TRUE(fs::is_directory(xdg / "tessel" / "NimboApp"));
+#if defined(_WIN32)
+  // Windows' own per-user data folder comes before HOME.
+  fs::path local = ScratchDir("local");
+  run = RunTessel({"render-config"}, {{"LOCALAPPDATA", local.string()}});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::is_directory(local / "tessel" / "NimboApp"));
+#endif
 }
 
 TEST(ModuleDefaults, CheckOfTheBundledExampleIsClean) {

@@ -1,16 +1,12 @@
 #include "tessel_runner.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <cctype>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace tessel::e2e {
 
@@ -21,9 +17,15 @@ namespace {
 // One scratch root per test process, removed when the process ends.
 struct ScratchRoot {
   ScratchRoot() {
-    std::string pattern = (fs::temp_directory_path() / "tessel-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      fs::path candidate = fs::temp_directory_path() / ("tessel-e2e-" + std::to_string(random()));
+      if (fs::create_directory(candidate)) {
+        path = candidate;
+        return;
+      }
+    }
+    throw std::runtime_error("cannot make a scratch folder");
   }
   ~ScratchRoot() {
     std::error_code error;
@@ -35,6 +37,16 @@ struct ScratchRoot {
 const fs::path& Root() {
   static ScratchRoot root;
   return root.path;
+}
+
+// Whether `entry` ("NAME=value") sets `name`; names in any letter case, as
+// Windows reads them.
+bool Sets(const std::string& entry, std::string_view name) {
+  if (entry.size() <= name.size() || entry[name.size()] != '=') return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(entry[i])) != name[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -75,25 +87,19 @@ RunResult RunTessel(const std::vector<std::string>& args,
   fs::path home = dir / "home";
   fs::create_directories(home);
 
-  std::vector<std::string> argStore = {TESSEL_PROGRAM};
-  argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
   std::vector<std::string> envStore;
   std::string asanOptions;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry = *e;
-    if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_DATA_HOME=", 0) == 0 ||
-        entry.rfind("TESSEL_MODULE=", 0) == 0) {
+  for (std::string& entry : CurrentEnvironment()) {
+    // The default data folder comes from these: the scratch HOME decides.
+    if (Sets(entry, "HOME") || Sets(entry, "XDG_DATA_HOME") || Sets(entry, "LOCALAPPDATA") ||
+        Sets(entry, "TESSEL_MODULE")) {
       continue;
     }
-    if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+    if (Sets(entry, "ASAN_OPTIONS")) {
       asanOptions = entry.substr(13) + ":";
       continue;
     }
-    envStore.push_back(entry);
+    envStore.push_back(std::move(entry));
   }
   envStore.push_back("HOME=" + home.string());
   // The program loads the module, which has thread-local storage, with
@@ -102,27 +108,9 @@ RunResult RunTessel(const std::vector<std::string>& args,
   // told not to track them. Ignored by builds without AddressSanitizer.
   envStore.push_back("ASAN_OPTIONS=" + asanOptions + "intercept_tls_get_addr=0");
   for (const auto& [name, value] : env) envStore.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + argStore[0]);
-
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
   RunResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exitCode = RunChildProcess(TESSEL_PROGRAM, args, envStore, outFile, errFile);
   result.out = ReadText(outFile);
   result.err = ReadText(errFile);
   return result;

@@ -83,7 +83,8 @@ void UseBinaryStandardStreams() {
 
 void* LoadSharedLibrary(const std::filesystem::path& file, std::string& reason) {
   HMODULE library = LoadLibraryW(file.c_str());
-  if (library == nullptr) reason = SystemMessage(GetLastError()) + ": " + Utf8FromWide(file.c_str());
+  // Worded as dlerror words it: the file, then why.
+  if (library == nullptr) reason = Utf8FromWide(file.c_str()) + ": " + SystemMessage(GetLastError());
   return reinterpret_cast<void*>(library);
 }
 

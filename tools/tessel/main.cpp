@@ -139,6 +139,7 @@ int Run(int argc, const char* const* argv) {
       "plays the messaging client's platform, and prints JSON.",
       "tessel");
   app.fallthrough();
+  app.allow_windows_style_options(false);  // "/path" is a path, not an option
   app.require_subcommand(1);
   app.footer(
       "QUERY and ITEM are JSON texts; @FILE reads the text from FILE.\n"

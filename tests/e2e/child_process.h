@@ -1,0 +1,26 @@
+// Starting a program and waiting for it, one source file per system
+// (child_process_posix.cpp, child_process_windows.cpp). Texts are UTF-8.
+
+#ifndef TESSEL_TESTS_E2E_CHILD_PROCESS_H_
+#define TESSEL_TESTS_E2E_CHILD_PROCESS_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tessel::e2e {
+
+// The environment of this process, as "NAME=value" entries.
+std::vector<std::string> CurrentEnvironment();
+
+// Runs `program` with `args` (the program's name not among them) and exactly
+// the environment `env`, its input empty, its output and errors written to
+// the two files. Returns its exit code, 128 + the signal when a signal ended
+// it. Throws std::runtime_error when it cannot be started.
+int RunChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env, const std::filesystem::path& outFile,
+                    const std::filesystem::path& errFile);
+
+}  // namespace tessel::e2e
+
+#endif  // TESSEL_TESTS_E2E_CHILD_PROCESS_H_

@@ -1,0 +1,124 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <memory>
+#include <stdexcept>
+
+#include "child_process.h"
+
+namespace tessel::e2e {
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                      nullptr, nullptr);
+  return text;
+}
+
+// One argument as the C runtime's command-line reader takes it apart again:
+// quoted, inner quotes escaped, and the backslashes before a quote doubled.
+void AppendQuoted(std::wstring& line, const std::wstring& argument) {
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(2 * backslashes, L'\\');
+  line += L'"';
+}
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const {
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+Handle OpenInherited(const std::wstring& file, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE handle = CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + Utf8(file));
+  return Handle(handle);
+}
+
+bool NameLess(const std::wstring& a, const std::wstring& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](wchar_t x, wchar_t y) {
+                                        return std::towupper(x) < std::towupper(y);
+                                      });
+}
+
+}  // namespace
+
+std::vector<std::string> CurrentEnvironment() {
+  std::vector<std::string> entries;
+  wchar_t* block = GetEnvironmentStringsW();
+  if (block == nullptr) return entries;
+  for (const wchar_t* e = block; *e != L'\0'; e += std::wcslen(e) + 1) {
+    entries.push_back(Utf8(e));
+  }
+  FreeEnvironmentStringsW(block);
+  return entries;
+}
+
+int RunChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env, const std::filesystem::path& outFile,
+                    const std::filesystem::path& errFile) {
+  std::wstring line;
+  AppendQuoted(line, program.wstring());
+  for (const std::string& a : args) {
+    line += L' ';
+    AppendQuoted(line, Wide(a));
+  }
+  // The block is sorted by name, letter case aside, as Windows expects.
+  std::vector<std::wstring> entries;
+  for (const std::string& e : env) entries.push_back(Wide(e));
+  std::sort(entries.begin(), entries.end(), NameLess);
+  std::wstring block;
+  for (const std::wstring& e : entries) block += e + L'\0';
+  block += L'\0';
+
+  Handle in = OpenInherited(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  Handle out = OpenInherited(outFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+  Handle err = OpenInherited(errFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in.get();
+  startup.hStdOutput = out.get();
+  startup.hStdError = err.get();
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE,
+                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr,
+                      &startup, &process)) {
+    throw std::runtime_error("cannot start " + Utf8(program.wstring()));
+  }
+  Handle processHandle(process.hProcess);
+  Handle threadHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  return static_cast<int>(code);
+}
+
+}  // namespace tessel::e2e
