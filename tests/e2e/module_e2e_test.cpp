@@ -339,5 +339,47 @@ TEST(ModuleDefaults, CheckOfTheBundledExampleIsClean) {
   EXPECT_EQ(report["file"], (ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml").string());
 }
 
+fs::path PathFromUtf8(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// Paths travel as UTF-8 on every system: in arguments, in the folders the
+// platform is given, and in what tessel reports.
+TEST(Utf8Paths, FoldersAndFilesKeepTheirCharacters) {
+  fs::path root = ScratchDir("utf8");
+  fs::path platform = root / PathFromUtf8("pl\xc3\xa1tform \xe2\x82\xac");
+  fs::path data = root / PathFromUtf8("d\xc3\xa4t\xc3\xa4");
+  fs::path config = platform / "NimboApp" / "MetaAppConfig.xml";
+  fs::create_directories(config.parent_path());
+  fs::copy_file(ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml", config);
+  const std::vector<std::string> folders = {"--platform-dir", Utf8Of(platform), "--data-dir",
+                                            Utf8Of(data)};
+
+  std::vector<std::string> args = folders;
+  args.insert(args.end(),
+              {"search", R"({"Context": {"Type": "Share", "Value": {"Share": {"url": "u"}}}})"});
+  RunResult run = RunTessel(args);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Json::parse(run.out)["result"].size(), 2u) << "the configuration was not read";
+
+  args = folders;
+  args.push_back("render-config");
+  run = RunTessel(args);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(Json::parse(run.out)["config"].get<std::string>().find(Utf8Of(data / "NimboApp" / "")),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(fs::is_directory(data / "NimboApp"));
+
+  run = RunTessel({"check", Utf8Of(config)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Json::parse(run.out)["file"], Utf8Of(config));
+}
+
 }  // namespace
 }  // namespace tessel::e2e

@@ -132,6 +132,20 @@ int RunModule(const Options& options, CommandArgs args) {
   return kExitOk;
 }
 
+// CLI11's own check reads the path in the system's narrow code page, which
+// is not UTF-8 on Windows; this one reads it as every other path is read.
+CLI::Validator ExistingFolder() {
+  return CLI::Validator(
+      [](std::string& text) {
+        std::error_code error;
+        const fs::path folder = PathFromUtf8(text);
+        if (!fs::exists(folder, error)) return "Directory does not exist: " + text;
+        if (!fs::is_directory(folder, error)) return "Directory is actually a file: " + text;
+        return std::string();
+      },
+      "");
+}
+
 int Run(int argc, const char* const* argv) {
   Options options;
   CLI::App app(
@@ -150,7 +164,7 @@ int Run(int argc, const char* const* argv) {
                  "Folder behind \"platformmisc:\"; the configuration file is "
                  "DIR/NimboApp/MetaAppConfig.xml (default: the bundled example platform)")
       ->type_name("DIR")
-      ->check(CLI::ExistingDirectory.description(""));
+      ->check(ExistingFolder());
   app.add_option("--data-dir", options.dataDir,
                  "Folder behind \"GlobalSysMisc:\" (default: $XDG_DATA_HOME/tessel, else "
                  "~/.local/share/tessel)")
