@@ -27,6 +27,11 @@ foreach(lib platform_util platform_xml platform_url platform_render)
   endif()
 endforeach()
 
+# A MinGW build's programs and DLLs need its C++ runtime DLLs beside them.
+if(MINGW AND TESSEL_WINDOWS_RUNTIME_DLLS)
+  install(FILES ${TESSEL_WINDOWS_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
 set(_tessel_pc_libs "")
 if(TARGET tessel)
   string(APPEND _tessel_pc_libs " -ltessel")

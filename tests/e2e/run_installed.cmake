@@ -1,13 +1,14 @@
 # cmake -P script: installs the build into a scratch prefix and runs the
 # installed tessel, which must find the module and the example platform in
-# the install without being told.
+# the install without being told. EMULATOR, when set, starts the program
+# (Wine for the Windows build); EXE_SUFFIX is the programs' file suffix.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/run_checked.cmake)
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-set(tessel ${prefix}/bin/tessel)
+set(tessel ${prefix}/bin/tessel${EXE_SUFFIX})
 if(NOT EXISTS ${tessel})
   message(FATAL_ERROR "tessel is not installed in bin/")
 endif()
@@ -27,15 +28,20 @@ endif()
 set(ENV{HOME} ${WORK_DIR}/home)
 unset(ENV{TESSEL_MODULE})
 unset(ENV{XDG_DATA_HOME})
-run(${tessel} --data-dir ${WORK_DIR}/data open https://example.org/)
+run(${EMULATOR} ${tessel} --data-dir ${WORK_DIR}/data open https://example.org/)
 if(NOT last_output STREQUAL "{\"found\": true, \"opened\": [\"https://nav.nimbo.example/jump?url=https%3A%2F%2Fexample.org%2F\"]}\n")
   message(FATAL_ERROR "unexpected output of open: ${last_output}")
 endif()
-run(${tessel} check)
-if(NOT last_output MATCHES "\"file\": \"${prefix}/share/tessel/platform/NimboApp/MetaAppConfig.xml\"")
+run(${EMULATOR} ${tessel} check)
+if(EMULATOR)  # a Windows path, under the drive Wine maps the prefix to
+  set(example_file "[A-Z]:[^\"]*share.+tessel.+platform.+NimboApp.+MetaAppConfig.xml")
+else()
+  set(example_file "${prefix}/share/tessel/platform/NimboApp/MetaAppConfig.xml")
+endif()
+if(NOT last_output MATCHES "\"file\": \"${example_file}\"")
   message(FATAL_ERROR "check did not read the installed example: ${last_output}")
 endif()
-run(${tessel} --data-dir ${WORK_DIR}/data search "{\"Selection\": \"word\"}")
+run(${EMULATOR} ${tessel} --data-dir ${WORK_DIR}/data search "{\"Selection\": \"word\"}")
 if(NOT last_output MATCHES "\"AppName\": \"Dictionary\"")
   message(FATAL_ERROR "search did not use the installed example: ${last_output}")
 endif()
