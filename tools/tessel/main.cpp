@@ -167,7 +167,7 @@ int Run(int argc, const char* const* argv) {
       ->check(ExistingFolder());
   app.add_option("--data-dir", options.dataDir,
                  "Folder behind \"GlobalSysMisc:\" (default: $XDG_DATA_HOME/tessel, else "
-                 "~/.local/share/tessel)")
+                 "%LOCALAPPDATA%\\tessel on Windows, else ~/.local/share/tessel)")
       ->type_name("DIR");
   app.add_flag("--no-config", options.noConfig, "Never call xnTesselInit");
   app.add_option("--register", options.registerFile,
