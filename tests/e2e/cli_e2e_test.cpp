@@ -192,18 +192,27 @@ struct ModuleCase {
 // A module that cannot be used stops tessel like bad input, naming the file.
 TEST(CommandLine, ModuleErrorsNameTheFile) {
   const std::vector<ModuleCase> cases = {
-      {"missing", {"--module", "/nonexistent/libtessel.so"}, {},
+      {"missing",
+       {"--module", "/nonexistent/libtessel.so"},
+       {},
        "tessel: cannot load the module: " + Absolute("/nonexistent/libtessel.so")},
-      {"from_the_environment", {}, {{"TESSEL_MODULE", "/nonexistent/libtessel.so"}},
+      {"from_the_environment",
+       {},
+       {{"TESSEL_MODULE", "/nonexistent/libtessel.so"}},
        "tessel: cannot load the module: " + Absolute("/nonexistent/libtessel.so")},
-      {"option_wins_over_the_environment", {"--module", "/elsewhere/libtessel.so"},
+      {"option_wins_over_the_environment",
+       {"--module", "/elsewhere/libtessel.so"},
        {{"TESSEL_MODULE", "/nonexistent/libtessel.so"}},
        "tessel: cannot load the module: " + Absolute("/elsewhere/libtessel.so")},
       // A bare name that the library search would find is taken as a file in
       // the current folder, where there is none.
-      {"bare_name_is_a_path", {"--module", kSystemLibrary}, {},
+      {"bare_name_is_a_path",
+       {"--module", kSystemLibrary},
+       {},
        "tessel: cannot load the module: " + Absolute(fs::current_path() / kSystemLibrary)},
-      {"without_exports", {"--module", TESSEL_NOT_A_MODULE}, {},
+      {"without_exports",
+       {"--module", TESSEL_NOT_A_MODULE},
+       {},
        "tessel: the module " + Absolute(TESSEL_NOT_A_MODULE) + " does not export xnTesselInit"},
   };
   for (const ModuleCase& c : cases) {

@@ -161,13 +161,12 @@ TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConfigMalformedTest,
-    ::testing::Values(MalformedCase{"empty", "", 1, 1, 1},
-                      MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8, 9},
-                      MalformedCase{"unclosed", "<C>\n<G>", 2, 3, 4},
-                      MalformedCase{"bad_attribute_after_text",
-                                    "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10, 10},
-                      MalformedCase{"zero_byte_inside", std::string("<C>\n<G/>\0</C>", 13), 2,
-                                    5, 5}),
+    ::testing::Values(
+        MalformedCase{"empty", "", 1, 1, 1},
+        MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8, 9},
+        MalformedCase{"unclosed", "<C>\n<G>", 2, 3, 4},
+        MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10, 10},
+        MalformedCase{"zero_byte_inside", std::string("<C>\n<G/>\0</C>", 13), 2, 5, 5}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) {
       return std::string(info.param.name);
     });

@@ -37,7 +37,7 @@ struct ConfigXmlError {
 };
 
 struct ConfigXml {
-  std::optional<ConfigXmlError> error;         // set when the file is not well formed
+  std::optional<ConfigXmlError> error;        // set when the file is not well formed
   std::vector<ConfigXmlElement> topElements;  // the document element first
 };
 

@@ -29,8 +29,8 @@ ConfigXmlElement ElementOf(const Node* node, const char* text, std::size_t depth
     std::string value(a->value(), a->value_size());
     nimbo::internal::DecodeAttributeValue(value.data());
     value.resize(std::char_traits<char>::length(value.c_str()));
-    element.attributes.push_back(ConfigXmlAttribute{std::string(a->name(), a->name_size()),
-                                                    std::move(value)});
+    element.attributes.push_back(
+        ConfigXmlAttribute{std::string(a->name(), a->name_size()), std::move(value)});
   }
   if (depth == 0) return element;
   for (const Node* child = node->first_node(); child != nullptr; child = child->next_sibling()) {
@@ -47,8 +47,8 @@ ConfigXml ReadConfigXml(std::string_view bytes, std::size_t depth) {
   ConfigXml xml;
   // Checked first, as the library does: rapidxml descends recursively.
   if (nimbo::internal::ElementNestingDepth(bytes, kMaxElementDepth) > kMaxElementDepth) {
-    xml.error = ConfigXmlError{0, "elements nested deeper than " +
-                                      std::to_string(kMaxElementDepth) + " levels"};
+    xml.error = ConfigXmlError{
+        0, "elements nested deeper than " + std::to_string(kMaxElementDepth) + " levels"};
     return xml;
   }
   // rapidxml parses a zero-ended text in place; it ends at the first zero

@@ -64,7 +64,7 @@ std::filesystem::path ProgramFile() {
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   int count = 0;
   std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count),
-                                                      &LocalFree);
+                                                     &LocalFree);
   if (!wide) return std::vector<std::string>(argv, argv + argc);
   std::vector<std::string> arguments;
   for (int i = 0; i < count; ++i) arguments.push_back(Utf8FromWide(wide.get()[i]));
@@ -84,7 +84,8 @@ void UseBinaryStandardStreams() {
 void* LoadSharedLibrary(const std::filesystem::path& file, std::string& reason) {
   HMODULE library = LoadLibraryW(file.c_str());
   // Worded as dlerror words it: the file, then why.
-  if (library == nullptr) reason = Utf8FromWide(file.c_str()) + ": " + SystemMessage(GetLastError());
+  if (library == nullptr)
+    reason = Utf8FromWide(file.c_str()) + ": " + SystemMessage(GetLastError());
   return reinterpret_cast<void*>(library);
 }
 
