@@ -3,7 +3,8 @@
 // every input (xnTesselInit loads once per process, so the fuzzer calls the
 // loader's own entry point, linked statically), then searched. What was
 // filed is held to a reading of the same bytes with pugixml, the library
-// under the platform's XML parser; the searches to the reference registry.
+// under the platform's XML parser, and to what `tessel check` reports of
+// them; the searches to the reference registry.
 
 #include <pugixml.hpp>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "config_check.h"
 #include "module/app_registry.h"
 #include "module/config_loader.h"
 #include "module/handler_table.h"
@@ -111,6 +113,44 @@ tessel::fuzzing::ReferenceEntry ToReference(const AppEntry& e) {
   return r;
 }
 
+std::vector<std::string> Names(const DataValue* list) {
+  std::vector<std::string> names;
+  if (list == nullptr) return names;
+  for (const DataValue& name : *list) names.emplace_back(name.stringValue());
+  return names;
+}
+
+// The linter reports what the loader files: the same items under the same
+// names, field by field, and a malformed file only when nothing is filed.
+void RequireCheckAgrees(std::string_view bytes, const AppRegistry::Groups& filed,
+                        size_t filedCount) {
+  tessel::cli::ConfigCheck check = tessel::cli::CheckMetaAppConfig(bytes);
+  if (check.error) {
+    Require(filed.empty(), "check calls a file malformed that the loader reads");
+    return;
+  }
+  Require(check.itemCount == filedCount, "check counts other items than the loader files");
+  for (const auto& [group, keys] : filed) {
+    for (const auto& [key, entries] : keys) {
+      const DataValue* items = check.groups.find(group);
+      items = items != nullptr ? items->find(key) : nullptr;
+      Require(items != nullptr && static_cast<size_t>(items->size()) == entries.size(),
+              "check's items per app key");
+      for (uint32_t i = 0; i < entries.size(); ++i) {
+        const DataValue& item = *items->element(i);
+        const AppEntry& e = entries[i];
+        Require(item.find("id")->intValue() == e.id && item.find("des")->stringValue() == e.des &&
+                    item.find("name")->stringValue() == e.name &&
+                    item.find("view")->stringValue() == e.view &&
+                    item.find("disptype")->intValue() == e.disptype &&
+                    Names(item.find("metaList")) == e.MetaList &&
+                    Names(item.find("exMetaList")) == e.ExMetaList,
+                "check's item differs from the filed entry");
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -133,6 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reference.Register(f.group, f.appKey, ToReference(f.entry));
   }
   Require(registry.Snapshot() == want, "filed entries differ from the file's items");
+  RequireCheckAgrees(std::string_view(reinterpret_cast<const char*>(data), size), want,
+                     expected.size());
   if (expected.empty()) return 0;
 
   // Then searched: by the first item's names, and over its group.
