@@ -6,26 +6,19 @@
 #include <stdexcept>
 
 #include "child_process.h"
+#include "utf8_path.h"
 
 namespace tessel::e2e {
 
 namespace {
 
+// UTF-8 and UTF-16 through the file-system library, as tessel converts paths.
 std::wstring Wide(const std::string& text) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
+  return cli::PathFromUtf8(text).wstring();
 }
 
-std::string Utf8(std::wstring_view wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                      nullptr, nullptr);
-  return text;
+std::string Utf8(const std::wstring& wide) {
+  return cli::Utf8Of(std::filesystem::path(wide));
 }
 
 // One argument as the C runtime's command-line reader takes it apart again:
@@ -110,7 +103,7 @@ int RunChildProcess(const std::filesystem::path& program, const std::vector<std:
   if (!CreateProcessW(program.wstring().c_str(), line.data(), nullptr, nullptr, TRUE,
                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr,
                       &startup, &process)) {
-    throw std::runtime_error("cannot start " + Utf8(program.wstring()));
+    throw std::runtime_error("cannot start " + cli::Utf8Of(program));
   }
   Handle processHandle(process.hProcess);
   Handle threadHandle(process.hThread);

@@ -9,6 +9,7 @@
 
 #include "json_codec.h"
 #include "tessel_runner.h"
+#include "utf8_path.h"
 
 namespace tessel::e2e {
 namespace {
@@ -339,14 +340,8 @@ TEST(ModuleDefaults, CheckOfTheBundledExampleIsClean) {
   EXPECT_EQ(report["file"], (ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml").string());
 }
 
-fs::path PathFromUtf8(const std::string& text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+using cli::PathFromUtf8;
+using cli::Utf8Of;
 
 // Paths travel as UTF-8 on every system: in arguments, in the folders the
 // platform is given, and in what tessel reports.
