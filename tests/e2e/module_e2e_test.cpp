@@ -363,7 +363,10 @@ TEST(ModuleDefaults, BundledPlatformAndPerUserDataFolder) {
 }
 
 TEST(ModuleDefaults, CheckOfTheBundledExampleIsClean) {
-  RunResult run = RunTessel({"check"});
+  RunResult quiet = RunTessel({"check", "--strict"});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.out + quiet.err, "");
+  RunResult run = RunTessel({"check", "--report"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Json report = Json::parse(run.out);
   EXPECT_EQ(report["wellFormed"], true);
@@ -403,7 +406,7 @@ TEST(Utf8Paths, FoldersAndFilesKeepTheirCharacters) {
       << run.out;
   EXPECT_TRUE(fs::is_directory(data / "NimboApp"));
 
-  run = RunTessel({"check", Utf8Of(config)});
+  run = RunTessel({"check", "--report", Utf8Of(config)});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["file"], Utf8Of(config));
 }
