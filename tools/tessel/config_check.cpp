@@ -129,6 +129,10 @@ class Checker {
   }
 
  private:
+  // Lists of names and attributes are short: a scan finds repeats in them,
+  // and a set takes over for long ones.
+  static constexpr std::size_t kScannedNames = 16;
+
   // How deep the linter reads below the top element: group, app key, item,
   // the item's "App" and lists, the names in a list.
   static constexpr std::size_t kReadDepth = 5;
@@ -212,10 +216,16 @@ class Checker {
   }
 
   void CheckAppAttributes(const ConfigXmlElement& app) {
-    std::unordered_set<std::string_view> seen;
+    std::unordered_set<std::string_view> seen;  // for long lists only
     for (std::size_t i = 0; i < app.attributes.size(); ++i) {
       std::string_view name = app.attributes[i].name;
-      if (!seen.insert(name).second) {
+      bool repeated = false;
+      if (app.attributes.size() <= kScannedNames) {
+        for (std::size_t j = 0; j < i && !repeated; ++j) repeated = app.attributes[j].name == name;
+      } else {
+        repeated = !seen.insert(name).second;
+      }
+      if (repeated) {
         if (IsOneOf(name, kAppAttributes)) {
           Report(AttributeOffset(app, i), Severity::warning,
                  "attribute " + Quoted(name) + " is given twice; the first one counts");
@@ -245,7 +255,14 @@ class Checker {
   void AppendNames(const ConfigXmlElement& list, std::vector<std::string>& names,
                    std::unordered_set<std::string>& seen) {
     for (const ConfigXmlElement& meta : list.children) {
-      if (!seen.insert(meta.name).second) {
+      bool repeated = false;
+      if (names.size() < kScannedNames) {
+        repeated = std::find(names.begin(), names.end(), meta.name) != names.end();
+      } else {
+        if (seen.empty()) seen.insert(names.begin(), names.end());
+        repeated = !seen.insert(meta.name).second;
+      }
+      if (repeated) {
         Warn(meta, Quoted(meta.name) + " is listed twice in the " + list.name + " of this item");
       }
       names.push_back(meta.name);
@@ -267,6 +284,7 @@ class Checker {
                  const ConfigXmlElement& item) {
     CheckItemElementName(item);
     CheckedItem entry;
+    entry.offset = item.offset;
     entry.line = itemPositions_.At(item.offset).line;
     std::size_t apps = 0;
     const ConfigXmlElement* lastApp = nullptr;
@@ -307,7 +325,6 @@ class Checker {
     std::vector<CheckedItem>& items = result_.groups[group][appKey];
     items.push_back(std::move(entry));
     ++result_.itemCount;
-    appKeyOffsets_[&items].push_back(item.offset);
   }
 
   // What the last "App" of an item gives, read as the loader reads it.
@@ -347,17 +364,18 @@ class Checker {
   void CheckReachability(std::string_view group, std::string_view appKey,
                          const std::vector<CheckedItem>& items) {
     const bool builtIn = group == kBuiltInGroup && appKey == kBuiltInAppKey;
-    std::vector<std::vector<std::string>> lists;
+    if (items.size() == 1 && !builtIn) return;  // a lone item takes any of its names
+    static const std::vector<std::string> kBuiltInList = {std::string(kBuiltInAction)};
+    std::vector<const std::vector<std::string>*> lists;
     lists.reserve(items.size() + (builtIn ? 1 : 0));
-    if (builtIn) lists.push_back({std::string(kBuiltInAction)});
-    for (const CheckedItem& item : items) lists.push_back(item.metaList);
+    if (builtIn) lists.push_back(&kBuiltInList);
+    for (const CheckedItem& item : items) lists.push_back(&item.metaList);
     std::vector<Reach> reach = FindUnreachableEntries(lists);
     const std::size_t first = builtIn ? 1 : 0;
-    const std::vector<std::size_t>& offsets = appKeyOffsets_[&items];
     FirstListers listers;
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (reach[first + i] == Reach::unreachable && !items[i].metaList.empty()) {
-        Report(offsets[i], Severity::warning,
+        Report(items[i].offset, Severity::warning,
                "no query can return this item: " + Blockers(items, i, builtIn, listers));
       }
       for (const std::string& name : items[i].metaList) {
@@ -416,9 +434,6 @@ class Checker {
   const ConfigXmlElement* attributesOf_ = nullptr;
   std::vector<std::size_t> attributeOffsets_;
   std::unordered_map<int32_t, std::size_t> idLines_;
-  // The offsets of each app key's item elements, in registration order.
-  // Map nodes never move, so a key's item list stays where it is.
-  std::unordered_map<const std::vector<CheckedItem>*, std::vector<std::size_t>> appKeyOffsets_;
 };
 
 }  // namespace

@@ -33,7 +33,8 @@ struct Diagnostic {
 
 // One item element, as the loader files it.
 struct CheckedItem {
-  std::size_t line = 0;  // of the item element
+  std::size_t offset = 0;  // of the item element's name, in bytes
+  std::size_t line = 0;    // of the item element
   int32_t id = 0;
   std::string des;
   std::string name;

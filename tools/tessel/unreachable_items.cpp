@@ -155,12 +155,20 @@ class ExactSearch {
 
 std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& metaLists,
                                           std::size_t budgetPerEntry) {
+  std::vector<const std::vector<std::string>*> lists;
+  lists.reserve(metaLists.size());
+  for (const auto& names : metaLists) lists.push_back(&names);
+  return FindUnreachableEntries(lists, budgetPerEntry);
+}
+
+std::vector<Reach> FindUnreachableEntries(
+    const std::vector<const std::vector<std::string>*>& metaLists, std::size_t budgetPerEntry) {
   // Names as small numbers, each entry's list without repeats.
   std::unordered_map<std::string_view, NameId> ids;
   std::vector<std::vector<NameId>> lists(metaLists.size());
   std::vector<std::size_t> lastEntry;  // the last entry that listed each name
   for (std::size_t i = 0; i < metaLists.size(); ++i) {
-    for (const std::string& name : metaLists[i]) {
+    for (const std::string& name : *metaLists[i]) {
       auto [it, fresh] = ids.emplace(name, static_cast<NameId>(ids.size()));
       if (fresh) lastEntry.push_back(kNever);
       if (lastEntry[it->second] == i) continue;

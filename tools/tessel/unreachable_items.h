@@ -33,6 +33,9 @@ enum class Reach {
 // order. Linear in the total length of the lists: the exact search behind
 // the cheap rules spends at most `budgetPerEntry` steps per entry of the app
 // key, and what it cannot settle within that stays undecided.
+std::vector<Reach> FindUnreachableEntries(
+    const std::vector<const std::vector<std::string>*>& metaLists,
+    std::size_t budgetPerEntry = 256);
 std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& metaLists,
                                           std::size_t budgetPerEntry = 256);
 
