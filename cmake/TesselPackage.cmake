@@ -8,6 +8,8 @@ include(CMakePackageConfigHelpers)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/tessel
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         FILES_MATCHING PATTERN "*.h")
+install(FILES ${TESSEL_GENERATED_INCLUDE_DIR}/tessel/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tessel)
 
 # Until the module library exists, Tessel::tessel stands for the headers and
 # the DataValue library alone.

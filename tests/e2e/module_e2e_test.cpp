@@ -303,8 +303,10 @@ TEST_F(ModuleCommands, MalformedConfigurationRegistersNothing) {
     fs::create_directories(platform_ / "NimboApp");
     return platform_ / "NimboApp" / "MetaAppConfig.xml";
   }());
-  EXPECT_EQ(Run({"search", R"({"Text": "x"})"}),
-            Json::parse(R"({"found": false, "result": null})"));
+  RunResult run = RunRaw({"search", R"({"Text": "x"})"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Json::parse(run.out), Json::parse(R"({"found": false, "result": null})"));
+  EXPECT_NE(run.err.find("tessel: note: "), std::string::npos) << run.err;
 }
 
 TEST(ModuleDefaults, BundledPlatformAndPerUserDataFolder) {

@@ -13,6 +13,7 @@
 #include "json_codec.h"
 #include "module_commands.h"
 #include "program_paths.h"
+#include "tessel/version.h"
 #include "utf8_path.h"
 
 namespace tessel::cli {
@@ -155,6 +156,7 @@ int Run(int argc, const char* const* argv) {
   app.fallthrough();
   app.allow_windows_style_options(false);  // "/path" is a path, not an option
   app.require_subcommand(1);
+  app.set_version_flag("--version", "tessel " TESSEL_VERSION_STRING, "Print the version and exit");
   app.footer(
       "QUERY and ITEM are JSON texts; @FILE reads the text from FILE.\n"
       "Exit codes: 0 done; 1 check found a malformed file; 2 bad input or no module.\n"
