@@ -2,6 +2,7 @@
 # pkg-config file, so that a host builds against an installed Tessel.
 #
 #   find_package(Tessel)  ->  Tessel::data    the DataValue library (static)
+#                             Tessel::json    JSON text for DataValue (static)
 #                             Tessel::tessel  the module with its headers
 include(CMakePackageConfigHelpers)
 
@@ -37,6 +38,9 @@ endif()
 set(_tessel_pc_libs "")
 if(TARGET tessel)
   string(APPEND _tessel_pc_libs " -ltessel")
+endif()
+if(TARGET tessel_json)
+  string(APPEND _tessel_pc_libs " -ltessel_json")
 endif()
 if(TARGET tessel_data)
   string(APPEND _tessel_pc_libs " -ltessel_data")

@@ -10,9 +10,9 @@
 #include "config_check.h"
 #include "host_inputs.h"
 #include "host_system.h"
-#include "json_codec.h"
 #include "module_commands.h"
 #include "program_paths.h"
+#include "tessel/json.h"
 #include "tessel/version.h"
 #include "utf8_path.h"
 
@@ -60,9 +60,9 @@ std::string ReadFile(const std::string& path) {
 // `source` names the text in an error: the file, or the argument's name.
 DataValue ParseJsonText(const std::string& text, const std::string& source) {
   try {
-    return ParseJson(text);
+    return fromJson(text);
   } catch (const JsonError& e) {
-    throw InputError(source + ": invalid JSON at " + DescribeJsonError(text, e));
+    throw InputError(source + ": invalid JSON at " + e.what());
   }
 }
 
@@ -96,7 +96,7 @@ int RunCheck(const Options& options) {
       options.checkFile.empty() ? Utf8Of(ConfigFileIn(platformDir)) : options.checkFile;
   std::string bytes = ReadFile(file);
   ConfigCheck check = CheckMetaAppConfig(bytes);
-  std::cout << ToJson(ConfigCheckReport(check, file)) << '\n';
+  std::cout << toJson(ConfigCheckReport(check, file)) << '\n';
   if (check.error) {
     std::cerr << file << ':' << check.error->line << ':' << check.error->column
               << ": error: " << check.error->message << '\n';
