@@ -177,7 +177,7 @@ int Run(const char* platform_dir, const char* data_dir) {
   std::printf("Tessel %s\n", TESSEL_VERSION_STRING);
 
   // guide: folders
-  // Before the module is loaded: the folders behind the two aliases. The
+  // Before the first call of an export: the folders behind the two aliases. The
   // configuration file is PLATFORM_DIR/NimboApp/MetaAppConfig.xml; the
   // render service's storage folder is made under DATA_DIR.
   nimbo::control::SetAliasFolder(nimbo::control::kPlatformAlias, platform_dir);
