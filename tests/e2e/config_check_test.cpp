@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "json_codec.h"
-#include "text_position.h"
+#include "json/text_position.h"
+#include "tessel/json.h"
 
 namespace tessel::cli {
 namespace {
@@ -38,7 +38,7 @@ TEST_P(ConfigDiagnosticTest, ReportsItWhereTheMarkIs) {
   const std::size_t mark = c.markedXml.find('^');
   ASSERT_NE(mark, std::string::npos);
   const std::string xml = c.markedXml.substr(0, mark) + c.markedXml.substr(mark + 1);
-  const TextPosition at = PositionOf(xml, mark);
+  const internal::TextPosition at = internal::PositionOf(xml, mark);
   ConfigCheck check = CheckMetaAppConfig(xml);
   ASSERT_TRUE(check.wellFormed) << Listed(check);
   EXPECT_EQ(check.diagnostics.size(), c.count) << Listed(check);
@@ -220,7 +220,7 @@ TEST(ConfigCheckTest, CleanFileReportsWhatItRegisters) {
   ASSERT_TRUE(check.wellFormed);
   EXPECT_EQ(Listed(check), "");
   EXPECT_EQ(check.itemCount, 2u);
-  EXPECT_EQ(ToJson(*ConfigCheckReport(check, "f").find("groups")),
+  EXPECT_EQ(toJson(*ConfigCheckReport(check, "f").find("groups")),
             "{\"Share\": {\"Notes\": ["
             "{\"des\": \"Notes & more\", \"disptype\": 1, \"exMetaList\": [\"Extra\"], \"id\": 12, "
             "\"line\": 5, \"metaList\": [\"Share.url\", \"Share\"], \"name\": \"Notes\", "

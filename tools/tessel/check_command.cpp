@@ -1,7 +1,7 @@
 #include "check_command.h"
 
 #include "config_check.h"
-#include "json_codec.h"
+#include "tessel/json.h"
 #include "program_paths.h"
 #include "utf8_path.h"
 
@@ -33,7 +33,7 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
   for (std::size_t i = 0; i < files.size(); ++i) {
     ConfigCheck check = CheckMetaAppConfig(contents[i]);
     contents[i] = std::string();  // done with the bytes
-    if (options.report) out << ToJson(ConfigCheckReport(check, files[i])) << '\n';
+    if (options.report) out << toJson(ConfigCheckReport(check, files[i])) << '\n';
     for (const Diagnostic& d : check.diagnostics) {
       err << files[i] << ':' << d.line << ':' << d.column << ": "
           << (d.severity == Severity::error ? "error" : "warning") << ": " << d.message << '\n';

@@ -10,7 +10,7 @@
 
 #include "config_xml.h"
 #include "did_you_mean.h"
-#include "text_position.h"
+#include "json/text_position.h"
 #include "unreachable_items.h"
 
 namespace tessel::cli {
@@ -108,7 +108,7 @@ class Checker {
   ConfigCheck Run() {
     ConfigXml xml = ReadConfigXml(bytes_, kReadDepth);
     if (xml.error) {
-      TextPosition at = PositionOf(bytes_, xml.error->offset);
+      internal::TextPosition at = internal::PositionOf(bytes_, xml.error->offset);
       result_.wellFormed = false;
       result_.diagnostics.push_back(
           Diagnostic{Severity::error, at.line, at.column, std::move(xml.error->message)});
@@ -418,17 +418,17 @@ class Checker {
     std::stable_sort(
         pending_.begin(), pending_.end(),
         [](const PendingDiagnostic& a, const PendingDiagnostic& b) { return a.offset < b.offset; });
-    TextPositions positions(bytes_);
+    internal::TextPositions positions(bytes_);
     result_.diagnostics.reserve(pending_.size());
     for (PendingDiagnostic& finding : pending_) {
-      TextPosition at = positions.At(finding.offset);
+      internal::TextPosition at = positions.At(finding.offset);
       result_.diagnostics.push_back(
           Diagnostic{finding.severity, at.line, at.column, std::move(finding.message)});
     }
   }
 
   std::string_view bytes_;
-  TextPositions itemPositions_;  // items come in document order
+  internal::TextPositions itemPositions_;  // items come in document order
   ConfigCheck result_;
   std::vector<PendingDiagnostic> pending_;
   const ConfigXmlElement* attributesOf_ = nullptr;

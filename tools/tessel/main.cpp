@@ -10,9 +10,10 @@
 #include "check_command.h"
 #include "host_inputs.h"
 #include "host_system.h"
-#include "json_codec.h"
 #include "module_commands.h"
 #include "program_paths.h"
+#include "tessel/json.h"
+#include "tessel/version.h"
 #include "utf8_path.h"
 
 namespace tessel::cli {
@@ -59,9 +60,9 @@ std::string ReadFile(const std::string& path) {
 // `source` names the text in an error: the file, or the argument's name.
 DataValue ParseJsonText(const std::string& text, const std::string& source) {
   try {
-    return ParseJson(text);
+    return fromJson(text);
   } catch (const JsonError& e) {
-    throw InputError(source + ": invalid JSON at " + DescribeJsonError(text, e));
+    throw InputError(source + ": invalid JSON at " + e.what());
   }
 }
 
@@ -136,6 +137,7 @@ int Run(int argc, const char* const* argv) {
   app.fallthrough();
   app.allow_windows_style_options(false);  // "/path" is a path, not an option
   app.require_subcommand(1);
+  app.set_version_flag("--version", "tessel " TESSEL_VERSION_STRING, "Print the version and exit");
   app.footer(
       "QUERY and ITEM are JSON texts; @FILE reads the text from FILE.\n"
       "Exit codes: 0 done; 1 check found a malformed file or an error (--strict: or a warning);\n"

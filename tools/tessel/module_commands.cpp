@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 
 #include "call_recorder.h"
+#include "config_note.h"
 #include "json_object_text.h"
 #include "module_library.h"
 #include "nimbo_control/control.h"
+#include "program_paths.h"
 #include "secret_mask.h"
 #include "utf8_path.h"
 
@@ -15,6 +18,22 @@ namespace tessel::cli {
 namespace control = nimbo::control;
 
 namespace {
+
+// Calls xnTesselInit, and notes on standard error when it found nothing to
+// load; the output and the exit status stay as they are.
+void InitWithNote(const ModuleExports& xn, const HostSetup& setup) {
+  const std::size_t files_before = control::FileActivities().size();
+  const std::size_t parses_before = control::XmlParses().size();
+  xn.tesselInit();
+  InitActivity activity{control::FileActivities(), control::XmlParses()};
+  activity.files.erase(activity.files.begin(),
+                       activity.files.begin() + static_cast<std::ptrdiff_t>(files_before));
+  activity.parses.erase(activity.parses.begin(),
+                        activity.parses.begin() + static_cast<std::ptrdiff_t>(parses_before));
+  if (auto note = ConfigFileNote(activity, Utf8Of(ConfigFileIn(setup.platformDir)))) {
+    std::cerr << *note << '\n';
+  }
+}
 
 void SetUpPlatform(const HostSetup& setup) {
   control::SetAliasFolder(control::kPlatformAlias, Utf8Of(setup.platformDir));
@@ -135,7 +154,7 @@ std::string RunModuleCommand(const HostSetup& setup, const CommandArgs& args) {
   SetUpPlatform(setup);
   ModuleLibrary module(setup.modulePath);
   const ModuleExports& xn = module.exports();
-  if (!setup.noConfig) xn.tesselInit();
+  if (!setup.noConfig) InitWithNote(xn, setup);
   Register(xn, setup.registrations);
   switch (args.command) {
     case ModuleCommand::search:

@@ -1,6 +1,6 @@
 #include "text_position.h"
 
-namespace tessel::cli {
+namespace tessel::internal {
 
 namespace {
 
@@ -35,4 +35,4 @@ TextPosition TextPositions::At(std::size_t offset) noexcept {
   return position_;
 }
 
-}  // namespace tessel::cli
+}  // namespace tessel::internal
