@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "check_command.h"
+#include "explain_command.h"
 #include "host_inputs.h"
 #include "host_system.h"
 #include "module_commands.h"
@@ -41,6 +42,7 @@ struct Options {
   uint32_t cookie = 0;
   std::string url;
   CheckOptions check;
+  ExplainOptions explain;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -111,6 +113,19 @@ int RunModule(const Options& options, CommandArgs args) {
   setup.noConfig = options.noConfig;
   std::string output = RunModuleCommand(setup, args);
   std::cout << output << '\n';
+  return kExitOk;
+}
+
+int RunExplain(const Options& options) {
+  DataValue query = ReadJsonArgument(options.explain.query, "QUERY");
+  ExplainSetup setup;
+  if (!options.registerFile.empty()) {
+    setup.registrations = ReadInputFile(options.registerFile, ReadRegistrations);
+  }
+  setup.platformDir =
+      options.platformDir.empty() ? DefaultPlatformDir() : Absolute(options.platformDir);
+  setup.noConfig = options.noConfig;
+  std::cout << RunExplainCommand(options.explain, setup, std::move(query));
   return kExitOk;
 }
 
@@ -211,6 +226,7 @@ int Run(int argc, const char* const* argv) {
       "render-config", "The configuration text the render service received (passwords masked)");
 
   auto* check = AddCheckCommand(app, options.check);
+  auto [explain, explainAction] = AddExplainCommands(app, options.explain);
 
   try {
     app.parse(argc, argv);
@@ -227,6 +243,7 @@ int Run(int argc, const char* const* argv) {
     return kExitBadInput;
   }
 
+  if (explain->parsed() || explainAction->parsed()) return RunExplain(options);
   if (check->parsed()) {
     return RunCheckCommand(
         options.check,
