@@ -125,7 +125,7 @@ std::string RenderConfig(const ModuleExports& xn, const HostSetup& setup) {
   // does nothing else.
   if (setup.noConfig && setup.registrations.empty()) xn.appRequest(DataValue(), 0, nullptr);
   std::optional<std::string> config = control::LastRenderConfig();
-  if (config && setup.proxy) config = MaskSecrets(*config, setup.proxy->secrets);
+  if (config && setup.proxy) config = MaskProxyPassword(*config, setup.proxy->allSettings);
   return JsonObjectText().string("config", config).text();
 }
 
