@@ -460,7 +460,8 @@ int Run(int argc, const char* const* argv) {
 
   if (help->parsed()) {
     if (options.helpTopic.empty()) {
-      std::cout << app.help();
+      // app.help() would show the help of the command parsed: "help".
+      std::cout << app.get_formatter()->make_help(&app, "tessel", CLI::AppFormatMode::Normal);
     } else if (auto found = commands.find(options.helpTopic); found != commands.end()) {
       std::cout << found->second->help("tessel");
     } else {
