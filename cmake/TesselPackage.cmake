@@ -2,12 +2,15 @@
 # pkg-config file, so that a host builds against an installed Tessel.
 #
 #   find_package(Tessel)  ->  Tessel::data    the DataValue library (static)
+#                             Tessel::json    JSON text for DataValue (static)
 #                             Tessel::tessel  the module with its headers
 include(CMakePackageConfigHelpers)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/tessel
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         FILES_MATCHING PATTERN "*.h")
+install(FILES ${TESSEL_GENERATED_INCLUDE_DIR}/tessel/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tessel)
 
 # Until the module library exists, Tessel::tessel stands for the headers and
 # the DataValue library alone.
@@ -35,6 +38,9 @@ endif()
 set(_tessel_pc_libs "")
 if(TARGET tessel)
   string(APPEND _tessel_pc_libs " -ltessel")
+endif()
+if(TARGET tessel_json)
+  string(APPEND _tessel_pc_libs " -ltessel_json")
 endif()
 if(TARGET tessel_data)
   string(APPEND _tessel_pc_libs " -ltessel_data")

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "json_codec.h"
+#include "tessel/json.h"
 
 namespace tessel::cli {
 namespace {
@@ -109,7 +109,7 @@ TEST(ConfigCheckTest, CleanFileReportsWhatItRegisters) {
   ASSERT_FALSE(check.error);
   EXPECT_EQ(Warnings(check), "");
   EXPECT_EQ(check.itemCount, 2u);
-  EXPECT_EQ(ToJson(check.groups),
+  EXPECT_EQ(toJson(check.groups),
             "{\"Share\": {\"Notes\": ["
             "{\"des\": \"Notes & more\", \"disptype\": 1, \"exMetaList\": [\"Extra\"], \"id\": 12, "
             "\"line\": 5, \"metaList\": [\"Share.url\", \"Share\"], \"name\": \"Notes\", "

@@ -196,9 +196,9 @@ TEST(ProxyPassword, FileErrorsRepeatNothingOfTheFile) {
   const std::string secret = "73615243";
   const std::vector<ProxyErrorCase> cases = {
       {"number_overflow", R"({"settings": {"strProxy_Password": )" + secret + "e999}}",
-       "invalid JSON at line 1, column 37: a number beyond the range of a double"},
+       "invalid JSON at line 1, column 47: a number beyond the range of a double"},
       {"bare_word", R"({"settings": {"strProxy_Password": s)" + secret + "}}",
-       "invalid JSON at line 1, column 37: not a JSON value"},
+       "invalid JSON at line 1, column 36: not a JSON value (a string needs double quotes)"},
       {"unknown_member_is_a_secret", R"({"settings": {")" + secret + R"(": "x"}})",
        "proxy: \"settings\": member 1 (in key order) is none of \"strProxy_Addr\", "
        "\"wProxy_Port\", \"strProxy_UserName\", \"strProxy_Password\", \"strProxy_Domain\""},
@@ -212,9 +212,9 @@ TEST(ProxyPassword, FileErrorsRepeatNothingOfTheFile) {
       {"password_not_utf8", R"({"settings": {"strProxy_Password": ")" + secret + R"(\udc80"}})",
        "proxy: \"settings\": \"strProxy_Password\": is not UTF-8 text"},
       {"control_character", "{\"settings\": {\"strProxy_Password\": \"" + secret + "\x01\"}}",
-       "invalid JSON at line 1, column 45: a string that is not valid JSON text"},
+       "invalid JSON at line 1, column 45: a control character in a string (write it as an escape)"},
       {"cut_off", R"({"settings": {"strProxy_Password": ")" + secret,
-       "invalid JSON at line 1, column 45: the text ends inside a value"},
+       "invalid JSON at line 1, column 45: a string without its closing quote"},
   };
   for (const ProxyErrorCase& c : cases) {
     fs::path data = ScratchDir("data");
@@ -255,7 +255,8 @@ TEST(Help, EveryCommandShowsAnExampleAndTheGlobalOptions) {
     ASSERT_EQ(own.exitCode, 0) << command;
     EXPECT_EQ(own.out, RunTessel({command, "--help"}).out) << command;
     EXPECT_NE(own.out.find(std::string("Example:\n  tessel ")), std::string::npos) << own.out;
-    EXPECT_NE(own.out.find("Global options:\n  --platform-dir DIR"), std::string::npos) << command;
+    EXPECT_NE(own.out.find("Global options:\n"), std::string::npos) << command;
+    EXPECT_NE(own.out.find("\n  --platform-dir DIR"), std::string::npos) << command;
     EXPECT_EQ(own.out.find("Exit codes"), std::string::npos) << command << ": footer repeated";
   }
   EXPECT_NE(RunTessel({"help", "search"}).out.find(R"(tessel search '{"Context": {"Type": )"),

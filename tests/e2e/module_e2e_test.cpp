@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "json_codec.h"
+#include "tessel/json.h"
 #include "tessel_runner.h"
 #include "utf8_path.h"
 
@@ -276,7 +276,7 @@ TEST_F(ModuleCommands, NonUtf8BytesSurviveTheRoundTrip) {
       RunRaw({"search-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "a\udcff\udc80b"})"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find(R"("Data": {"OpenUrl": "a\udcff\udc80b"})"), std::string::npos) << run.out;
-  DataValue out = cli::ParseJson(run.out);
+  DataValue out = fromJson(run.out);
   EXPECT_EQ(out.find("result")->element(0)->find("Data")->find("OpenUrl")->stringValue(),
             "a\xff\x80"
             "b");
@@ -301,8 +301,10 @@ TEST_F(ModuleCommands, MalformedConfigurationRegistersNothing) {
     fs::create_directories(platform_ / "NimboApp");
     return platform_ / "NimboApp" / "MetaAppConfig.xml";
   }());
-  EXPECT_EQ(Run({"search", R"({"Text": "x"})"}),
-            Json::parse(R"({"found": false, "result": null})"));
+  RunResult run = RunRaw({"search", R"({"Text": "x"})"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Json::parse(run.out), Json::parse(R"({"found": false, "result": null})"));
+  EXPECT_NE(run.err.find("tessel: note: "), std::string::npos) << run.err;
 }
 
 TEST(ModuleDefaults, BundledPlatformAndPerUserDataFolder) {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "config_xml.h"
-#include "text_position.h"
+#include "json/text_position.h"
 
 namespace tessel::cli {
 
@@ -69,7 +69,7 @@ class Checker {
   ConfigCheck Run() {
     ConfigXml xml = ReadConfigXml(bytes_, kReadDepth);
     if (xml.error) {
-      TextPosition at = PositionOf(bytes_, xml.error->offset);
+      internal::TextPosition at = internal::PositionOf(bytes_, xml.error->offset);
       result_.error = CheckFinding{at.line, at.column, std::move(xml.error->message)};
       return std::move(result_);
     }
@@ -90,7 +90,7 @@ class Checker {
 
  private:
   std::size_t LineOf(const ConfigXmlElement& element) const {
-    return PositionOf(bytes_, element.offset).line;
+    return internal::PositionOf(bytes_, element.offset).line;
   }
 
   void Warn(const ConfigXmlElement& element, std::string message) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "did_you_mean.h"
-#include "json_codec.h"
+#include "data/json_writer.h"
 
 namespace tessel::cli {
 
@@ -15,7 +15,7 @@ constexpr std::string_view kSentAsItIs = " is not read by the module (sent as it
 
 std::string Name(std::string_view name) {
   std::string quoted;
-  AppendJsonString(quoted, name);
+  internal::AppendJsonString(quoted, name);
   return quoted;
 }
 

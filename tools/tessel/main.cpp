@@ -16,10 +16,11 @@
 #include "host_system.h"
 #include "input_files.h"
 #include "input_warnings.h"
-#include "json_codec.h"
 #include "module_commands.h"
 #include "output_style.h"
 #include "program_paths.h"
+#include "tessel/json.h"
+#include "tessel/version.h"
 #include "utf8_path.h"
 
 namespace tessel::cli {
@@ -73,9 +74,9 @@ std::string Quoted(std::string_view text) {
 // `source` names the text in an error: the file, or the argument's name.
 DataValue ParseJsonText(const std::string& text, const std::string& source) {
   try {
-    return ParseJson(text);
+    return fromJson(text);
   } catch (const JsonError& e) {
-    throw InputError(source + ": invalid JSON at " + DescribeJsonError(text, e));
+    throw InputError(source + ": invalid JSON at " + e.what());
   }
 }
 
@@ -153,7 +154,8 @@ int RunCheck(const Options& options, const OutputStyle& style) {
                                                : options.checkFile;
   std::string bytes = ReadInputBytes(file);
   ConfigCheck check = CheckMetaAppConfig(bytes);
-  PrintDocument(std::cout, ToJson(ConfigCheckReport(check, InputName(file))), style);
+  PrintDocument(std::cout, toJson(ConfigCheckReport(check, InputName(file)), style.pretty ? 2 : 0),
+                style);
   if (check.error) {
     std::cerr << InputName(file) << ':' << check.error->line << ':' << check.error->column
               << ": error: " << check.error->message << '\n';
@@ -225,6 +227,7 @@ constexpr CommandHelp kCommands[] = {
      "tessel --proxy proxy.json render-config"},
     {"check", "Lints a configuration file: what it registers, and what looks like a mistake",
      "tessel check examples/platform/NimboApp/MetaAppConfig.xml"},
+    {"version", "The version of tessel (also --version, -V)", "tessel version"},
     {"help", "The help of the program, or of one command", "tessel help search"},
 };
 
@@ -352,6 +355,8 @@ int Run(int argc, const char* const* argv) {
   app.fallthrough();
   app.allow_windows_style_options(false);  // "/path" is a path, not an option
   app.require_subcommand(1);
+  app.set_version_flag("-V,--version", "tessel " TESSEL_VERSION_STRING,
+                       "Print the version and exit");
 
   app.add_option("--platform-dir", options.platformDir,
                  "Folder behind \"platformmisc:\"; the configuration file is "
@@ -458,6 +463,10 @@ int Run(int argc, const char* const* argv) {
     return kExitBadInput;
   }
 
+  if (commands["version"]->parsed()) {
+    std::cout << "tessel " TESSEL_VERSION_STRING "\n";
+    return kExitOk;
+  }
   if (help->parsed()) {
     if (options.helpTopic.empty()) {
       // app.help() would show the help of the command parsed: "help".

@@ -1,12 +1,12 @@
 // Line and column of a byte offset in a text, as editors count them.
 
-#ifndef TESSEL_TOOLS_TESSEL_TEXT_POSITION_H_
-#define TESSEL_TOOLS_TESSEL_TEXT_POSITION_H_
+#ifndef TESSEL_SRC_JSON_TEXT_POSITION_H_
+#define TESSEL_SRC_JSON_TEXT_POSITION_H_
 
 #include <cstddef>
 #include <string_view>
 
-namespace tessel::cli {
+namespace tessel::internal {
 
 // 1-based; a column counts characters (UTF-8 continuation bytes add none).
 // An offset past the end counts as the end.
@@ -17,6 +17,6 @@ struct TextPosition {
 
 TextPosition PositionOf(std::string_view text, std::size_t offset) noexcept;
 
-}  // namespace tessel::cli
+}  // namespace tessel::internal
 
-#endif  // TESSEL_TOOLS_TESSEL_TEXT_POSITION_H_
+#endif  // TESSEL_SRC_JSON_TEXT_POSITION_H_

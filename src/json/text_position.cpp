@@ -1,6 +1,6 @@
 #include "text_position.h"
 
-namespace tessel::cli {
+namespace tessel::internal {
 
 TextPosition PositionOf(std::string_view text, std::size_t offset) noexcept {
   TextPosition position{1, 1};
@@ -17,4 +17,4 @@ TextPosition PositionOf(std::string_view text, std::size_t offset) noexcept {
   return position;
 }
 
-}  // namespace tessel::cli
+}  // namespace tessel::internal
