@@ -8,6 +8,10 @@
 
 #include "tessel_runner.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace tessel::e2e {
 namespace {
 
@@ -164,15 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"query_file_is_a_folder",
                  {"search-action", "@{F}"},
                  "tessel: cannot read {F}: a folder, not a file"},
-        BadInput{"query_file_is_a_device",
-                 {"search", "@/dev/zero"},
-                 "tessel: cannot read /dev/zero: not a regular file"},
-        BadInput{"register_file_is_a_device",
-                 {"--register", "/dev/null", "search", "{}"},
-                 "tessel: cannot read /dev/null: not a regular file"},
-        BadInput{"check_file_is_a_device",
-                 {"check", "/dev/zero"},
-                 "tessel: cannot read /dev/zero: not a regular file"},
         BadInput{"query_file_too_large",
                  {"search", "@{F}/huge.json"},
                  "tessel: cannot read {F}/huge.json: longer than 64 MiB, the most tessel reads"},
@@ -239,6 +234,46 @@ INSTANTIATE_TEST_SUITE_P(
                  "tessel: {F}/strings.json: strings: table \"platform\": \"NavigateUrlPt2Nimbo\": "
                  "expected a string, found an integer"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+#if !defined(_WIN32)
+// A FIFO would block the read forever and a device never end it: neither is
+// opened, wherever a file is taken.
+TEST(CommandLine, OnlyRegularFilesAreRead) {
+  fs::path inputs = ScratchDir("inputs");
+  const fs::path fifo = inputs / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::path platform = ScratchDir("platform");
+  fs::create_directories(platform / "NimboApp");
+  fs::create_symlink("/dev/zero", platform / "NimboApp" / "MetaAppConfig.xml");
+  const std::string notRegular = ": not a regular file (a FIFO, socket or device is never read)\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"query_fifo", {"search", "@" + fifo.string()}, fifo.string()},
+      {"item_device", {"request", "@/dev/zero"}, "/dev/zero"},
+      {"register_fifo", {"--register", fifo.string(), "search", "{}"}, fifo.string()},
+      {"proxy_device", {"--proxy", "/dev/null", "render-config"}, "/dev/null"},
+      {"strings_fifo", {"--strings", fifo.string(), "open", "u"}, fifo.string()},
+      {"check_fifo", {"check", fifo.string()}, fifo.string()},
+      {"check_platform_file_is_a_device",
+       {"--platform-dir", platform.string(), "check"},
+       (platform / "NimboApp" / "MetaAppConfig.xml").string()},
+  };
+  for (const Case& c : cases) {
+    fs::path data = ScratchDir("data");
+    std::vector<std::string> args = {"--data-dir", data.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult run = RunTessel(args);
+    EXPECT_EQ(run.exitCode, 2) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, "tessel: cannot read " + c.file + notRegular) << c.name;
+    EXPECT_TRUE(fs::is_empty(data)) << c.name;
+  }
+}
+#endif
 
 // The module file as tessel names it: absolute, in the system's own form.
 std::string Absolute(const fs::path& path) {
