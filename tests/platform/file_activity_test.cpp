@@ -112,4 +112,22 @@ TEST_F(FileActivityLog, AResetForgetsAndAFileOpenedBeforeItMarksNothingAfterIt) 
   EXPECT_FALSE(log[0].read);
 }
 
+TEST_F(FileActivityLog, KeepsTheMostRecentOpensOnly) {
+  WriteFile("platform/a.txt", "a");
+  Ref<IZyFile> oldest;
+  FS::CreateFileW(L"platformmisc:a.txt", 0, oldest.Out());
+  ASSERT_TRUE(oldest);
+  for (std::size_t i = 0; i < nimbo::control::kActivityLogSize; ++i) {
+    Open(i + 1 == nimbo::control::kActivityLogSize ? L"platformmisc:last" : L"platformmisc:b",
+         false);
+  }
+  Ref<IZyBuffer> buffer;
+  EXPECT_EQ(oldest->ReadAll(buffer.Out()), ZY_OK);  // its entry is gone: nothing is marked
+  const std::vector<FileActivity> log = FileActivities();
+  ASSERT_EQ(log.size(), nimbo::control::kActivityLogSize);
+  EXPECT_EQ(log.front().aliasPath, "platformmisc:b");
+  EXPECT_EQ(log.back().aliasPath, "platformmisc:last");
+  for (const FileActivity& entry : log) EXPECT_FALSE(entry.read);
+}
+
 }  // namespace
