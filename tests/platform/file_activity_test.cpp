@@ -36,7 +36,7 @@ class FileActivityLog : public platform_test::PlatformTest {
   }
 
   std::string Native(const char* relative) const {
-    return (platform_ / std::filesystem::path(relative)).string();
+    return (platform_ / std::filesystem::path(relative).make_preferred()).string();
   }
 
   std::filesystem::path platform_;
