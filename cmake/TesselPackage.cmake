@@ -3,6 +3,7 @@
 #
 #   find_package(Tessel 0.2)  ->  Tessel::tessel    the module with its headers
 #                                 Tessel::data      the DataValue library (static)
+#                                 Tessel::json      JSON text for DataValue (static)
 #                                 Tessel::platform  the platform's control interface and its
 #                                                   four libraries (platform/CMakeLists.txt)
 #   pkg-config                ->  tessel, tessel-platform

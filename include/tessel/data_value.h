@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <string_view>
@@ -189,7 +190,13 @@ class DataValue {
   Payload payload_;
 };
 
-inline void swap(DataValue& a, DataValue& b) noexcept { a.swap(b); }
+inline void swap(DataValue& a, DataValue& b) noexcept {
+  a.swap(b);
+}
+
+// Writes the value as one line of JSON text, as toJson of <tessel/json.h>
+// does.
+std::ostream& operator<<(std::ostream& out, const DataValue& value);
 
 }  // namespace tessel
 

@@ -2,39 +2,39 @@
 
 #include <gtest/gtest.h>
 
-#include "json_codec.h"
 #include "secret_mask.h"
+#include "tessel/json.h"
 
 namespace tessel::cli {
 namespace {
 
 TEST(ProxyInput, EachPartIsAServiceOfItsOwn) {
-  ProxyInput none = ReadProxy(ParseJson("{}"));
+  ProxyInput none = ReadProxy(fromJson("{}"));
   EXPECT_FALSE(none.type);
   EXPECT_FALSE(none.settingService);
   EXPECT_FALSE(none.system);
 
-  ProxyInput typeOnly = ReadProxy(ParseJson(R"({"type": 0})"));
+  ProxyInput typeOnly = ReadProxy(fromJson(R"({"type": 0})"));
   ASSERT_TRUE(typeOnly.type);
   EXPECT_EQ(*typeOnly.type, 0);
   EXPECT_FALSE(typeOnly.settingService);
 
   // Settings without a mode are filed under mode 0, which the service reports.
-  ProxyInput settingsOnly = ReadProxy(ParseJson(R"({"settings": {"strProxy_Addr": "a"}})"));
+  ProxyInput settingsOnly = ReadProxy(fromJson(R"({"settings": {"strProxy_Addr": "a"}})"));
   ASSERT_TRUE(settingsOnly.settingService);
   EXPECT_EQ(settingsOnly.settingService->mode, 0);
   ASSERT_EQ(settingsOnly.settingService->settingsByMode.count(0), 1u);
   EXPECT_EQ(settingsOnly.settingService->settingsByMode.at(0).address, "a");
   EXPECT_FALSE(settingsOnly.settingService->settingsByMode.at(0).port);
 
-  ProxyInput modeOnly = ReadProxy(ParseJson(R"({"mode": 5})"));
+  ProxyInput modeOnly = ReadProxy(fromJson(R"({"mode": 5})"));
   ASSERT_TRUE(modeOnly.settingService);
   EXPECT_EQ(modeOnly.settingService->mode, 5);
   EXPECT_TRUE(modeOnly.settingService->settingsByMode.empty());
 }
 
 TEST(ProxyInput, SystemProxyAndPasswords) {
-  ProxyInput proxy = ReadProxy(ParseJson(R"({"type": 1, "mode": 4,
+  ProxyInput proxy = ReadProxy(fromJson(R"({"type": 1, "mode": 4,
       "settings": {"strProxy_Password": "one", "wProxy_Port": 65535},
       "system": {"type": 4, "strProxy_UserName": "u", "strProxy_Password": "two"}})"));
   EXPECT_EQ(proxy.settingService->settingsByMode.at(4).port, 65535);
@@ -43,12 +43,12 @@ TEST(ProxyInput, SystemProxyAndPasswords) {
   EXPECT_EQ(proxy.system->settings.userName, "u");
   EXPECT_EQ(proxy.secrets, (std::vector<std::string>{"one", "two"}));
   // An empty password is no secret; a "type" belongs to the system part only.
-  EXPECT_TRUE(ReadProxy(ParseJson(R"({"settings": {"strProxy_Password": ""}})")).secrets.empty());
-  EXPECT_THROW(ReadProxy(ParseJson(R"({"settings": {"type": 4}})")), InputError);
+  EXPECT_TRUE(ReadProxy(fromJson(R"({"settings": {"strProxy_Password": ""}})")).secrets.empty());
+  EXPECT_THROW(ReadProxy(fromJson(R"({"settings": {"type": 4}})")), InputError);
 }
 
 TEST(Registrations, DefaultsAndLimits) {
-  std::vector<Registration> list = ReadRegistrations(ParseJson(R"([
+  std::vector<Registration> list = ReadRegistrations(fromJson(R"([
       {"group": "", "appKey": "K"},
       {"group": "G", "appKey": "K", "des": "d", "actions": ["a", "b"], "handler": false}])"));
   ASSERT_EQ(list.size(), 2u);
@@ -61,9 +61,9 @@ TEST(Registrations, DefaultsAndLimits) {
   // Exactly what fits the block with its closing zero byte is accepted.
   std::string fits = R"([{"group": ")" + std::string(63, 'g') +
                      R"(", "appKey": "K", "actions": [")" + std::string(15, 'a') + R"("]}])";
-  EXPECT_EQ(ReadRegistrations(ParseJson(fits))[0].group.size(), 63u);
-  EXPECT_NO_THROW(ReadRegistrations(ParseJson("[]")));
-  EXPECT_NO_THROW(ReadRegistrations(ParseJson("{}")));  // an empty object is an empty list
+  EXPECT_EQ(ReadRegistrations(fromJson(fits))[0].group.size(), 63u);
+  EXPECT_NO_THROW(ReadRegistrations(fromJson("[]")));
+  EXPECT_NO_THROW(ReadRegistrations(fromJson("{}")));  // an empty object is an empty list
 }
 
 TEST(Registrations, OnlyTheFirstOnesCanHaveAHandler) {
@@ -72,9 +72,9 @@ TEST(Registrations, OnlyTheFirstOnesCanHaveAHandler) {
     many += std::string(i ? "," : "") + R"({"group": "G", "appKey": "K", "handler": )" +
             (i == 256 ? "false" : "true") + "}";
   }
-  EXPECT_EQ(ReadRegistrations(ParseJson(many + "]")).size(), 257u);
+  EXPECT_EQ(ReadRegistrations(fromJson(many + "]")).size(), 257u);
   many += R"(, {"group": "G", "appKey": "K"}])";
-  EXPECT_THROW(ReadRegistrations(ParseJson(many)), InputError);
+  EXPECT_THROW(ReadRegistrations(fromJson(many)), InputError);
 }
 
 struct MaskCase {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "call_recorder.h"
-#include "json_text.h"
+#include "data/json_writer.h"
 #include "tessel/tessel.h"
 
 namespace tessel::cli {
@@ -66,7 +66,7 @@ std::string Text(const DataValue& v, const std::string& where, std::size_t maxBy
 
 std::string Utf8Text(const DataValue& v, const std::string& where) {
   std::string text = Text(v, where, std::numeric_limits<std::size_t>::max());
-  if (!IsValidUtf8(text)) Fail(where, "is not UTF-8 text");
+  if (!internal::IsValidUtf8(text)) Fail(where, "is not UTF-8 text");
   return text;
 }
 

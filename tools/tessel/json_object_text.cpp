@@ -1,6 +1,10 @@
 #include "json_object_text.h"
 
+#include "data/json_writer.h"
+
 namespace tessel::cli {
+
+using internal::AppendJsonString;
 
 std::string& JsonObjectText::next(std::string_view key) {
   if (text_.size() > 1) text_ += ", ";
@@ -15,7 +19,7 @@ JsonObjectText& JsonObjectText::raw(std::string_view key, std::string_view json)
 }
 
 JsonObjectText& JsonObjectText::value(std::string_view key, const DataValue& v) {
-  AppendJson(next(key), v);
+  internal::AppendJson(next(key), v);
   return *this;
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json_codec.h"
+#include "tessel/data_value.h"
 
 namespace tessel::cli {
 

@@ -7,12 +7,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "config_check.h"
+#include "check_command.h"
 #include "host_inputs.h"
 #include "host_system.h"
-#include "json_codec.h"
 #include "module_commands.h"
 #include "program_paths.h"
+#include "tessel/json.h"
 #include "tessel/version.h"
 #include "utf8_path.h"
 
@@ -40,7 +40,7 @@ struct Options {
   uint32_t flags = 1;
   uint32_t cookie = 0;
   std::string url;
-  std::string checkFile;
+  CheckOptions check;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -60,9 +60,9 @@ std::string ReadFile(const std::string& path) {
 // `source` names the text in an error: the file, or the argument's name.
 DataValue ParseJsonText(const std::string& text, const std::string& source) {
   try {
-    return ParseJson(text);
+    return fromJson(text);
   } catch (const JsonError& e) {
-    throw InputError(source + ": invalid JSON at " + DescribeJsonError(text, e));
+    throw InputError(source + ": invalid JSON at " + e.what());
   }
 }
 
@@ -87,25 +87,6 @@ auto ReadInputFile(const std::string& path, Read read) {
 
 fs::path Absolute(const std::string& path) {
   return fs::absolute(PathFromUtf8(path)).lexically_normal();
-}
-
-int RunCheck(const Options& options) {
-  fs::path platformDir =
-      options.platformDir.empty() ? DefaultPlatformDir() : PathFromUtf8(options.platformDir);
-  std::string file =
-      options.checkFile.empty() ? Utf8Of(ConfigFileIn(platformDir)) : options.checkFile;
-  std::string bytes = ReadFile(file);
-  ConfigCheck check = CheckMetaAppConfig(bytes);
-  std::cout << ToJson(ConfigCheckReport(check, file)) << '\n';
-  if (check.error) {
-    std::cerr << file << ':' << check.error->line << ':' << check.error->column
-              << ": error: " << check.error->message << '\n';
-    return kExitMalformedConfig;
-  }
-  for (const CheckFinding& warning : check.warnings) {
-    std::cerr << file << ':' << warning.line << ": warning: " << warning.message << '\n';
-  }
-  return kExitOk;
 }
 
 int RunModule(const Options& options, CommandArgs args) {
@@ -159,7 +140,8 @@ int Run(int argc, const char* const* argv) {
   app.set_version_flag("--version", "tessel " TESSEL_VERSION_STRING, "Print the version and exit");
   app.footer(
       "QUERY and ITEM are JSON texts; @FILE reads the text from FILE.\n"
-      "Exit codes: 0 done; 1 check found a malformed file; 2 bad input or no module.\n"
+      "Exit codes: 0 done; 1 check found a malformed file or an error (--strict: or a warning);\n"
+      "2 bad input or no module.\n"
       "The module is found through --module, else $TESSEL_MODULE, else beside the program.");
 
   app.add_option("--platform-dir", options.platformDir,
@@ -228,12 +210,7 @@ int Run(int argc, const char* const* argv) {
   auto* renderConfig = app.add_subcommand(
       "render-config", "The configuration text the render service received (passwords masked)");
 
-  auto* check = app.add_subcommand(
-      "check", "Lints a configuration file: what it registers, and what looks like a mistake");
-  check
-      ->add_option("FILE", options.checkFile,
-                   "The file (default: NimboApp/MetaAppConfig.xml under --platform-dir)")
-      ->type_name("");
+  auto* check = AddCheckCommand(app, options.check);
 
   try {
     app.parse(argc, argv);
@@ -250,7 +227,12 @@ int Run(int argc, const char* const* argv) {
     return kExitBadInput;
   }
 
-  if (check->parsed()) return RunCheck(options);
+  if (check->parsed()) {
+    return RunCheckCommand(
+        options.check,
+        options.platformDir.empty() ? DefaultPlatformDir() : PathFromUtf8(options.platformDir),
+        ReadFile, std::cout, std::cerr);
+  }
   if (search->parsed()) {
     args.command = ModuleCommand::search;
   } else if (searchAction->parsed()) {

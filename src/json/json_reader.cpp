@@ -1,21 +1,21 @@
-#include "json_codec.h"
+#include "tessel/json.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <utility>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "byte_escapes.h"
+#include "data/json_writer.h"
 #include "text_position.h"
 
-namespace tessel::cli {
+namespace tessel {
 
 namespace {
 
+using internal::PreparedJson;
 using Json = nlohmann::json;
 
 // The parser's message without its prefix and without the text it last
@@ -147,128 +147,34 @@ class ValueBuilder {
   std::size_t errorOffset_ = std::string::npos;
 };
 
-void AppendNumber(std::string& out, double d) {
-  if (!std::isfinite(d)) {
-    out += "null";
-    return;
-  }
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
-  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  out += text;
-  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
-}
-
-// Writes a scalar at once; for an array, writes its opening and returns the
-// frame that walks the rest.
-struct WriteFrame {
-  DataValue::ConstIterator nextElement{};
-  DataValue::ConstIterator endElement{};
-  DataValue::ConstMemberIterator nextMember{};
-  DataValue::ConstMemberIterator endMember{};
-  bool inElements = false;
-  bool hasMembers = false;
-  bool first = true;
-};
-
-bool OpenValue(std::string& out, const DataValue& value, WriteFrame& frame) {
-  switch (value.type()) {
-    case DataType::null:
-      out += "null";
-      return false;
-    case DataType::boolean:
-      out += value.boolValue() ? "true" : "false";
-      return false;
-    case DataType::integer:
-      out += std::to_string(value.intValue());
-      return false;
-    case DataType::number:
-      AppendNumber(out, value.numberValue());
-      return false;
-    case DataType::string:
-      AppendJsonString(out, value.stringValue());
-      return false;
-    case DataType::array:
-      break;
-  }
-  bool hasElements = value.size() > 0;
-  bool hasMembers = value.keyCount() > 0;
-  if (!hasElements && !hasMembers) {
-    out += "[]";
-    return false;
-  }
-  frame =
-      WriteFrame{value.begin(), value.end(), value.membersBegin(), value.membersEnd(), hasElements,
-                 hasMembers,    true};
-  if (!hasMembers) {
-    out += '[';
-  } else if (!hasElements) {
-    out += '{';
-  } else {
-    out += "{\"[]\": [";
-  }
-  return true;
-}
-
 }  // namespace
 
-DataValue ParseJson(std::string_view text) {
-  PreparedJson prepared = PrepareByteEscapes(text);
-  ValueBuilder builder(prepared);
-  bool ok = Json::sax_parse(prepared.text, &builder, nlohmann::detail::input_format_t::json,
-                            /*strict=*/true, /*ignore_comments=*/false);
-  if (!ok) throw JsonError(builder.error(), builder.errorOffset());
-  return std::move(builder.root());
-}
-
-void AppendJson(std::string& out, const DataValue& value) {
-  std::vector<WriteFrame> stack;
-  WriteFrame opened;
-  if (OpenValue(out, value, opened)) stack.push_back(opened);
-  while (!stack.empty()) {
-    WriteFrame& frame = stack.back();
-    const DataValue* child = nullptr;
-    if (frame.inElements) {
-      if (frame.nextElement != frame.endElement) {
-        if (!frame.first) out += ", ";
-        frame.first = false;
-        child = frame.nextElement++;
-      } else {
-        out += ']';
-        frame.inElements = false;
-        if (!frame.hasMembers) {
-          stack.pop_back();
-          continue;
-        }
-        // The members follow the "[]" member just written.
-      }
-    } else if (frame.nextMember != frame.endMember) {
-      if (!frame.first) out += ", ";
-      frame.first = false;
-      AppendJsonString(out, frame.nextMember->first);
-      out += ": ";
-      child = &frame.nextMember->second;
-      ++frame.nextMember;
-    } else {
-      out += '}';
-      stack.pop_back();
-      continue;
-    }
-    if (child != nullptr && OpenValue(out, *child, opened)) stack.push_back(opened);
-  }
-}
-
-std::string ToJson(const DataValue& value) {
+std::string toJson(const DataValue& value) {
   std::string out;
-  AppendJson(out, value);
+  internal::AppendJson(out, value);
   return out;
 }
 
-std::string DescribeJsonError(std::string_view text, const JsonError& error) {
-  if (error.offset() == std::string::npos) return error.what();
-  TextPosition at = PositionOf(text, error.offset());
-  return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": " +
-         error.what();
+DataValue fromJson(std::string_view text) {
+  std::string reason;
+  std::size_t offset = std::string::npos;
+  try {
+    PreparedJson prepared = internal::PrepareByteEscapes(text);
+    ValueBuilder builder(prepared);
+    bool ok = Json::sax_parse(prepared.text, &builder, nlohmann::detail::input_format_t::json,
+                              /*strict=*/true, /*ignore_comments=*/false);
+    if (ok) return std::move(builder.root());
+    reason = builder.error();
+    offset = builder.errorOffset();
+  } catch (const internal::ReadError& e) {
+    reason = e.what();
+    offset = e.offset();
+  }
+  if (offset == std::string::npos) throw JsonError(reason, 0, 0, offset);
+  internal::TextPosition at = internal::PositionOf(text, offset);
+  throw JsonError(
+      "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": " + reason,
+      at.line, at.column, offset);
 }
 
-}  // namespace tessel::cli
+}  // namespace tessel

@@ -1,14 +1,15 @@
-#include "json_codec.h"
+#include "tessel/json.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "support/values.h"
 
-namespace tessel::cli {
+namespace tessel {
 namespace {
 
 using namespace tessel::testing;
@@ -24,11 +25,11 @@ class JsonRoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(JsonRoundTripTest, ReadsWritesAndReadsBack) {
   const RoundTrip& c = GetParam();
-  DataValue read = ParseJson(c.text);
-  EXPECT_EQ(read, c.value) << ToJson(read);
-  EXPECT_EQ(ToJson(c.value), c.canonical);
-  EXPECT_EQ(ParseJson(c.canonical), c.value);
-  EXPECT_EQ(ParseJson(c.canonical).type(), c.value.type());
+  DataValue read = fromJson(c.text);
+  EXPECT_EQ(read, c.value) << toJson(read);
+  EXPECT_EQ(toJson(c.value), c.canonical);
+  EXPECT_EQ(fromJson(c.canonical), c.value);
+  EXPECT_EQ(fromJson(c.canonical).type(), c.value.type());
 }
 
 const char kMax[] = "2147483647";
@@ -85,15 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\"a\": [2]}"}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
-TEST(JsonCodecTest, NegativeZeroKeepsItsSign) {
-  DataValue read = ParseJson(ToJson(DataValue(-0.0)));
+TEST(JsonTest, NegativeZeroKeepsItsSign) {
+  DataValue read = fromJson(toJson(DataValue(-0.0)));
   ASSERT_EQ(read.type(), DataType::number);
   EXPECT_TRUE(std::signbit(read.numberValue()));
 }
 
-TEST(JsonCodecTest, NumbersThatJsonCannotHoldAreWrittenAsNull) {
-  EXPECT_EQ(ToJson(DataValue(std::numeric_limits<double>::infinity())), "null");
-  EXPECT_EQ(ToJson(DataValue(std::nan(""))), "null");
+TEST(JsonTest, NumbersThatJsonCannotHoldAreWrittenAsNull) {
+  EXPECT_EQ(toJson(DataValue(std::numeric_limits<double>::infinity())), "null");
+  EXPECT_EQ(toJson(DataValue(std::nan(""))), "null");
 }
 
 // Strings that are not valid UTF-8: each stray byte becomes \udcXX, and the
@@ -109,9 +110,9 @@ class JsonByteStringTest : public ::testing::TestWithParam<ByteCase> {};
 TEST_P(JsonByteStringTest, EscapesStrayBytesAndReadsThemBack) {
   const ByteCase& c = GetParam();
   DataValue value{std::string_view(c.bytes)};
-  std::string text = ToJson(value);
+  std::string text = toJson(value);
   EXPECT_EQ(text, c.written);
-  DataValue read = ParseJson(text);
+  DataValue read = fromJson(text);
   ASSERT_EQ(read.type(), DataType::string);
   EXPECT_EQ(read.stringValue(), c.bytes);
 }
@@ -129,24 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"latin1", "caf\xe9", "\"caf\\udce9\""}),
     [](const ::testing::TestParamInfo<ByteCase>& info) { return std::string(info.param.name); });
 
-TEST(JsonCodecTest, ByteEscapesInKeysAndAmongOtherStrings) {
+TEST(JsonTest, ByteEscapesInKeysAndAmongOtherStrings) {
   DataValue value = Obj({{"a", Str("\xff")},
                          {"b", Str("x")},
                          {"c\xfe", List({Str("y"), Str("\x80z"), Obj({{"k", Str("v")}})})}});
-  std::string text = ToJson(value);
+  std::string text = toJson(value);
   EXPECT_EQ(
       text,
       "{\"a\": \"\\udcff\", \"b\": \"x\", \"c\\udcfe\": [\"y\", \"\\udc80z\", {\"k\": \"v\"}]}");
-  EXPECT_EQ(ParseJson(text), value);
+  EXPECT_EQ(fromJson(text), value);
 }
 
-TEST(JsonCodecTest, ByteEscapeBesideEscapedTextInOneString) {
-  DataValue read = ParseJson("\"\\ud83d\\ude00\\udc80\\u00e9\\n\"");
+TEST(JsonTest, ByteEscapeBesideEscapedTextInOneString) {
+  DataValue read = fromJson("\"\\ud83d\\ude00\\udc80\\u00e9\\n\"");
   EXPECT_EQ(read.stringValue(), "\xf0\x9f\x98\x80\x80\xc3\xa9\n");
 }
 
-TEST(JsonCodecTest, LowSurrogateAfterHighIsAPairNotAByte) {
-  EXPECT_EQ(ParseJson("\"\\ud800\\udc80\"").stringValue(), "\xf0\x90\x82\x80");
+TEST(JsonTest, LowSurrogateAfterHighIsAPairNotAByte) {
+  EXPECT_EQ(fromJson("\"\\ud800\\udc80\"").stringValue(), "\xf0\x90\x82\x80");
 }
 
 struct BadJson {
@@ -160,12 +161,16 @@ class JsonBadInputTest : public ::testing::TestWithParam<BadJson> {};
 TEST_P(JsonBadInputTest, IsRefusedWithAPosition) {
   const BadJson& c = GetParam();
   try {
-    ParseJson(c.text);
+    fromJson(c.text);
     FAIL() << "accepted " << c.text;
   } catch (const JsonError& e) {
-    std::string described = DescribeJsonError(c.text, e);
+    std::string described = e.what();
     EXPECT_EQ(described.rfind(c.position, 0), 0u) << described;
     EXPECT_EQ(described.find('\n'), std::string::npos) << described;
+    std::string position =
+        "line " + std::to_string(e.line()) + ", column " + std::to_string(e.column()) + ": ";
+    EXPECT_EQ(described.rfind(position, 0), 0u) << described;
+    EXPECT_LE(e.offset(), c.text.size());
   }
 }
 
@@ -186,11 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadJson{"number_overflow", "[1e400]", "line 1, column 6: number overflow"}),
     [](const ::testing::TestParamInfo<BadJson>& info) { return std::string(info.param.name); });
 
-TEST(JsonCodecTest, ErrorsDoNotRepeatTheTextRead) {
+TEST(JsonTest, ErrorsDoNotRepeatTheTextRead) {
   for (const char* text : {"{\"strProxy_Password\": hunter2}", "{\"p\": \"hunter2",
                            "{\"p\": \"hunter2\x01\"}", "[\"hunter2\\x\"]"}) {
     try {
-      ParseJson(text);
+      fromJson(text);
       ADD_FAILURE() << "accepted " << text;
     } catch (const JsonError& e) {
       EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos) << e.what();
@@ -198,19 +203,27 @@ TEST(JsonCodecTest, ErrorsDoNotRepeatTheTextRead) {
   }
 }
 
-TEST(JsonCodecTest, DeepNestingNeedsNoCallStack) {
+TEST(JsonTest, StreamWritesTheJsonText) {
+  DataValue value = Both({{"k", Str("v\xff")}, {"n", Num(2.0)}}, {Int(1), Null()});
+  std::ostringstream out;
+  out << value << ' ' << DataValue();
+  EXPECT_EQ(out.str(), toJson(value) + " null");
+  EXPECT_EQ(out.str(), "{\"[]\": [1, null], \"k\": \"v\\udcff\", \"n\": 2.0} null");
+}
+
+TEST(JsonTest, DeepNestingNeedsNoCallStack) {
   constexpr int kDepth = 200000;
   std::string text = std::string(kDepth, '[') + "1" + std::string(kDepth, ']');
-  DataValue value = ParseJson(text);
-  std::string written = ToJson(value);
+  DataValue value = fromJson(text);
+  std::string written = toJson(value);
   EXPECT_EQ(written, text);
 
   std::string objects;
   for (int i = 0; i < kDepth; ++i) objects += "{\"a\": ";
   objects += "{\"[]\": [0], \"b\": 1}";
   objects += std::string(kDepth, '}');
-  EXPECT_EQ(ToJson(ParseJson(objects)), objects);
+  EXPECT_EQ(toJson(fromJson(objects)), objects);
 }
 
 }  // namespace
-}  // namespace tessel::cli
+}  // namespace tessel
