@@ -4,7 +4,7 @@
 //
 // A host that embeds the module makes its calls in this order:
 //
-//   1. Before the module is loaded, the folders: SetAliasFolder for
+//   1. Before the first export call, the folders: SetAliasFolder for
 //      "platformmisc:" (the configuration file is
 //      <folder>/NimboApp/MetaAppConfig.xml) and for "GlobalSysMisc:" (the
 //      render service's storage folder goes below it).
