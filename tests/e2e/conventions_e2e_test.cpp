@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 std::vector<std::string> WithFolders(const fs::path& data, std::vector<std::string> args) {
-  args.insert(args.begin(), {"--platform-dir", ExamplePlatformDir().string(), "--data-dir",
-                             data.string()});
+  args.insert(args.begin(),
+              {"--platform-dir", ExamplePlatformDir().string(), "--data-dir", data.string()});
   return args;
 }
 
@@ -40,11 +40,15 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
       R"({"AppID": 110, "AppName": "MailComposer", "AppView": "compose", "AppType": 1,)"
       R"( "Data": {"Url": "u"}})";
   const std::vector<StdinCase> cases = {
-      {"query", {"search-action", "--app-key", "NimboBrowser", "-"}, R"({"OpenUrl": "u"})",
+      {"query",
+       {"search-action", "--app-key", "NimboBrowser", "-"},
+       R"({"OpenUrl": "u"})",
        R"({"found": true, "result": [{"AppDes": "", "AppHanler": 1, "AppID": 0, "AppName": "",)"
        R"( "AppType": 3, "AppView": "", "Data": {"OpenUrl": "u"}}]})"},
       {"query_at", {"search", "@-"}, R"({"Nothing": 1})", R"({"found": false, "result": null})"},
-      {"item", {"request", "-", "--cookie", "3"}, item,
+      {"item",
+       {"request", "-", "--cookie", "3"},
+       item,
        R"({"served": true, "callback": {"served": 1, "cookie": 3, "appId": 110, "packagePath":)"
        R"( "platformmisc:NimboApp/MailComposer.app", "view": "compose", "appType": 1, "data":)"
        R"( {"Url": "u"}}, "handler": null, "opened": []})"},
@@ -67,8 +71,7 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
 }
 
 TEST(StandardInput, ChecksAConfigurationFile) {
-  const std::string config =
-      ReadText(ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml");
+  const std::string config = ReadText(ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml");
   RunResult run = RunTesselWithInput({"check", "-"}, config);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["items"], 12);
@@ -123,8 +126,8 @@ TEST(InputWarnings, NameUnknownMembersAndSendTheInputAsItIs) {
   }
   // What is sent does not change: the mistyped handler key reaches nothing.
   fs::path data = ScratchDir("data");
-  RunResult run = RunTessel(
-      WithFolders(data, {"request", R"({"AppType": 3, "AppHandler": 1, "Data": {"OpenUrl": "u"}})"}));
+  RunResult run = RunTessel(WithFolders(
+      data, {"request", R"({"AppType": 3, "AppHandler": 1, "Data": {"OpenUrl": "u"}})"}));
   EXPECT_EQ(run.out, "{\"served\": true, \"callback\": null, \"handler\": null, \"opened\": []}\n");
 }
 
@@ -146,7 +149,7 @@ TEST(ProxyPassword, MaskedByItsPlaceOnly) {
   const std::vector<MaskCase> cases = {
       {"one_character", "e", "proxy.example", "ann", "CORP"},
       {"two_characters", "ox", "proxy.example", "ox", "box"},
-      {"sixty_four_characters", std::string(64, 'x') , "x", "xx", "x"},
+      {"sixty_four_characters", std::string(64, 'x'), "x", "xx", "x"},
       {"equal_to_the_user_name", "ann", "proxy.example", "ann", "CORP"},
       {"equal_to_the_address", "proxy.example", "proxy.example", "ann", ""},
       {"equal_to_the_domain", "CORP", "proxy.example", "", "CORP"},
@@ -159,15 +162,14 @@ TEST(ProxyPassword, MaskedByItsPlaceOnly) {
     fs::path proxy = ScratchDir("inputs") / "proxy.json";
     WriteText(proxy, R"({"type": 4, "mode": 4, "settings": {"strProxy_Addr": )" +
                          JsonText(c.address) + R"(, "wProxy_Port": 8080, "strProxy_UserName": )" +
-                         JsonText(c.user) + R"(, "strProxy_Password": )" +
-                         JsonText(c.password) + R"(, "strProxy_Domain": )" + JsonText(c.domain) +
-                         "}}");
+                         JsonText(c.user) + R"(, "strProxy_Password": )" + JsonText(c.password) +
+                         R"(, "strProxy_Domain": )" + JsonText(c.domain) + "}}");
     RunResult run = RunTessel(WithFolders(data, {"--proxy", proxy.string(), "render-config"}));
     ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
     const std::string storage = (data / "NimboApp" / "").string();
     EXPECT_EQ(Json::parse(run.out)["config"], "proxy=\"HTTP, " + c.address + ", 8080, " + c.user +
-                                                  ", ***, " + c.domain + "\" storage=\"" +
-                                                  storage + "\"")
+                                                  ", ***, " + c.domain + "\" storage=\"" + storage +
+                                                  "\"")
         << c.name;
   }
 }
@@ -175,8 +177,9 @@ TEST(ProxyPassword, MaskedByItsPlaceOnly) {
 TEST(ProxyPassword, SystemProxyMaskedByItsPlace) {
   fs::path data = ScratchDir("data");
   fs::path proxy = ScratchDir("inputs") / "proxy.json";
-  WriteText(proxy, R"({"type": 1, "mode": 5, "system": {"type": 4, "strProxy_Addr": "bob",)"
-                   R"( "wProxy_Port": 3128, "strProxy_UserName": "bob", "strProxy_Password": "bob"}})");
+  WriteText(proxy,
+            R"({"type": 1, "mode": 5, "system": {"type": 4, "strProxy_Addr": "bob",)"
+            R"( "wProxy_Port": 3128, "strProxy_UserName": "bob", "strProxy_Password": "bob"}})");
   RunResult run = RunTessel(WithFolders(data, {"--proxy", proxy.string(), "render-config"}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["config"], "proxy=\"HTTP, bob, 3128, bob, ***, \" storage=\"" +
@@ -212,7 +215,8 @@ TEST(ProxyPassword, FileErrorsRepeatNothingOfTheFile) {
       {"password_not_utf8", R"({"settings": {"strProxy_Password": ")" + secret + R"(\udc80"}})",
        "proxy: \"settings\": \"strProxy_Password\": is not UTF-8 text"},
       {"control_character", "{\"settings\": {\"strProxy_Password\": \"" + secret + "\x01\"}}",
-       "invalid JSON at line 1, column 45: a control character in a string (write it as an escape)"},
+       "invalid JSON at line 1, column 45: a control character in a string (write it as an "
+       "escape)"},
       {"cut_off", R"({"settings": {"strProxy_Password": ")" + secret,
        "invalid JSON at line 1, column 45: a string without its closing quote"},
   };
@@ -236,8 +240,8 @@ TEST(OpenAddress, FilledTemplateIsBounded) {
   std::string pattern;
   for (int i = 0; i < 20000; ++i) pattern += "{URL}";
   WriteText(strings, R"({"platform": {"NavigateUrlPt2Nimbo": ")" + pattern + "\"}}");
-  RunResult run = RunTessel(WithFolders(
-      data, {"--strings", strings.string(), "open", "https://example.org/" + std::string(100000, 'a')}));
+  RunResult run = RunTessel(WithFolders(data, {"--strings", strings.string(), "open",
+                                               "https://example.org/" + std::string(100000, 'a')}));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
@@ -338,7 +342,8 @@ TEST(TerminalOutput, ErrorsStayOneLineOnStandardError) {
   RunResult run = RunTesselOnTerminal({"serch", "{}"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "tessel: unknown command 'serch'; did you mean 'search'? (see 'tessel help')\n");
+  EXPECT_EQ(run.err,
+            "tessel: unknown command 'serch'; did you mean 'search'? (see 'tessel help')\n");
 }
 #endif
 

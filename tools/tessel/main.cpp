@@ -150,8 +150,8 @@ uint32_t Cookie(const std::string& text) {
 }
 
 int RunCheck(const Options& options, const OutputStyle& style) {
-  std::string file = options.checkFile.empty() ? Utf8Of(ConfigFileIn(PlatformDir(options)))
-                                               : options.checkFile;
+  std::string file =
+      options.checkFile.empty() ? Utf8Of(ConfigFileIn(PlatformDir(options))) : options.checkFile;
   std::string bytes = ReadInputBytes(file);
   ConfigCheck check = CheckMetaAppConfig(bytes);
   PrintDocument(std::cout, toJson(ConfigCheckReport(check, InputName(file)), style.pretty ? 2 : 0),
@@ -162,8 +162,7 @@ int RunCheck(const Options& options, const OutputStyle& style) {
     return kExitMalformedConfig;
   }
   for (const CheckFinding& warning : check.warnings) {
-    std::cerr << InputName(file) << ':' << warning.line << ": warning: " << warning.message
-              << '\n';
+    std::cerr << InputName(file) << ':' << warning.line << ": warning: " << warning.message << '\n';
   }
   return kExitOk;
 }
@@ -262,8 +261,7 @@ std::string DidYouMean(std::string_view typed, const std::vector<std::string>& k
 std::string UnknownCommand(const CLI::App& app, const std::string& typed) {
   std::vector<std::string> names;
   for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
-  return "unknown command " + Quoted(typed) + DidYouMean(typed, names) +
-         " (see 'tessel help')";
+  return "unknown command " + Quoted(typed) + DidYouMean(typed, names) + " (see 'tessel help')";
 }
 
 std::string UnknownOption(const CLI::App& app, const CLI::App* command, const std::string& typed) {
@@ -283,7 +281,8 @@ std::string UnknownOption(const CLI::App& app, const CLI::App* command, const st
         others += (others.empty() ? "" : ", ") + other->get_name();
       }
     }
-    if (!others.empty()) message += " for " + command->get_name() + " (an option of " + others + ")";
+    if (!others.empty())
+      message += " for " + command->get_name() + " (an option of " + others + ")";
   }
   return message + DidYouMean(name, known) + " (see 'tessel help" +
          (command != nullptr ? " " + command->get_name() : std::string()) + "')";
@@ -314,9 +313,9 @@ bool IsOption(const std::string& argument) {
 std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error) {
   const CLI::App* command = ParsedCommand(app);
   const std::vector<std::string> left = Leftovers(app);
-  const std::string seeHelp =
-      " (see 'tessel help" + (command != nullptr ? " " + command->get_name() : std::string()) +
-      "')";
+  const std::string seeHelp = " (see 'tessel help" +
+                              (command != nullptr ? " " + command->get_name() : std::string()) +
+                              "')";
   for (const std::string& argument : left) {
     if (IsOption(argument)) return UnknownOption(app, command, argument);
   }
@@ -332,8 +331,7 @@ std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error
       if (option->get_required() && option->count() == 0) {
         const std::string name = option->get_name();
         return command->get_name() + ": " + name + " is missing" +
-               (name == "URL" ? std::string() : ": give a " + std::string(kJsonArgument)) +
-               seeHelp;
+               (name == "URL" ? std::string() : ": give a " + std::string(kJsonArgument)) + seeHelp;
       }
     }
   }
@@ -435,8 +433,7 @@ int Run(int argc, const char* const* argv) {
       ->type_name("");
 
   auto* help = commands["help"];
-  help->add_option("COMMAND", options.helpTopic, "The command (default: every one)")
-      ->type_name("");
+  help->add_option("COMMAND", options.helpTopic, "The command (default: every one)")->type_name("");
 
   // Each command's help: a real input, and the options every command takes.
   const std::string globalOptions =
@@ -482,9 +479,9 @@ int Run(int argc, const char* const* argv) {
   if (options.pretty && options.compact) {
     throw InputError("--pretty and --compact cannot be given together");
   }
-  OutputStyle style = ChooseOutputStyle(
-      options.pretty ? std::optional<bool>(true)
-                     : options.compact ? std::optional<bool>(false) : std::nullopt);
+  OutputStyle style = ChooseOutputStyle(options.pretty    ? std::optional<bool>(true)
+                                        : options.compact ? std::optional<bool>(false)
+                                                          : std::nullopt);
 
   if (check->parsed()) return RunCheck(options, style);
   CommandArgs args;
