@@ -72,10 +72,13 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
 
 TEST(StandardInput, ChecksAConfigurationFile) {
   const std::string config = ReadText(ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml");
-  RunResult run = RunTesselWithInput({"check", "-"}, config);
+  RunResult run = RunTesselWithInput({"check", "--report", "-"}, config);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["items"], 12);
   EXPECT_EQ(Json::parse(run.out)["file"], "standard input");
+  run = RunTesselWithInput({"check", "-"}, "<MetaApp>\n<Group");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err.rfind("standard input:2:", 0), 0u) << run.err;
 }
 
 struct WarningCase {
@@ -335,6 +338,14 @@ TEST(TerminalOutput, PrettyAndColourOnlyWhereTheyBelong) {
       EXPECT_EQ(Lines(run.out), Lines(pretty) + 1) << c.name;
     }
   }
+}
+
+TEST(TerminalOutput, CheckReportsAreIndentedToo) {
+  const std::string file = (ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml").string();
+  RunResult run = RunTesselOnTerminal({"check", "--report", file}, {{"NO_COLOR", "1"}});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("{\n  \"errors\": [],\n", 0), 0u) << run.out;
+  EXPECT_EQ(Json::parse(run.out), Json::parse(RunTessel({"check", "--report", file}).out));
 }
 
 // Errors and help go where they always go, whatever standard output is.

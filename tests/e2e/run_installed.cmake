@@ -32,7 +32,7 @@ run(${EMULATOR} ${tessel} --data-dir ${WORK_DIR}/data open https://example.org/)
 if(NOT last_output STREQUAL "{\"found\": true, \"opened\": [\"https://nav.nimbo.example/jump?url=https%3A%2F%2Fexample.org%2F\"]}\n")
   message(FATAL_ERROR "unexpected output of open: ${last_output}")
 endif()
-run(${EMULATOR} ${tessel} check)
+run(${EMULATOR} ${tessel} check --report)
 if(EMULATOR)  # a Windows path, under the drive Wine maps the prefix to
   set(example_file "[A-Z]:[^\"]*share.+tessel.+platform.+NimboApp.+MetaAppConfig.xml")
 else()

@@ -10,7 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "config_check.h"
+#include "check_command.h"
 #include "did_you_mean.h"
 #include "host_inputs.h"
 #include "host_system.h"
@@ -49,7 +49,7 @@ struct Options {
   std::string flags = "1";
   std::string cookie = "0";
   std::string url;
-  std::string checkFile;
+  CheckOptions check;
   std::string helpTopic;
 };
 
@@ -149,24 +149,6 @@ uint32_t Cookie(const std::string& text) {
   return cookie;
 }
 
-int RunCheck(const Options& options, const OutputStyle& style) {
-  std::string file =
-      options.checkFile.empty() ? Utf8Of(ConfigFileIn(PlatformDir(options))) : options.checkFile;
-  std::string bytes = ReadInputBytes(file);
-  ConfigCheck check = CheckMetaAppConfig(bytes);
-  PrintDocument(std::cout, toJson(ConfigCheckReport(check, InputName(file)), style.pretty ? 2 : 0),
-                style);
-  if (check.error) {
-    std::cerr << InputName(file) << ':' << check.error->line << ':' << check.error->column
-              << ": error: " << check.error->message << '\n';
-    return kExitMalformedConfig;
-  }
-  for (const CheckFinding& warning : check.warnings) {
-    std::cerr << InputName(file) << ':' << warning.line << ": warning: " << warning.message << '\n';
-  }
-  return kExitOk;
-}
-
 void Warn(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings) std::cerr << "tessel: warning: " << warning << '\n';
 }
@@ -224,8 +206,7 @@ constexpr CommandHelp kCommands[] = {
      "tessel open 'https://example.org/a b'"},
     {"render-config", "The configuration text the render service received (passwords masked)",
      "tessel --proxy proxy.json render-config"},
-    {"check", "Lints a configuration file: what it registers, and what looks like a mistake",
-     "tessel check examples/platform/NimboApp/MetaAppConfig.xml"},
+    {"check", nullptr, "tessel check --strict examples/platform/NimboApp/MetaAppConfig.xml"},
     {"version", "The version of tessel (also --version, -V)", "tessel version"},
     {"help", "The help of the program, or of one command", "tessel help search"},
 };
@@ -388,7 +369,9 @@ int Run(int argc, const char* const* argv) {
 
   std::map<std::string, CLI::App*> commands;
   for (const CommandHelp& help : kCommands) {
-    commands[help.name] = app.add_subcommand(help.name, help.summary);
+    commands[help.name] = help.name == std::string_view("check")
+                              ? AddCheckCommand(app, options.check)
+                              : app.add_subcommand(help.name, help.summary);
   }
   auto* search = commands["search"];
   search->add_option("QUERY", options.query, std::string("The query: ") + kJsonArgument)
@@ -424,13 +407,8 @@ int Run(int argc, const char* const* argv) {
   open->add_option("URL", options.url, "The address")->required()->type_name("");
 
   auto* renderConfig = commands["render-config"];
-
   auto* check = commands["check"];
-  check
-      ->add_option("FILE", options.checkFile,
-                   "The file, - for standard input (default: NimboApp/MetaAppConfig.xml under "
-                   "--platform-dir)")
-      ->type_name("");
+
 
   auto* help = commands["help"];
   help->add_option("COMMAND", options.helpTopic, "The command (default: every one)")->type_name("");
@@ -447,7 +425,8 @@ int Run(int argc, const char* const* argv) {
       "QUERY and ITEM are JSON texts; @FILE reads the text from FILE, - or @- standard input.\n"
       "Output is indented on a terminal and one line otherwise (--pretty, --compact);\n"
       "colour only on a terminal and never with NO_COLOR set.\n"
-      "Exit codes: 0 done; 1 check found a malformed file; 2 bad input or no module.\n"
+      "Exit codes: 0 done; 1 check found a malformed file or an error (--strict: or a warning);\n"
+      "2 bad input or no module.\n"
       "The module is found through --module, else $TESSEL_MODULE, else beside the program.");
 
   try {
@@ -483,7 +462,10 @@ int Run(int argc, const char* const* argv) {
                                         : options.compact ? std::optional<bool>(false)
                                                           : std::nullopt);
 
-  if (check->parsed()) return RunCheck(options, style);
+  if (check->parsed()) {
+    return RunCheckCommand(options.check, PlatformDir(options), ReadInputBytes, style, std::cout,
+                           std::cerr);
+  }
   CommandArgs args;
   if (search->parsed()) {
     args.command = ModuleCommand::search;
