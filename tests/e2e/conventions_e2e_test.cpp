@@ -28,23 +28,19 @@ std::size_t Lines(const std::string& text) {
 
 struct StdinCase {
   const char* name;
-  std::vector<std::string> args;  // "{F}" stands for a file holding `input` too
+  std::vector<std::string> args;  // "-" or "@-" where the input goes
   std::string input;
-  std::string expected;  // the document printed
+  std::string expected;  // the document printed; empty: what the same text as a file gives
 };
 
 // "-" and "@-" read standard input wherever a JSON text or a file is taken,
-// and give what the same text as an argument or a file gives.
+// and give what the same text in a file gives.
 TEST(StandardInput, TakesTheTextOfEveryInput) {
   const std::string item =
       R"({"AppID": 110, "AppName": "MailComposer", "AppView": "compose", "AppType": 1,)"
       R"( "Data": {"Url": "u"}})";
   const std::vector<StdinCase> cases = {
-      {"query",
-       {"search-action", "--app-key", "NimboBrowser", "-"},
-       R"({"OpenUrl": "u"})",
-       R"({"found": true, "result": [{"AppDes": "", "AppHanler": 1, "AppID": 0, "AppName": "",)"
-       R"( "AppType": 3, "AppView": "", "Data": {"OpenUrl": "u"}}]})"},
+      {"query", {"search-action", "--app-key", "NimboBrowser", "-"}, R"({"OpenUrl": "u"})", ""},
       {"query_at", {"search", "@-"}, R"({"Nothing": 1})", R"({"found": false, "result": null})"},
       {"item",
        {"request", "-", "--cookie", "3"},
@@ -56,6 +52,10 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
        {"--register", "-", "meta", "--group", "Chat", "--app-key", "Stickers"},
        R"([{"group": "Chat", "appKey": "Stickers", "actions": ["Sticker"]}])",
        R"({"ok": true, "result": ["Sticker"]})"},
+      {"proxy",
+       {"--proxy", "-", "render-config"},
+       R"({"type": 4, "mode": 4, "settings": {"strProxy_Addr": "a", "strProxy_Password": "p"}})",
+       ""},
       {"strings",
        {"--strings", "-", "open", "a b"},
        R"({"platform": {"NavigateUrlPt2Nimbo": "nimbo://open?u={URL}"}})",
@@ -66,7 +66,23 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
     RunResult run = RunTesselWithInput(WithFolders(data, c.args), c.input);
     EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
     EXPECT_EQ(run.err, "") << c.name;
-    EXPECT_EQ(run.out, c.expected + "\n") << c.name;
+    if (!c.expected.empty()) {
+      EXPECT_EQ(run.out, c.expected + "\n") << c.name;
+    }
+    // The same text from a file, into the same data folder.
+    const fs::path file = ScratchDir("inputs") / "input.json";
+    WriteText(file, c.input);
+    // A file option takes the file's name, QUERY and ITEM "@" and the name.
+    std::vector<std::string> fromFile = c.args;
+    for (std::size_t i = 0; i < fromFile.size(); ++i) {
+      if (fromFile[i] != "-" && fromFile[i] != "@-") continue;
+      const bool option = fromFile[i] == "-" && i > 0 && fromFile[i - 1].rfind("--", 0) == 0;
+      fromFile[i] = (option ? "" : "@") + file.string();
+    }
+    RunResult same = RunTessel(WithFolders(data, fromFile));
+    EXPECT_EQ(same.exitCode, 0) << c.name << ": " << same.err;
+    EXPECT_EQ(run.out, same.out) << c.name;
+    EXPECT_EQ(Lines(run.out), 1u) << c.name;
   }
 }
 

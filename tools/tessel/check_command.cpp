@@ -2,8 +2,8 @@
 
 #include "config_check.h"
 #include "input_files.h"
-#include "tessel/json.h"
 #include "program_paths.h"
+#include "tessel/json.h"
 #include "utf8_path.h"
 
 namespace tessel::cli {
@@ -35,8 +35,8 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
     ConfigCheck check = CheckMetaAppConfig(contents[i]);
     contents[i] = std::string();  // done with the bytes
     if (options.report) {
-      PrintDocument(out, toJson(ConfigCheckReport(check, InputName(files[i])), style.pretty ? 2 : 0),
-                    style);
+      PrintDocument(
+          out, toJson(ConfigCheckReport(check, InputName(files[i])), style.pretty ? 2 : 0), style);
     }
     for (const Diagnostic& d : check.diagnostics) {
       err << InputName(files[i]) << ':' << d.line << ':' << d.column << ": "

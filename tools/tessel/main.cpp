@@ -117,17 +117,17 @@ fs::path Absolute(const std::string& path) {
   return fs::absolute(PathFromUtf8(path)).lexically_normal();
 }
 
-fs::path ExistingFolder(const std::string& option, const std::string& path) {
-  std::error_code error;
-  const fs::path folder = PathFromUtf8(path);
-  if (!fs::exists(folder, error)) throw InputError(option + ": no such folder: " + path);
-  if (!fs::is_directory(folder, error)) throw InputError(option + ": not a folder: " + path);
-  return folder;
-}
-
+// The folder given to --platform-dir, which must exist, else the default.
 fs::path PlatformDir(const Options& options) {
   if (options.platformDir.empty()) return DefaultPlatformDir();
-  ExistingFolder("--platform-dir", options.platformDir);
+  std::error_code error;
+  const fs::path folder = PathFromUtf8(options.platformDir);
+  if (!fs::exists(folder, error)) {
+    throw InputError("--platform-dir: no such folder: " + options.platformDir);
+  }
+  if (!fs::is_directory(folder, error)) {
+    throw InputError("--platform-dir: not a folder: " + options.platformDir);
+  }
   return Absolute(options.platformDir);
 }
 
@@ -270,7 +270,6 @@ std::string UnknownOption(const CLI::App& app, const CLI::App* command, const st
 }
 
 const CLI::App* ParsedCommand(const CLI::App& app) {
-  std::vector<const CLI::App*> parsed;
   for (const CLI::App* command : app.get_subcommands({})) {
     if (command->parsed()) return command;
   }
@@ -408,7 +407,6 @@ int Run(int argc, const char* const* argv) {
 
   auto* renderConfig = commands["render-config"];
   auto* check = commands["check"];
-
 
   auto* help = commands["help"];
   help->add_option("COMMAND", options.helpTopic, "The command (default: every one)")->type_name("");
