@@ -20,7 +20,9 @@ void Append(std::wstring& out, std::wstring_view piece) {
   out.append(piece);
 }
 
-void Append(std::wstring& out, wchar_t c) { Append(out, std::wstring_view(&c, 1)); }
+void Append(std::wstring& out, wchar_t c) {
+  Append(out, std::wstring_view(&c, 1));
+}
 
 }  // namespace
 
@@ -87,7 +89,9 @@ struct CFmtString::Impl {
 
 CFmtString::CFmtString() : impl_(new Impl()) {}
 
-CFmtString::~CFmtString() { delete impl_; }
+CFmtString::~CFmtString() {
+  delete impl_;
+}
 
 int CFmtString::PropertyStr(const wchar_t* name, const wchar_t* value) {
   if (name == nullptr || *name == L'\0') return 0;
@@ -101,7 +105,9 @@ const wchar_t* CFmtString::GetProperty(const wchar_t* name) const {
   return value == nullptr ? nullptr : value->c_str();
 }
 
-std::size_t CFmtString::PropertyCount() const { return impl_->properties.size(); }
+std::size_t CFmtString::PropertyCount() const {
+  return impl_->properties.size();
+}
 
 const wchar_t* CFmtString::DoFormat(const wchar_t* pattern) {
   impl_->results.push_back(impl_->Fill(pattern == nullptr ? L"" : pattern));

@@ -40,8 +40,8 @@ struct WriteFrame {
   unsigned level = 0;  // of the array value itself
 };
 
-bool OpenValue(std::string& out, const DataValue& value, const JsonLayout& layout,
-               unsigned level, WriteFrame& frame) {
+bool OpenValue(std::string& out, const DataValue& value, const JsonLayout& layout, unsigned level,
+               WriteFrame& frame) {
   switch (value.type()) {
     case DataType::null:
       out += "null";
@@ -67,8 +67,9 @@ bool OpenValue(std::string& out, const DataValue& value, const JsonLayout& layou
     out += "[]";
     return false;
   }
-  frame = WriteFrame{value.begin(), value.end(), value.membersBegin(), value.membersEnd(),
-                     hasElements,   hasMembers,  true,        level};
+  frame = WriteFrame{
+      value.begin(), value.end(), value.membersBegin(), value.membersEnd(), hasElements, hasMembers,
+      true,          level};
   if (!hasMembers) {
     out += '[';
     AppendLineBreak(out, layout, level + 1);

@@ -88,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         // "[]" given twice: the last one wins whatever each one is, so the
         // output never holds the key twice.
         RoundTrip{"duplicate_sequence_then_member", "{\"k\": {\"[]\": [1, 2], \"[]\": {\"a\": 1}}}",
-                  Obj({{"k", Obj({{"[]", Obj({{"a", Int(1)}})}})}}), "{\"k\": {\"[]\": {\"a\": 1}}}"},
-        RoundTrip{"duplicate_member_then_sequence", "{\"[]\": {\"a\": 1}, \"x\": 1, \"[]\": [1, 2]}",
+                  Obj({{"k", Obj({{"[]", Obj({{"a", Int(1)}})}})}}),
+                  "{\"k\": {\"[]\": {\"a\": 1}}}"},
+        RoundTrip{"duplicate_member_then_sequence",
+                  "{\"[]\": {\"a\": 1}, \"x\": 1, \"[]\": [1, 2]}",
                   Both({{"x", Int(1)}}, {Int(1), Int(2)}), "{\"[]\": [1, 2], \"x\": 1}"},
         RoundTrip{"duplicate_sequences", "{\"[]\": [1], \"[]\": [2]}", List({Int(2)}), "[2]"},
         RoundTrip{"duplicate_scalar_then_sequence", "{\"[]\": 5, \"[]\": [3]}", List({Int(3)}),
@@ -228,15 +230,16 @@ INSTANTIATE_TEST_SUITE_P(
                               "line 1, column 6: a number beyond the range of a double"},
                       BadJson{"bare_word", "[abc]", "line 1, column 2: not a JSON value"},
                       BadJson{"cut_off", "[1, ", "line 1, column 5: the text ends before"},
-                      BadJson{"trailing_comma_object", "{\"a\": 1,}", "line 1, column 9: expected a member"},
+                      BadJson{"trailing_comma_object", "{\"a\": 1,}",
+                              "line 1, column 9: expected a member"},
                       BadJson{"after_the_value", "{} 1", "line 1, column 4: more text after"},
                       BadJson{"unquoted_key", "{1: 1}", "line 1, column 2: expected a member"}),
     [](const ::testing::TestParamInfo<BadJson>& info) { return std::string(info.param.name); });
 
 TEST(JsonTest, ErrorsDoNotRepeatTheTextRead) {
-  for (const char* text : {"{\"strProxy_Password\": hunter2}", "{\"p\": \"hunter2",
-                           "{\"p\": 7777e999}", "{hunter2: 1}", "[1] hunter2", "[7777.]",
-                           "{\"p\": \"hunter2\x01\"}", "[\"hunter2\\x\"]"}) {
+  for (const char* text :
+       {"{\"strProxy_Password\": hunter2}", "{\"p\": \"hunter2", "{\"p\": 7777e999}",
+        "{hunter2: 1}", "[1] hunter2", "[7777.]", "{\"p\": \"hunter2\x01\"}", "[\"hunter2\\x\"]"}) {
     try {
       fromJson(text);
       ADD_FAILURE() << "accepted " << text;

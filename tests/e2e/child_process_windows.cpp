@@ -90,8 +90,8 @@ int RunChildProcess(const std::filesystem::path& program, const std::vector<std:
   for (const std::wstring& e : entries) block += e + L'\0';
   block += L'\0';
 
-  Handle in = OpenInherited(inFile.empty() ? L"NUL" : inFile.wstring(), GENERIC_READ,
-                            OPEN_EXISTING);
+  Handle in =
+      OpenInherited(inFile.empty() ? L"NUL" : inFile.wstring(), GENERIC_READ, OPEN_EXISTING);
   Handle out = OpenInherited(outFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
   Handle err = OpenInherited(errFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup{};

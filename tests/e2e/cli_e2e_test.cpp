@@ -70,7 +70,8 @@ TEST_P(BadInputTest, StopsWithOneLineAndExitTwo) {
   WriteText(inputs / "zero-byte.json", "[{\"group\": \"G\\u0000H\", \"appKey\": \"K\"}]");
   WriteText(inputs / "port.json",
             "{\"type\": 4, \"mode\": 4, \"settings\": {\"wProxy_Port\": 70000}}");
-  WriteText(inputs / "proxy-key.json", "{\"type\": 4, \"settings\": {\"strProxy_Pasword\": \"x\"}}");
+  WriteText(inputs / "proxy-key.json",
+            "{\"type\": 4, \"settings\": {\"strProxy_Pasword\": \"x\"}}");
   WriteText(inputs / "proxy-type.json", "{\"type\": 4.0}");
   WriteText(inputs / "strings.json", "{\"platform\": {\"NavigateUrlPt2Nimbo\": 5}}");
   WriteText(inputs / "query.json", "{\"OpenUrl\": ");

@@ -94,8 +94,12 @@ TEST(ConfigNote, AFolderWhereTheFileShouldBeIsNoFile) {
 }
 
 TEST(VersionFlag, PrintsTheProgramAndItsVersion) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--version"}, {"-V"}, {"version"}, {"--no-config", "version"}, {"search", "--version"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"},
+                                             {"-V"},
+                                             {"version"},
+                                             {"--no-config", "version"},
+                                             {"search", "--version"}}) {
     RunResult run = RunTessel(args);
     EXPECT_EQ(run.exitCode, 0) << args.front();
     EXPECT_EQ(run.out, std::string("tessel ") + TESSEL_VERSION_STRING + "\n") << args.front();

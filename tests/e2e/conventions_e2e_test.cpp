@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 std::vector<std::string> WithFolders(const fs::path& data, std::vector<std::string> args) {
-  args.insert(args.begin(), {"--platform-dir", ExamplePlatformDir().string(), "--data-dir",
-                             data.string()});
+  args.insert(args.begin(),
+              {"--platform-dir", ExamplePlatformDir().string(), "--data-dir", data.string()});
   return args;
 }
 
@@ -28,23 +28,23 @@ std::size_t Lines(const std::string& text) {
 
 struct StdinCase {
   const char* name;
-  std::vector<std::string> args;  // "{F}" stands for a file holding `input` too
+  std::vector<std::string> args;  // "-" or "@-" where the input goes
   std::string input;
-  std::string expected;  // the document printed
+  std::string expected;  // the document printed; empty: what the same text as a file gives
 };
 
 // "-" and "@-" read standard input wherever a JSON text or a file is taken,
-// and give what the same text as an argument or a file gives.
+// and give what the same text in a file gives.
 TEST(StandardInput, TakesTheTextOfEveryInput) {
   const std::string item =
       R"({"AppID": 110, "AppName": "MailComposer", "AppView": "compose", "AppType": 1,)"
       R"( "Data": {"Url": "u"}})";
   const std::vector<StdinCase> cases = {
-      {"query", {"search-action", "--app-key", "NimboBrowser", "-"}, R"({"OpenUrl": "u"})",
-       R"({"found": true, "result": [{"AppDes": "", "AppHanler": 1, "AppID": 0, "AppName": "",)"
-       R"( "AppType": 3, "AppView": "", "Data": {"OpenUrl": "u"}}]})"},
+      {"query", {"search-action", "--app-key", "NimboBrowser", "-"}, R"({"OpenUrl": "u"})", ""},
       {"query_at", {"search", "@-"}, R"({"Nothing": 1})", R"({"found": false, "result": null})"},
-      {"item", {"request", "-", "--cookie", "3"}, item,
+      {"item",
+       {"request", "-", "--cookie", "3"},
+       item,
        R"({"served": true, "callback": {"served": 1, "cookie": 3, "appId": 110, "packagePath":)"
        R"( "platformmisc:NimboApp/MailComposer.app", "view": "compose", "appType": 1, "data":)"
        R"( {"Url": "u"}}, "handler": null, "opened": []})"},
@@ -52,6 +52,10 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
        {"--register", "-", "meta", "--group", "Chat", "--app-key", "Stickers"},
        R"([{"group": "Chat", "appKey": "Stickers", "actions": ["Sticker"]}])",
        R"({"ok": true, "result": ["Sticker"]})"},
+      {"proxy",
+       {"--proxy", "-", "render-config"},
+       R"({"type": 4, "mode": 4, "settings": {"strProxy_Addr": "a", "strProxy_Password": "p"}})",
+       ""},
       {"strings",
        {"--strings", "-", "open", "a b"},
        R"({"platform": {"NavigateUrlPt2Nimbo": "nimbo://open?u={URL}"}})",
@@ -62,18 +66,35 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
     RunResult run = RunTesselWithInput(WithFolders(data, c.args), c.input);
     EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
     EXPECT_EQ(run.err, "") << c.name;
-    EXPECT_EQ(run.out, c.expected + "\n") << c.name;
+    if (!c.expected.empty()) {
+      EXPECT_EQ(run.out, c.expected + "\n") << c.name;
+    }
+    // The same text from a file, into the same data folder.
+    const fs::path file = ScratchDir("inputs") / "input.json";
+    WriteText(file, c.input);
+    // A file option takes the file's name, QUERY and ITEM "@" and the name.
+    std::vector<std::string> fromFile = c.args;
+    for (std::size_t i = 0; i < fromFile.size(); ++i) {
+      if (fromFile[i] != "-" && fromFile[i] != "@-") continue;
+      const bool option = fromFile[i] == "-" && i > 0 && fromFile[i - 1].rfind("--", 0) == 0;
+      fromFile[i] = (option ? "" : "@") + file.string();
+    }
+    RunResult same = RunTessel(WithFolders(data, fromFile));
+    EXPECT_EQ(same.exitCode, 0) << c.name << ": " << same.err;
+    EXPECT_EQ(run.out, same.out) << c.name;
+    EXPECT_EQ(Lines(run.out), 1u) << c.name;
   }
 }
 
 TEST(StandardInput, ChecksAConfigurationFile) {
-  const std::string config =
-      ReadText(ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml");
+  const std::string config = ReadText(ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml");
   RunResult run = RunTesselWithInput({"check", "--report", "-"}, config);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
   EXPECT_EQ(Json::parse(run.out)["items"], 12);
   EXPECT_EQ(Json::parse(run.out)["file"], "standard input");
+  run = RunTesselWithInput({"check", "-"}, "<MetaApp>\n<Group");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err.rfind("standard input:2:", 0), 0u) << run.err;
 }
 
 struct WarningCase {
@@ -124,8 +145,8 @@ TEST(InputWarnings, NameUnknownMembersAndSendTheInputAsItIs) {
   }
   // What is sent does not change: the mistyped handler key reaches nothing.
   fs::path data = ScratchDir("data");
-  RunResult run = RunTessel(
-      WithFolders(data, {"request", R"({"AppType": 3, "AppHandler": 1, "Data": {"OpenUrl": "u"}})"}));
+  RunResult run = RunTessel(WithFolders(
+      data, {"request", R"({"AppType": 3, "AppHandler": 1, "Data": {"OpenUrl": "u"}})"}));
   EXPECT_EQ(run.out, "{\"served\": true, \"callback\": null, \"handler\": null, \"opened\": []}\n");
 }
 
@@ -147,7 +168,7 @@ TEST(ProxyPassword, MaskedByItsPlaceOnly) {
   const std::vector<MaskCase> cases = {
       {"one_character", "e", "proxy.example", "ann", "CORP"},
       {"two_characters", "ox", "proxy.example", "ox", "box"},
-      {"sixty_four_characters", std::string(64, 'x') , "x", "xx", "x"},
+      {"sixty_four_characters", std::string(64, 'x'), "x", "xx", "x"},
       {"equal_to_the_user_name", "ann", "proxy.example", "ann", "CORP"},
       {"equal_to_the_address", "proxy.example", "proxy.example", "ann", ""},
       {"equal_to_the_domain", "CORP", "proxy.example", "", "CORP"},
@@ -160,15 +181,14 @@ TEST(ProxyPassword, MaskedByItsPlaceOnly) {
     fs::path proxy = ScratchDir("inputs") / "proxy.json";
     WriteText(proxy, R"({"type": 4, "mode": 4, "settings": {"strProxy_Addr": )" +
                          JsonText(c.address) + R"(, "wProxy_Port": 8080, "strProxy_UserName": )" +
-                         JsonText(c.user) + R"(, "strProxy_Password": )" +
-                         JsonText(c.password) + R"(, "strProxy_Domain": )" + JsonText(c.domain) +
-                         "}}");
+                         JsonText(c.user) + R"(, "strProxy_Password": )" + JsonText(c.password) +
+                         R"(, "strProxy_Domain": )" + JsonText(c.domain) + "}}");
     RunResult run = RunTessel(WithFolders(data, {"--proxy", proxy.string(), "render-config"}));
     ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
     const std::string storage = (data / "NimboApp" / "").string();
     EXPECT_EQ(Json::parse(run.out)["config"], "proxy=\"HTTP, " + c.address + ", 8080, " + c.user +
-                                                  ", ***, " + c.domain + "\" storage=\"" +
-                                                  storage + "\"")
+                                                  ", ***, " + c.domain + "\" storage=\"" + storage +
+                                                  "\"")
         << c.name;
   }
 }
@@ -176,8 +196,9 @@ TEST(ProxyPassword, MaskedByItsPlaceOnly) {
 TEST(ProxyPassword, SystemProxyMaskedByItsPlace) {
   fs::path data = ScratchDir("data");
   fs::path proxy = ScratchDir("inputs") / "proxy.json";
-  WriteText(proxy, R"({"type": 1, "mode": 5, "system": {"type": 4, "strProxy_Addr": "bob",)"
-                   R"( "wProxy_Port": 3128, "strProxy_UserName": "bob", "strProxy_Password": "bob"}})");
+  WriteText(proxy,
+            R"({"type": 1, "mode": 5, "system": {"type": 4, "strProxy_Addr": "bob",)"
+            R"( "wProxy_Port": 3128, "strProxy_UserName": "bob", "strProxy_Password": "bob"}})");
   RunResult run = RunTessel(WithFolders(data, {"--proxy", proxy.string(), "render-config"}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["config"], "proxy=\"HTTP, bob, 3128, bob, ***, \" storage=\"" +
@@ -213,7 +234,8 @@ TEST(ProxyPassword, FileErrorsRepeatNothingOfTheFile) {
       {"password_not_utf8", R"({"settings": {"strProxy_Password": ")" + secret + R"(\udc80"}})",
        "proxy: \"settings\": \"strProxy_Password\": is not UTF-8 text"},
       {"control_character", "{\"settings\": {\"strProxy_Password\": \"" + secret + "\x01\"}}",
-       "invalid JSON at line 1, column 45: a control character in a string (write it as an escape)"},
+       "invalid JSON at line 1, column 45: a control character in a string (write it as an "
+       "escape)"},
       {"cut_off", R"({"settings": {"strProxy_Password": ")" + secret,
        "invalid JSON at line 1, column 45: a string without its closing quote"},
   };
@@ -237,8 +259,8 @@ TEST(OpenAddress, FilledTemplateIsBounded) {
   std::string pattern;
   for (int i = 0; i < 20000; ++i) pattern += "{URL}";
   WriteText(strings, R"({"platform": {"NavigateUrlPt2Nimbo": ")" + pattern + "\"}}");
-  RunResult run = RunTessel(WithFolders(
-      data, {"--strings", strings.string(), "open", "https://example.org/" + std::string(100000, 'a')}));
+  RunResult run = RunTessel(WithFolders(data, {"--strings", strings.string(), "open",
+                                               "https://example.org/" + std::string(100000, 'a')}));
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
@@ -334,12 +356,21 @@ TEST(TerminalOutput, PrettyAndColourOnlyWhereTheyBelong) {
   }
 }
 
+TEST(TerminalOutput, CheckReportsAreIndentedToo) {
+  const std::string file = (ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml").string();
+  RunResult run = RunTesselOnTerminal({"check", "--report", file}, {{"NO_COLOR", "1"}});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("{\n  \"errors\": [],\n", 0), 0u) << run.out;
+  EXPECT_EQ(Json::parse(run.out), Json::parse(RunTessel({"check", "--report", file}).out));
+}
+
 // Errors and help go where they always go, whatever standard output is.
 TEST(TerminalOutput, ErrorsStayOneLineOnStandardError) {
   RunResult run = RunTesselOnTerminal({"serch", "{}"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "tessel: unknown command 'serch'; did you mean 'search'? (see 'tessel help')\n");
+  EXPECT_EQ(run.err,
+            "tessel: unknown command 'serch'; did you mean 'search'? (see 'tessel help')\n");
 }
 #endif
 

@@ -128,8 +128,9 @@ TEST(SecretMask, MasksThePasswordFieldByItsPlace) {
 TEST(SecretMask, FindsTheSettingsThatApplied) {
   const auto modeSettings = Settings("m", 1, "mu", "mode-pw", "");
   const auto systemSettings = Settings("s", 2, "su", "system-pw", "");
-  EXPECT_EQ(MaskProxyPassword(Config("HTTP, s, 2, su, system-pw, "), {modeSettings, systemSettings}),
-            Config("HTTP, s, 2, su, ***, "));
+  EXPECT_EQ(
+      MaskProxyPassword(Config("HTTP, s, 2, su, system-pw, "), {modeSettings, systemSettings}),
+      Config("HTTP, s, 2, su, ***, "));
   EXPECT_EQ(MaskProxyPassword(Config("HTTP, m, 1, mu, mode-pw, "), {modeSettings, systemSettings}),
             Config("HTTP, m, 1, mu, ***, "));
   EXPECT_EQ(MaskProxyPassword("another text", {modeSettings}), "***");

@@ -145,8 +145,8 @@ RunResult RunTesselOnTerminal(const std::vector<std::string>& args, const Enviro
   fs::create_directories(home);
   RunResult result;
   std::string shown;
-  result.exitCode = RunChildOnTerminal(TESSEL_PROGRAM, args, ChildEnvironment(home, env),
-                                       dir / "stderr", shown);
+  result.exitCode =
+      RunChildOnTerminal(TESSEL_PROGRAM, args, ChildEnvironment(home, env), dir / "stderr", shown);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (!(shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')) result.out += shown[i];
   }

@@ -29,20 +29,15 @@ TEST_P(FmtTemplate, FillsTheTemplate) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FmtTemplate,
     ::testing::Values(
-        TemplateCase{L"", L""},
-        TemplateCase{L"plain text", L"plain text"},
-        TemplateCase{L"{URL}", L"a%20b"},
-        TemplateCase{L"u={URL}&u2={URL}", L"u=a%20b&u2=a%20b"},
-        TemplateCase{L"[{uid}]", L"[]"},
-        TemplateCase{L"{url}", L""},  // names match case included
+        TemplateCase{L"", L""}, TemplateCase{L"plain text", L"plain text"},
+        TemplateCase{L"{URL}", L"a%20b"}, TemplateCase{L"u={URL}&u2={URL}", L"u=a%20b&u2=a%20b"},
+        TemplateCase{L"[{uid}]", L"[]"}, TemplateCase{L"{url}", L""},  // names match case included
         TemplateCase{L"https://nav.example/jump?url={URL}{&uid,ts,sig}",
                      L"https://nav.example/jump?url=a%20b&ts=&sig=x1"},
         TemplateCase{L"https://nav.example/jump{?uid,sig,URL}",
                      L"https://nav.example/jump?sig=x1&URL=a%20b"},
-        TemplateCase{L"x{?uid}{&uid}", L"x"},
-        TemplateCase{L"{{URL}} {{ }}", L"{URL} { }"},
-        TemplateCase{L"open {URL", L"open {URL"},
-        TemplateCase{L"a}b", L"a}b"},
+        TemplateCase{L"x{?uid}{&uid}", L"x"}, TemplateCase{L"{{URL}} {{ }}", L"{URL} { }"},
+        TemplateCase{L"open {URL", L"open {URL"}, TemplateCase{L"a}b", L"a}b"},
         TemplateCase{L"{}", L""}));
 
 TEST(FmtString, PropertiesAreSetReplacedAndRead) {

@@ -8,15 +8,18 @@
 
 namespace tessel::cli {
 
-void AddCheckOptions(CLI::App& check, CheckOptions& options) {
-  check.add_flag("--strict", options.strict, "Exit 1 on warnings too");
-  check.add_flag("--report", options.report,
-                 "Print what each file registers, as JSON on standard output");
+CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
+  CLI::App* check = app.add_subcommand(
+      "check", "Lints configuration files: errors and likely mistakes, as FILE:LINE:COL");
+  check->add_flag("--strict", options.strict, "Exit 1 on warnings too");
+  check->add_flag("--report", options.report,
+                  "Print what each file registers, as JSON on standard output");
   check
-      .add_option("FILE", options.files,
-                  "The files, - for standard input (default: NimboApp/MetaAppConfig.xml under "
-                  "--platform-dir)")
+      ->add_option("FILE", options.files,
+                   "The files, - for standard input (default: NimboApp/MetaAppConfig.xml under "
+                   "--platform-dir)")
       ->type_name("");
+  return check;
 }
 
 int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platformDir,
@@ -32,12 +35,12 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
   for (std::size_t i = 0; i < files.size(); ++i) {
     ConfigCheck check = CheckMetaAppConfig(contents[i]);
     contents[i] = std::string();  // done with the bytes
-    const std::string name = InputName(files[i]);
     if (options.report) {
-      PrintDocument(out, toJson(ConfigCheckReport(check, name), style.pretty ? 2 : 0), style);
+      PrintDocument(
+          out, toJson(ConfigCheckReport(check, InputName(files[i])), style.pretty ? 2 : 0), style);
     }
     for (const Diagnostic& d : check.diagnostics) {
-      err << name << ':' << d.line << ':' << d.column << ": "
+      err << InputName(files[i]) << ':' << d.line << ':' << d.column << ": "
           << (d.severity == Severity::error ? "error" : "warning") << ": " << d.message << '\n';
     }
     if (!check.wellFormed || check.HasErrors() || (options.strict && check.HasWarnings())) {

@@ -24,8 +24,8 @@ struct CheckOptions {
   std::vector<std::string> files;
 };
 
-// Gives the `check` subcommand its options, filling `options` when parsed.
-void AddCheckOptions(CLI::App& check, CheckOptions& options);
+// Adds the `check` subcommand to `app`, filling `options` when it is parsed.
+CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 
 // Reads every file first (`readFile` throws on one that cannot be read, and
 // then nothing is printed), lints each and returns the exit status: 0 when

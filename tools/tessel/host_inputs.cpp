@@ -65,7 +65,8 @@ void RequireKnownSecretMembers(const DataValue& v, std::span<const std::string_v
     ++position;
     if (std::find(known.begin(), known.end(), it->first) != known.end()) continue;
     std::string names;
-    for (std::string_view name : known) names += (names.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+    for (std::string_view name : known)
+      names += (names.empty() ? "\"" : ", \"") + std::string(name) + "\"";
     std::optional<std::string_view> closest = ClosestName(it->first, known);
     Fail(where, "member " + std::to_string(position) + " (in key order) is none of " + names +
                     (closest ? "; did you mean \"" + std::string(*closest) + "\"?" : ""));
@@ -143,8 +144,8 @@ nimbo::control::ProxySettings ReadSettings(const DataValue& v, const std::string
   static constexpr std::array<std::string_view, 6> kKnown = {
       "strProxy_Addr",     "wProxy_Port",     "strProxy_UserName",
       "strProxy_Password", "strProxy_Domain", "type"};
-  RequireKnownSecretMembers(
-      v, std::span<const std::string_view>(kKnown.data(), withType ? 6 : 5), where);
+  RequireKnownSecretMembers(v, std::span<const std::string_view>(kKnown.data(), withType ? 6 : 5),
+                            where);
   nimbo::control::ProxySettings s;
   auto text = [&](const char* key) -> std::optional<std::string> {
     const DataValue* m = v.find(key);
@@ -207,7 +208,8 @@ ProxyInput ReadProxy(const DataValue& input) {
   if (const DataValue* system = input.find("system")) {
     nimbo::control::SystemProxy systemProxy;
     std::optional<uint8_t> type;
-    systemProxy.settings = ReadSettings(*system, "proxy: \"system\"", true, type, proxy.allSettings);
+    systemProxy.settings =
+        ReadSettings(*system, "proxy: \"system\"", true, type, proxy.allSettings);
     systemProxy.type = type.value_or(0);
     proxy.system = std::move(systemProxy);
   }

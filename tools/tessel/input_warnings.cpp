@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "did_you_mean.h"
 #include "data/json_writer.h"
+#include "did_you_mean.h"
 
 namespace tessel::cli {
 

@@ -117,17 +117,17 @@ fs::path Absolute(const std::string& path) {
   return fs::absolute(PathFromUtf8(path)).lexically_normal();
 }
 
-fs::path ExistingFolder(const std::string& option, const std::string& path) {
-  std::error_code error;
-  const fs::path folder = PathFromUtf8(path);
-  if (!fs::exists(folder, error)) throw InputError(option + ": no such folder: " + path);
-  if (!fs::is_directory(folder, error)) throw InputError(option + ": not a folder: " + path);
-  return folder;
-}
-
+// The folder given to --platform-dir, which must exist, else the default.
 fs::path PlatformDir(const Options& options) {
   if (options.platformDir.empty()) return DefaultPlatformDir();
-  ExistingFolder("--platform-dir", options.platformDir);
+  std::error_code error;
+  const fs::path folder = PathFromUtf8(options.platformDir);
+  if (!fs::exists(folder, error)) {
+    throw InputError("--platform-dir: no such folder: " + options.platformDir);
+  }
+  if (!fs::is_directory(folder, error)) {
+    throw InputError("--platform-dir: not a folder: " + options.platformDir);
+  }
   return Absolute(options.platformDir);
 }
 
@@ -206,8 +206,7 @@ constexpr CommandHelp kCommands[] = {
      "tessel open 'https://example.org/a b'"},
     {"render-config", "The configuration text the render service received (passwords masked)",
      "tessel --proxy proxy.json render-config"},
-    {"check", "Lints configuration files: errors and likely mistakes, as FILE:LINE:COL",
-     "tessel check --strict examples/platform/NimboApp/MetaAppConfig.xml"},
+    {"check", nullptr, "tessel check --strict examples/platform/NimboApp/MetaAppConfig.xml"},
     {"version", "The version of tessel (also --version, -V)", "tessel version"},
     {"help", "The help of the program, or of one command", "tessel help search"},
 };
@@ -271,7 +270,6 @@ std::string UnknownOption(const CLI::App& app, const CLI::App* command, const st
 }
 
 const CLI::App* ParsedCommand(const CLI::App& app) {
-  std::vector<const CLI::App*> parsed;
   for (const CLI::App* command : app.get_subcommands({})) {
     if (command->parsed()) return command;
   }
@@ -370,7 +368,9 @@ int Run(int argc, const char* const* argv) {
 
   std::map<std::string, CLI::App*> commands;
   for (const CommandHelp& help : kCommands) {
-    commands[help.name] = app.add_subcommand(help.name, help.summary);
+    commands[help.name] = help.name == std::string_view("check")
+                              ? AddCheckCommand(app, options.check)
+                              : app.add_subcommand(help.name, help.summary);
   }
   auto* search = commands["search"];
   search->add_option("QUERY", options.query, std::string("The query: ") + kJsonArgument)
@@ -406,9 +406,7 @@ int Run(int argc, const char* const* argv) {
   open->add_option("URL", options.url, "The address")->required()->type_name("");
 
   auto* renderConfig = commands["render-config"];
-
   auto* check = commands["check"];
-  AddCheckOptions(*check, options.check);
 
   auto* help = commands["help"];
   help->add_option("COMMAND", options.helpTopic, "The command (default: every one)")->type_name("");

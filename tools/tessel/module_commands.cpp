@@ -130,7 +130,10 @@ std::string Open(const ModuleExports& xn, const CommandArgs& args) {
   if (const DataValue* first = result.element(0)) {
     xn.appRequest(*first, 0, &RecordingCallback);
   }
-  return JsonObjectText(args.indent).boolean("found", found).strings("opened", OpenedSince(before)).text();
+  return JsonObjectText(args.indent)
+      .boolean("found", found)
+      .strings("opened", OpenedSince(before))
+      .text();
 }
 
 std::string RenderConfig(const ModuleExports& xn, const HostSetup& setup, const CommandArgs& args) {

@@ -15,13 +15,13 @@ constexpr std::string_view kSeparator = ", ";
 std::optional<std::pair<std::size_t, std::size_t>> PasswordField(
     std::string_view config, const nimbo::control::ProxySettings& settings) {
   const std::string password = settings.password.value_or("");
-  const std::string rest = std::string(kSeparator) + settings.domain.value_or("") +
-                           std::string(kStorageStart);
+  const std::string rest =
+      std::string(kSeparator) + settings.domain.value_or("") + std::string(kStorageStart);
   for (std::string_view type : {"HTTP", "SOCKS5", ""}) {
     std::string prefix = std::string(kProxyStart) + std::string(type);
-    for (const std::string& field : {settings.address.value_or(""),
-                                     std::to_string(settings.port.value_or(0)),
-                                     settings.userName.value_or("")}) {
+    for (const std::string& field :
+         {settings.address.value_or(""), std::to_string(settings.port.value_or(0)),
+          settings.userName.value_or("")}) {
       prefix += std::string(kSeparator) + field;
     }
     prefix += kSeparator;
