@@ -4,10 +4,21 @@
 #define TESSEL_SRC_DATA_ARRAY_NODE_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "tessel/data_value.h"
 
 namespace tessel::internal {
+
+// A block of members. Members never move once made, so references to them
+// stay valid while the table grows; a table's blocks are chained newest first.
+struct alignas(alignof(DataMember)) MemberChunk {
+  MemberChunk* previous;
+  uint32_t used;
+  uint32_t capacity;
+
+  DataMember* members() noexcept { return reinterpret_cast<DataMember*>(this + 1); }
+};
 
 struct ArrayNode {
   ArrayNode() = default;
@@ -22,14 +33,34 @@ struct ArrayNode {
   // REQUIRES: count < required <= DataValue::kMaxElements.
   void growTo(uint32_t required);
 
+  // The position in `slots` of the first key not below `key`.
+  uint32_t lowerBound(uint64_t prefix, std::string_view key) const noexcept;
+  DataMember* findMember(std::string_view key) const noexcept;
+  // Makes a null member under `key` at slots[at], which must be where it
+  // belongs. On a failure the table is as it was.
+  DataMember& insertMember(uint32_t at, uint64_t prefix, std::string_view key);
+  // Room for `more` members past the present ones, in one block.
+  void reserveMembers(uint32_t more);
+  // Makes a null member under `key` behind the last one, in room reserved
+  // before. REQUIRES: `key` sorts after every present key.
+  DataMember& appendMember(uint64_t prefix, std::string_view key);
+
   // Sequence part: `count` live elements in storage for `capacity`.
   DataValue* items = nullptr;
   uint32_t count = 0;
   uint32_t capacity = 0;
-  // Keyed part, in ascending unsigned byte order of the keys.
-  DataValue::Members members;
+  // Keyed part: the index in ascending unsigned byte order of the keys, and
+  // the blocks that hold the members.
+  MemberSlot* slots = nullptr;
+  uint32_t memberCount = 0;
+  uint32_t slotCapacity = 0;
+  MemberChunk* chunks = nullptr;
   // Link in the work list of an iterative tree walk (destruction).
   ArrayNode* next = nullptr;
+
+ private:
+  void growSlots(uint32_t required);
+  DataMember& makeMember(std::string_view key);
 };
 
 }  // namespace tessel::internal

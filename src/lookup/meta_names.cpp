@@ -18,7 +18,7 @@ std::string Dotted(std::string_view head, std::string_view tail) {
   return name;
 }
 
-void AddFamily(MetaNames& names, const std::string& key, const DataValue& value) {
+void AddFamily(MetaNames& names, std::string_view key, const DataValue& value) {
   if (value.isArray()) {
     for (auto it = value.membersBegin(); it != value.membersEnd(); ++it)
       AddName(names, Dotted(key, it->first));
@@ -28,7 +28,7 @@ void AddFamily(MetaNames& names, const std::string& key, const DataValue& value)
         AddName(names, Dotted(key, it->first));
     }
   }
-  AddName(names, key);
+  AddName(names, std::string(key));
 }
 
 }  // namespace
