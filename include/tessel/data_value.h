@@ -309,6 +309,10 @@ class DataValue {
 
   // A value that is not an array becomes an empty array; its content is lost.
   void ensureArray();
+  // Room for `more` members beyond the present ones (after ensureArray), so
+  // that adding them allocates nothing for the keyed part. Throws
+  // std::length_error past the member limit.
+  void reserveMembers(uint32_t more);
   // The element at `index`, growing the sequence with null elements up to it.
   // at(size()) appends one null element. Throws std::length_error for an
   // index of kMaxElements or more (after ensureArray, sequence unchanged).
@@ -398,6 +402,7 @@ class DataValue {
     return node;
   }
   void releaseOwned() noexcept;
+  void becomeArray(uint32_t memberRoom);
 
   alignas(8) unsigned char bytes_[16];
 };

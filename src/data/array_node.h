@@ -20,12 +20,17 @@ struct alignas(alignof(DataMember)) MemberChunk {
   DataMember* members() noexcept { return reinterpret_cast<DataMember*>(this + 1); }
 };
 
-struct ArrayNode {
-  ArrayNode() = default;
+// Made by Create and released by Destroy: a node may carry room for its first
+// members and their index in its own block, so that a table of known size
+// (a copy, a result item) takes one allocation for its keyed part and itself.
+struct alignas(8) ArrayNode {
   ArrayNode(const ArrayNode&) = delete;
   ArrayNode& operator=(const ArrayNode&) = delete;
-  // Elements first, in index order, then the members.
-  ~ArrayNode();
+
+  // A node with room for `memberRoom` members in its own block.
+  static ArrayNode* Create(uint32_t memberRoom);
+  // Elements first, in index order, then the members, then the node.
+  static void Destroy(ArrayNode* node) noexcept;
 
   // Makes the sequence `required` elements long, appending null elements.
   // Storage grows to capacity + capacity / 2, or to `required` when that is
@@ -57,8 +62,15 @@ struct ArrayNode {
   MemberChunk* chunks = nullptr;
   // Link in the work list of an iterative tree walk (destruction).
   ArrayNode* next = nullptr;
+  // Members that fit in the node's own block (its first chunk, and its index
+  // until that grows).
+  uint32_t inlineRoom = 0;
 
  private:
+  ArrayNode() = default;
+  ~ArrayNode();
+  MemberChunk* inlineChunk() noexcept { return reinterpret_cast<MemberChunk*>(this + 1); }
+  MemberSlot* inlineSlots() noexcept;
   void growSlots(uint32_t required);
   DataMember& makeMember(std::string_view key);
 };

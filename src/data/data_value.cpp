@@ -47,17 +47,50 @@ void ByteString::Release(unsigned char* bytes) noexcept {
 
 // ---- Array payloads ---------------------------------------------------------
 
+static_assert(sizeof(ArrayNode) % alignof(MemberChunk) == 0);
+static_assert(sizeof(MemberChunk) % alignof(DataMember) == 0);
+static_assert(sizeof(DataMember) % alignof(MemberSlot) == 0);
+
+MemberSlot* ArrayNode::inlineSlots() noexcept {
+  return reinterpret_cast<MemberSlot*>(inlineChunk()->members() + inlineRoom);
+}
+
+ArrayNode* ArrayNode::Create(uint32_t memberRoom) {
+  std::size_t bytes = sizeof(ArrayNode);
+  if (memberRoom > 0) {
+    bytes += sizeof(MemberChunk) + (sizeof(DataMember) + sizeof(MemberSlot)) * memberRoom;
+  }
+  auto* node = new (::operator new(bytes)) ArrayNode();
+  if (memberRoom > 0) {
+    node->inlineRoom = memberRoom;
+    MemberChunk* chunk = node->inlineChunk();
+    chunk->previous = nullptr;
+    chunk->used = 0;
+    chunk->capacity = memberRoom;
+    node->chunks = chunk;
+    node->slots = node->inlineSlots();
+    node->slotCapacity = memberRoom;
+  }
+  return node;
+}
+
+void ArrayNode::Destroy(ArrayNode* node) noexcept {
+  node->~ArrayNode();
+  ::operator delete(node);
+}
+
 ArrayNode::~ArrayNode() {
   for (uint32_t i = 0; i < count; ++i) items[i].~DataValue();
   ::operator delete(items);
+  MemberChunk* own = inlineRoom > 0 ? inlineChunk() : nullptr;
   while (chunks != nullptr) {
     MemberChunk* chunk = chunks;
     chunks = chunk->previous;
     DataMember* members = chunk->members();
     for (uint32_t i = 0; i < chunk->used; ++i) members[i].~DataMember();
-    ::operator delete(chunk);
+    if (chunk != own) ::operator delete(chunk);
   }
-  ::operator delete(slots);
+  if (inlineRoom == 0 || slots != inlineSlots()) ::operator delete(slots);
 }
 
 void ArrayNode::growTo(uint32_t required) {
@@ -110,7 +143,7 @@ void ArrayNode::growSlots(uint32_t required) {
       std::min<uint64_t>(std::max<uint64_t>(grown, required), DataValue::kMaxMembers));
   auto* fresh = static_cast<MemberSlot*>(::operator new(sizeof(MemberSlot) * fresh_capacity));
   if (memberCount > 0) std::memcpy(fresh, slots, sizeof(MemberSlot) * memberCount);
-  ::operator delete(slots);
+  if (inlineRoom == 0 || slots != inlineSlots()) ::operator delete(slots);
   slots = fresh;
   slotCapacity = fresh_capacity;
 }
@@ -187,7 +220,7 @@ DataValue DataValue::list(std::initializer_list<DataValue> elements) {
 
 DataValue DataValue::table(std::initializer_list<std::pair<std::string_view, DataValue>> members) {
   DataValue made;
-  made.ensureArray();
+  made.becomeArray(static_cast<uint32_t>(std::min<std::size_t>(members.size(), kMaxMembers)));
   for (const auto& [key, value] : members) made.member(key) = value;
   return made;
 }
@@ -288,11 +321,24 @@ const DataValue* DataValue::element(uint32_t index) const noexcept {
 // ---- Access -----------------------------------------------------------------
 
 void DataValue::ensureArray() {
-  if (isArray()) return;
-  auto* node = new ArrayNode();  // before the release: a failure changes nothing
+  if (!isArray()) becomeArray(0);
+}
+
+void DataValue::becomeArray(uint32_t memberRoom) {
+  // Made before the release: a failure changes nothing.
+  ArrayNode* node = ArrayNode::Create(memberRoom);
   reset();
   std::memcpy(bytes_, &node, sizeof node);
   bytes_[kTagByte] = kTagArray;
+}
+
+void DataValue::reserveMembers(uint32_t more) {
+  uint32_t present = isArray() ? arrayNode()->memberCount : 0;
+  if (more > kMaxMembers - present) {
+    throw std::length_error("DataValue::reserveMembers: past the member limit");
+  }
+  if (!isArray()) return becomeArray(more);
+  if (more > 0) arrayNode()->reserveMembers(more);
 }
 
 DataValue& DataValue::at(uint32_t index) {

@@ -73,8 +73,16 @@ void DataValueTreeOps::copyMembers(const ArrayNode& source, ArrayNode& target) {
   }
 }
 
+namespace {
+
+struct NodeRelease {
+  void operator()(ArrayNode* node) const noexcept { ArrayNode::Destroy(node); }
+};
+
+}  // namespace
+
 ArrayNode* DataValueTreeOps::clone(const ArrayNode& source) {
-  auto target = std::make_unique<ArrayNode>();
+  std::unique_ptr<ArrayNode, NodeRelease> target(ArrayNode::Create(source.memberCount));
   CopyContext& context = t_copy;
   if (context.jobs != nullptr) {
     if (context.depth < kMaxCopyRecursion) {
@@ -133,7 +141,7 @@ void DataValueTreeOps::destroy(ArrayNode* root) noexcept {
       DataMember* members = chunk->members();
       for (uint32_t i = 0; i < chunk->used; ++i) unhook(members[i].second);
     }
-    delete node;
+    ArrayNode::Destroy(node);
   }
 }
 

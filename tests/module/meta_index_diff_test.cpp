@@ -127,6 +127,39 @@ TEST(MetaIndexDifferential, IndexedSearchesMatchTheWalkItemForItem) {
   }
 }
 
+// Few app keys holding many entries, and queries of many names: the
+// matching that looks each entry's names up must pick what the plain one
+// picks.
+TEST(MetaIndexDifferential, CrowdedAppKeysAndLongQueries) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("n" + std::to_string(i));
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random random(seed);
+    HandlerTable handlers;
+    AppRegistry registry(handlers);
+    const int entries = 20 + static_cast<int>(random.Below(200));
+    for (int id = 1; id <= entries; ++id) {
+      AppEntry entry;
+      entry.id = id;
+      for (size_t n = random.Below(8); n > 0; --n) entry.MetaList.push_back(random.Pick(names));
+      registry.Register("g", random.OneIn(2) ? "one" : "two", entry);
+    }
+    const AppRegistry::Groups groups = registry.Snapshot();
+    for (int q = 0; q < 10; ++q) {
+      DataValue query;
+      for (size_t n = 1 + random.Below(40); n > 0; --n) query.member(random.Pick(names)) = 1;
+      DataValue indexed, walked;
+      EXPECT_EQ(registry.SearchByAction(query, &indexed, ""),
+                WalkSearchByAction(groups, handlers, query, &walked, ""));
+      ASSERT_EQ(indexed, walked);
+      DataValue all, all_walked;
+      EXPECT_EQ(registry.SearchAll(query, &all), WalkSearchAll(groups, handlers, query, &all_walked));
+      ASSERT_EQ(all, all_walked);
+    }
+  }
+}
+
 TEST(MetaIndexDifferential, NamesNoEntryListsFindNothing) {
   HandlerTable handlers;
   AppRegistry registry(handlers);
