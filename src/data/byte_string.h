@@ -4,7 +4,9 @@
 #ifndef TESSEL_SRC_DATA_BYTE_STRING_H_
 #define TESSEL_SRC_DATA_BYTE_STRING_H_
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "tessel/data_value.h"
@@ -24,12 +26,26 @@ class ByteString {
   // The first eight bytes of `text` as a big-endian number, zeros after its
   // end: ordering two prefixes orders their texts, unless they are equal.
   static uint64_t Prefix(std::string_view text) noexcept {
-    unsigned char head[8] = {};
-    std::size_t n = text.size() < sizeof head ? text.size() : sizeof head;
-    for (std::size_t i = 0; i < n; ++i) head[i] = static_cast<unsigned char>(text[i]);
-    uint64_t prefix = 0;
-    for (unsigned char byte : head) prefix = (prefix << 8) | byte;
-    return prefix;
+    uint64_t head = 0;
+    std::memcpy(&head, text.data(), text.size() < sizeof head ? text.size() : sizeof head);
+    return BigEndian(head);
+  }
+
+ private:
+  // The number whose bytes, most significant first, are those of `word` in
+  // memory order.
+  static uint64_t BigEndian(uint64_t word) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+#if defined(__GNUC__) || defined(__clang__)
+      return __builtin_bswap64(word);
+#else
+      uint64_t swapped = 0;
+      for (int i = 0; i < 8; ++i, word >>= 8) swapped = (swapped << 8) | (word & 0xFF);
+      return swapped;
+#endif
+    } else {
+      return word;
+    }
   }
 };
 

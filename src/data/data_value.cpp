@@ -265,6 +265,10 @@ DataValue& DataValue::operator=(DataValue&& other) noexcept {
 }
 
 DataValue& DataValue::operator=(std::string_view bytes) {
+  if (bytes_[kTagByte] < kTagHeapString) {  // owns nothing, so `bytes` is not its own
+    ByteString::Store(bytes_, bytes);
+    return *this;
+  }
   // Laid out aside first: `bytes` may be this value's own.
   DataValue text(bytes);
   swap(text);
@@ -365,7 +369,13 @@ DataValue& DataValue::member(std::string_view key) {
   ensureArray();
   ArrayNode& node = *arrayNode();
   uint64_t prefix = ByteString::Prefix(key);
-  uint32_t at = node.lowerBound(prefix, key);
+  // Tables are often filled in key order: a key past the last goes behind it.
+  uint32_t at = node.memberCount;
+  if (at > 0) {
+    const MemberSlot& last = node.slots[at - 1];
+    bool past = last.prefix != prefix ? last.prefix < prefix : last.member->first.view() < key;
+    if (!past) at = node.lowerBound(prefix, key);
+  }
   if (at < node.memberCount) {
     const MemberSlot& slot = node.slots[at];
     if (slot.prefix == prefix && slot.member->first.view() == key) return slot.member->second;

@@ -15,8 +15,8 @@ namespace {
 // The entry matching in its plainest form, so that the searches' own
 // matching is held to it: for each name in order, the first entry not yet
 // taken that lists it.
-bool PlainMatch(const MetaNames& names, const std::vector<AppEntry>& entries,
-                const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+bool PlainMatch(const MetaNames& names, const std::vector<AppEntry>& entries, const DataValue& data,
+                const HandlerTable& handlers, DataValue* result) {
   std::vector<uint32_t> taken;
   bool appended = false;
   for (const std::string& name : names) {

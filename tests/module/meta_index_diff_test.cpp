@@ -20,13 +20,17 @@ using namespace tessel::testing;
 
 // Names that share prefixes, hold dots, differ only in case, or are empty:
 // whatever could put the index's order out of step with the maps' order.
-const std::vector<std::string> kGroups = {"", "a", "a.b", "ab", "b", "A", "Global", "Gl", "\xC3\xA9"};
-const std::vector<std::string> kAppKeys = {"", "x", "x.y", "xy", "X", "NimboBrowser", "nimbobrowser"};
-const std::vector<std::string> kNames = {"OpenUrl", "Share",      "Share.title", "Share.url", "Text",
-                                         "a",       "a.b",        "b",           "",          "Url",
-                                         "title",   "Share.Share"};
+const std::vector<std::string> kGroups = {"",  "a",      "a.b", "ab",      "b",
+                                          "A", "Global", "Gl",  "\xC3\xA9"};
+const std::vector<std::string> kAppKeys = {
+    "", "x", "x.y", "xy", "X", "NimboBrowser", "nimbobrowser"};
+const std::vector<std::string> kNames = {"OpenUrl", "Share", "Share.title", "Share.url",
+                                         "Text",    "a",     "a.b",         "b",
+                                         "",        "Url",   "title",       "Share.Share"};
 
-bool Handler(uint32_t, DataValue) { return true; }
+bool Handler(uint32_t, DataValue) {
+  return true;
+}
 
 class Random {
  public:
@@ -90,7 +94,9 @@ class Random {
 };
 
 // A result list that already holds an element, as a caller may pass one.
-DataValue StartedList() { return List({Str("earlier")}); }
+DataValue StartedList() {
+  return List({Str("earlier")});
+}
 
 void ExpectSameAsWalk(AppRegistry& registry, const HandlerTable& handlers, Random& random) {
   const AppRegistry::Groups groups = registry.Snapshot();
@@ -154,7 +160,8 @@ TEST(MetaIndexDifferential, CrowdedAppKeysAndLongQueries) {
                 WalkSearchByAction(groups, handlers, query, &walked, ""));
       ASSERT_EQ(indexed, walked);
       DataValue all, all_walked;
-      EXPECT_EQ(registry.SearchAll(query, &all), WalkSearchAll(groups, handlers, query, &all_walked));
+      EXPECT_EQ(registry.SearchAll(query, &all),
+                WalkSearchAll(groups, handlers, query, &all_walked));
       ASSERT_EQ(all, all_walked);
     }
   }
