@@ -25,13 +25,10 @@ bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
 // calls it unless one is installed on the calling thread.
 class MatchObserver {
  public:
-  enum class Step { alreadyTaken, notListed, taken };
-
   // The matching of `entries` (one app key's) against `names` begins.
   virtual void BeginAppKey(const std::vector<AppEntry>& entries, const MetaNames& names) = 0;
-  // names[name] met entries[position]: skipped as already taken in this
-  // walk, not listed in its MetaList, or taken (the walk of that name ends).
-  virtual void Met(std::size_t name, uint32_t position, Step step) = 0;
+  // names[name] took entries[position]; names report in their order.
+  virtual void Took(std::size_t name, uint32_t position) = 0;
 
  protected:
   ~MatchObserver() = default;

@@ -94,10 +94,20 @@ TEST(ConfigNote, AFolderWhereTheFileShouldBeIsNoFile) {
 }
 
 TEST(VersionFlag, PrintsTheProgramAndItsVersion) {
-  RunResult run = RunTessel({"--version"});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, std::string("tessel ") + TESSEL_VERSION_STRING + "\n");
-  EXPECT_EQ(run.err, "");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"},
+                                             {"-V"},
+                                             {"version"},
+                                             {"--no-config", "version"},
+                                             {"search", "--version"}}) {
+    RunResult run = RunTessel(args);
+    EXPECT_EQ(run.exitCode, 0) << args.front();
+    EXPECT_EQ(run.out, std::string("tessel ") + TESSEL_VERSION_STRING + "\n") << args.front();
+    EXPECT_EQ(run.err, "") << args.front();
+  }
+  RunResult extra = RunTessel({"version", "x"});
+  EXPECT_EQ(extra.exitCode, 2);
+  EXPECT_EQ(extra.err, "tessel: version: unexpected argument 'x' (see 'tessel help version')\n");
 }
 
 }  // namespace

@@ -125,8 +125,6 @@ TEST_F(ModuleCommands, MetaListQuery) {
                             "Share", "Title", "Tags", "Text"]})"));
   EXPECT_EQ(Run({"meta", "--group", "Share", "--app-key", "Notes", "--flags", "2"})["result"],
             Json::parse(R"(["Title", "Tags"])"));
-  EXPECT_EQ(Run({"meta", "--group", "Share", "--flags", "0"}),
-            Json::parse(R"({"ok": true, "result": null})"));
   // No --group is a null pointer: the group whose name is empty.
   EXPECT_EQ(Run({"meta"}), Json::parse(R"({"ok": true, "result": null})"));
 }

@@ -1,8 +1,9 @@
 #include "check_command.h"
 
 #include "config_check.h"
-#include "tessel/json.h"
+#include "input_files.h"
 #include "program_paths.h"
+#include "tessel/json.h"
 #include "utf8_path.h"
 
 namespace tessel::cli {
@@ -15,14 +16,15 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
                   "Print what each file registers, as JSON on standard output");
   check
       ->add_option("FILE", options.files,
-                   "The files (default: NimboApp/MetaAppConfig.xml under --platform-dir)")
+                   "The files, - for standard input (default: NimboApp/MetaAppConfig.xml under "
+                   "--platform-dir)")
       ->type_name("");
   return check;
 }
 
 int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platformDir,
                     const std::function<std::string(const std::string&)>& readFile,
-                    std::ostream& out, std::ostream& err) {
+                    const OutputStyle& style, std::ostream& out, std::ostream& err) {
   std::vector<std::string> files = options.files;
   if (files.empty()) files.push_back(Utf8Of(ConfigFileIn(platformDir)));
   std::vector<std::string> contents;
@@ -33,9 +35,12 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
   for (std::size_t i = 0; i < files.size(); ++i) {
     ConfigCheck check = CheckMetaAppConfig(contents[i]);
     contents[i] = std::string();  // done with the bytes
-    if (options.report) out << toJson(ConfigCheckReport(check, files[i])) << '\n';
+    if (options.report) {
+      PrintDocument(
+          out, toJson(ConfigCheckReport(check, InputName(files[i])), style.pretty ? 2 : 0), style);
+    }
     for (const Diagnostic& d : check.diagnostics) {
-      err << files[i] << ':' << d.line << ':' << d.column << ": "
+      err << InputName(files[i]) << ':' << d.line << ':' << d.column << ": "
           << (d.severity == Severity::error ? "error" : "warning") << ": " << d.message << '\n';
     }
     if (!check.wellFormed || check.HasErrors() || (options.strict && check.HasWarnings())) {

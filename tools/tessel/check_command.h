@@ -14,6 +14,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "output_style.h"
+
 namespace tessel::cli {
 
 struct CheckOptions {
@@ -29,9 +31,10 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 // then nothing is printed), lints each and returns the exit status: 0 when
 // every file is well-formed and free of errors (and, with --strict, of
 // warnings), else 1. Without files, the configuration file of `platformDir`.
+// Reports are printed in `style`.
 int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platformDir,
                     const std::function<std::string(const std::string&)>& readFile,
-                    std::ostream& out, std::ostream& err);
+                    const OutputStyle& style, std::ostream& out, std::ostream& err);
 
 }  // namespace tessel::cli
 

@@ -1,39 +1,49 @@
 #include "explain_command.h"
 
+#include <utility>
+
 #include "tessel/json.h"
 
 namespace tessel::cli {
 
-std::pair<CLI::App*, CLI::App*> AddExplainCommands(CLI::App& app, ExplainOptions& options) {
-  CLI::App* context = app.add_subcommand(
-      "explain", "Why xnAppSearch(QUERY) returns what it returns: every app key and item it meets");
-  context->add_option("QUERY", options.query, "The query, JSON or @FILE")
+CLI::App* AddExplainCommand(CLI::App& app, ExplainOptions& options, ExplainedSearch search) {
+  const bool byAction = search == ExplainedSearch::byAction;
+  CLI::App* command =
+      byAction ? app.add_subcommand("explain-action",
+                                    "Why search-action answers what it does: every app key and "
+                                    "item xnAppSearchByAction meets")
+               : app.add_subcommand("explain",
+                                    "Why search answers what it does: every app key and item "
+                                    "xnAppSearch meets");
+  if (byAction) {
+    command
+        ->add_option_function<std::string>(
+            "--app-key", [&options](const std::string& key) { options.appKey = key; },
+            "Only apps under this app key (default: every one)")
+        ->type_name("K");
+  }
+  command
+      ->add_option("QUERY", options.query,
+                   "The query: JSON text, @FILE for the text of FILE, - or @- for standard input")
       ->required()
       ->type_name("");
-  context->add_flag("--json", options.json, "One JSON document instead of text");
-
-  CLI::App* action =
-      app.add_subcommand("explain-action", "The same for xnAppSearchByAction(APP_KEY, QUERY)");
-  action
-      ->add_option_function<std::string>(
-          "--app-key", [&options](const std::string& key) { options.appKey = key; },
-          "Only apps under this app key (default: every one)")
-      ->type_name("K");
-  action->add_option("QUERY", options.query, "The query, JSON or @FILE")->required()->type_name("");
-  action->add_flag("--json", options.json, "One JSON document instead of text");
-  action->parse_complete_callback([&options] { options.search = ExplainedSearch::byAction; });
-  return {context, action};
+  command->add_flag("--json", options.json, "One JSON document instead of text");
+  command->parse_complete_callback([&options, search] { options.search = search; });
+  return command;
 }
 
-std::string RunExplainCommand(const ExplainOptions& options, const ExplainSetup& setup,
-                              DataValue query) {
+void RunExplainCommand(const ExplainOptions& options, const ExplainSetup& setup, DataValue query,
+                       const OutputStyle& style, std::ostream& out) {
   ExplainRequest request;
   request.search = options.search;
   request.query = std::move(query);
   request.appKey = options.appKey;
   DataValue explanation = ExplainSearch(setup, request);
-  if (options.json) return toJson(explanation) + "\n";
-  return ExplanationText(explanation);
+  if (options.json) {
+    PrintDocument(out, toJson(explanation), style);
+  } else {
+    out << ExplanationText(explanation);
+  }
 }
 
 }  // namespace tessel::cli

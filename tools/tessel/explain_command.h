@@ -7,29 +7,31 @@
 #define TESSEL_TOOLS_TESSEL_EXPLAIN_COMMAND_H_
 
 #include <optional>
+#include <ostream>
 #include <string>
-#include <utility>
 
 #include <CLI/CLI.hpp>
 
 #include "explain_search.h"
+#include "output_style.h"
 
 namespace tessel::cli {
 
 struct ExplainOptions {
-  std::string query;  // JSON or @FILE, read by the caller
+  std::string query;  // JSON, @FILE or -, read by the caller
   std::optional<std::string> appKey;
   bool json = false;
-  ExplainedSearch search = ExplainedSearch::context;
+  ExplainedSearch search = ExplainedSearch::context;  // set by the command parsed
 };
 
-// Adds `explain` and `explain-action` to `app`; the pair is the two
-// subcommands, for telling which one was parsed.
-std::pair<CLI::App*, CLI::App*> AddExplainCommands(CLI::App& app, ExplainOptions& options);
+// Adds `explain` (for the context search) or `explain-action` (for the
+// search by action) to `app`, filling `options` when it is parsed.
+CLI::App* AddExplainCommand(CLI::App& app, ExplainOptions& options, ExplainedSearch search);
 
-// What the command prints on standard output (a line ending included).
-std::string RunExplainCommand(const ExplainOptions& options, const ExplainSetup& setup,
-                              DataValue query);
+// Explains the search of `query` over the registry of `setup` and prints
+// the explanation: text, or the JSON document in `style`.
+void RunExplainCommand(const ExplainOptions& options, const ExplainSetup& setup, DataValue query,
+                       const OutputStyle& style, std::ostream& out);
 
 }  // namespace tessel::cli
 

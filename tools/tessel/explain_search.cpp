@@ -21,29 +21,23 @@ namespace tessel::cli {
 
 namespace {
 
-using Step = MatchObserver::Step;
-
-struct Meeting {
-  std::size_t name;
-  uint32_t position;
-  Step step;
-};
-
-// One app key's entry matching, as the search ran it.
+// One app key's entry matching, as the search ran it: which entry each
+// name took, in the order of the names.
 struct Visit {
   const char* search;
   const std::vector<AppEntry>* entries;
-  MetaNames names;
-  std::vector<Meeting> meetings;
+  std::vector<std::string> names;
+  std::vector<std::pair<std::size_t, uint32_t>> takes;  // (name, entry position)
 };
 
 class VisitRecorder final : public MatchObserver {
  public:
   void BeginAppKey(const std::vector<AppEntry>& entries, const MetaNames& names) override {
-    visits.push_back(Visit{search, &entries, names, {}});
+    visits.push_back(
+        Visit{search, &entries, std::vector<std::string>(names.begin(), names.end()), {}});
   }
-  void Met(std::size_t name, uint32_t position, Step step) override {
-    visits.back().meetings.push_back(Meeting{name, position, step});
+  void Took(std::size_t name, uint32_t position) override {
+    visits.back().takes.emplace_back(name, position);
   }
 
   const char* search = "";
@@ -72,25 +66,14 @@ void FillRegistry(const ExplainSetup& setup, HandlerTable& handlers, AppRegistry
   }
 }
 
-DataValue StringList(const std::vector<std::string>& names) {
+template <typename Names>
+DataValue StringList(const Names& names) {
   DataValue list;
   list.ensureArray();
   for (const std::string& name : names) {
     list.at(static_cast<uint32_t>(list.size())) = DataValue(std::string_view(name));
   }
   return list;
-}
-
-const char* StepName(Step step) {
-  switch (step) {
-    case Step::taken:
-      return "taken";
-    case Step::alreadyTaken:
-      return "already taken";
-    case Step::notListed:
-      return "not listed";
-  }
-  return "";
 }
 
 DataValue DescribeItem(const Visit& visit, uint32_t position) {
@@ -100,36 +83,42 @@ DataValue DescribeItem(const Visit& visit, uint32_t position) {
   item.member("id") = DataValue(entry.id);
   item.member("name") = DataValue(std::string_view(entry.name));
   item.member("metaList") = StringList(entry.MetaList);
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> tookAt(visit.names.size(), kNone);  // per name
+  std::size_t takenBy = kNone;
+  for (const auto& [name, pos] : visit.takes) {
+    tookAt[name] = pos;
+    if (pos == position) takenBy = name;
+  }
+  // Each name walks the entries from the first until it takes one: it meets
+  // this entry unless it took an earlier one.
   DataValue& compared = item.member("compared");
   compared.ensureArray();
-  const std::string* takenBy = nullptr;
-  // Where each name's walk ended: the position of the entry it took.
-  std::map<std::size_t, uint32_t> tookAt;
-  for (const Meeting& m : visit.meetings) {
-    if (m.step == Step::taken) tookAt[m.name] = m.position;
-    if (m.position != position) continue;
-    DataValue& step = compared.at(static_cast<uint32_t>(compared.size()));
-    step.member("name") = DataValue(std::string_view(visit.names[m.name]));
-    step.member("step") = DataValue(StepName(m.step));
-    if (m.step == Step::taken) takenBy = &visit.names[m.name];
+  for (std::size_t n = 0; n < visit.names.size(); ++n) {
+    if (tookAt[n] != kNone && tookAt[n] < position) continue;
+    const char* step = n == takenBy                      ? "taken"
+                       : takenBy != kNone && takenBy < n ? "already taken"
+                                                         : "not listed";
+    DataValue& met = compared.at(static_cast<uint32_t>(compared.size()));
+    met.member("name") = DataValue(std::string_view(visit.names[n]));
+    met.member("step") = DataValue(step);
   }
-  item.member("returned") = DataValue(takenBy != nullptr);
-  if (takenBy != nullptr) {
-    item.member("takenBy") = DataValue(std::string_view(*takenBy));
+  item.member("returned") = DataValue(takenBy != kNone);
+  if (takenBy != kNone) {
+    item.member("takenBy") = DataValue(std::string_view(visit.names[takenBy]));
     return item;
   }
-  // Not returned: every name it shares with the search went to an earlier
+  // Not returned: every name it shares with the search took an earlier
   // entry before its walk got here, or it shares none.
   DataValue takenFirst;
   takenFirst.ensureArray();
   for (std::size_t n = 0; n < visit.names.size(); ++n) {
     const bool lists = std::find(entry.MetaList.begin(), entry.MetaList.end(), visit.names[n]) !=
                        entry.MetaList.end();
-    auto took = tookAt.find(n);
-    if (!lists || took == tookAt.end()) continue;
+    if (!lists || tookAt[n] == kNone) continue;
     DataValue& first = takenFirst.at(static_cast<uint32_t>(takenFirst.size()));
     first.member("name") = DataValue(std::string_view(visit.names[n]));
-    first.member("position") = DataValue(static_cast<int32_t>(took->second));
+    first.member("position") = DataValue(static_cast<int32_t>(tookAt[n]));
   }
   if (takenFirst.size() == 0) {
     item.member("reason") = DataValue("no common name");
