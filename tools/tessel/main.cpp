@@ -189,12 +189,15 @@ int RunModule(const Options& options, CommandArgs args, const OutputStyle& style
 int RunExplain(const Options& options, const OutputStyle& style) {
   RequireOneStandardInput({{"QUERY", options.explain.query}, {"--register", options.registerFile}});
   DataValue query = ReadJsonArgument(options.explain.query, "QUERY");
+  std::vector<std::string> warnings;
+  if (options.explain.search == ExplainedSearch::context) warnings = QueryWarnings(query);
   ExplainSetup setup;
   if (!options.registerFile.empty()) {
     setup.registrations = ReadInputFile(options.registerFile, ReadRegistrations);
   }
   setup.platformDir = PlatformDir(options);
   setup.noConfig = options.noConfig;
+  Warn(warnings);
   RunExplainCommand(options.explain, setup, std::move(query), style, std::cout);
   return kExitOk;
 }
