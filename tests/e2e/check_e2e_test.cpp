@@ -59,14 +59,9 @@ TEST(CheckCommand, MistakesAreWarnedWithLineNumbers) {
 }
 
 TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
-  // Each build's XML parser words it, and places it, in its own way.
-#if defined(TESSEL_CHECK_OVER_RAPIDXML)
-  const int column = 18;
-  const std::string message = "invalid closing tag name";
-#else
+  // The message names both tags and the line of the open one.
   const int column = 14;
-  const std::string message = "Start-end tags mismatch";
-#endif
+  const std::string message = "Opening and ending tag mismatch: Notes line 4 and Chat";
   std::string file = FixturePath("check/malformed.xml").string();
   RunResult run = RunTessel({"check", file});
   EXPECT_EQ(run.exitCode, 1);

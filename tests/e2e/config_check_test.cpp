@@ -76,8 +76,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "the last one sets all five fields"},
         WarningCase{"misspelt_attribute", OneItem("<I><App Name='x'/>" + kMeta + "</I>"), 2,
                     "attribute \"Name\" of \"App\" is ignored; did you mean \"name\"?"},
-        WarningCase{"attribute_twice", OneItem("<I><App name='a' name='b'/>" + kMeta + "</I>"), 2,
-                    "attribute \"name\" is given twice; the first one counts"},
         WarningCase{"name_twice_in_exmetalist",
                     OneItem("<I><App/>" + kMeta + "<ExMetaList><x/>\n<x/></ExMetaList></I>"), 3,
                     "\"x\" is listed twice in the ExMetaList"},
@@ -86,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"empty_top", "<Cfg>text</Cfg>", 1, "holds no group"},
         WarningCase{"dot_in_group_name",
                     "<Cfg>\n<Chat.Room><K><I><App/>" + kMeta + "</I></K></Chat.Room></Cfg>", 2,
-                    "has a dot in its name"},
-        WarningCase{"second_top_element", OneItem("<I><App/>" + kMeta + "</I>") + "\n<More/>", 4,
-                    "a second top element"}),
+                    "has a dot in its name"}),
     [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
 
 TEST(ConfigCheckTest, CleanFileReportsWhatItRegisters) {
@@ -129,22 +125,14 @@ TEST(ConfigCheckTest, LastAppDecidesEveryField) {
   EXPECT_EQ(item->find("view")->stringValue(), "v");
 }
 
-#if defined(TESSEL_CHECK_OVER_RAPIDXML)
-constexpr bool kOverRapidxml = true;
-constexpr int kRapidxmlMaxDepth = VRKXML_MAX_DEPTH;
-#else
-constexpr bool kOverRapidxml = false;
-constexpr int kRapidxmlMaxDepth = 1000;  // the pugixml build reads any depth
-#endif
-
-// Each parser points at its own column: pugixml at the offending character,
-// rapidxml sometimes one past it.
+// The parser's message names the tags involved and points at the character
+// where it stopped.
 struct MalformedCase {
   const char* name;
   std::string xml;
   std::size_t line;
   std::size_t column;
-  std::size_t rapidxmlColumn;
+  const char* message;
 };
 
 class ConfigMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
@@ -154,35 +142,43 @@ TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
   ConfigCheck check = CheckMetaAppConfig(c.xml);
   ASSERT_TRUE(check.error);
   EXPECT_EQ(check.error->line, c.line);
-  EXPECT_EQ(check.error->column, kOverRapidxml ? c.rapidxmlColumn : c.column);
-  EXPECT_FALSE(check.error->message.empty());
+  EXPECT_EQ(check.error->column, c.column);
+  EXPECT_EQ(check.error->message, c.message);
   EXPECT_TRUE(check.warnings.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConfigMalformedTest,
     ::testing::Values(
-        MalformedCase{"empty", "", 1, 1, 1},
-        MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8, 9},
-        MalformedCase{"unclosed", "<C>\n<G>", 2, 3, 4},
-        MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10, 10},
-        MalformedCase{"zero_byte_inside", std::string("<C>\n<G/>\0</C>", 13), 2, 5, 5}),
+        MalformedCase{"empty", "", 1, 1, "Document is empty"},
+        MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8,
+                      "Opening and ending tag mismatch: G line 2 and H"},
+        MalformedCase{"unclosed", "<C>\n<G>", 2, 4, "Premature end of data in tag G line 2"},
+        MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10,
+                      "not well-formed (invalid token)"},
+        MalformedCase{"attribute_twice", "<C>\n<G a=\"1\" a=\"2\"/></C>", 2, 10,
+                      "Attribute a redefined"},
+        MalformedCase{"undeclared_entity", "<C>\n<G>&nope;</G></C>", 2, 4,
+                      "Entity 'nope' not defined"},
+        MalformedCase{"second_top_element", "<C/>\n<D/>", 2, 1,
+                      "Extra content at the end of the document"},
+        MalformedCase{"doctype", "<!DOCTYPE C>\n<C/>", 1, 1,
+                      "a document type declaration is not accepted"},
+        MalformedCase{"zero_byte_inside", std::string("<C>\n<G/>\0</C>", 13), 2, 5,
+                      "not well-formed (invalid token)"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) {
       return std::string(info.param.name);
     });
 
-// rapidxml descends recursively, so its build refuses deep documents, as
-// the platform's XML library of that build does; pugixml reads them.
-TEST(ConfigCheckTest, DeepDocumentsReadAsTheLibraryReadsThem) {
-  constexpr int kDepth = kRapidxmlMaxDepth + 1;
+// Deep documents are read without recursion on their depth.
+TEST(ConfigCheckTest, DeepDocumentsAreRead) {
+  constexpr int kDepth = 100000;
   std::string xml;
   for (int i = 0; i < kDepth; ++i) xml += "<a>";
   for (int i = 0; i < kDepth; ++i) xml += "</a>";
   ConfigCheck check = CheckMetaAppConfig(xml);
-  EXPECT_EQ(check.error.has_value(), kOverRapidxml);
-  if (!kOverRapidxml) {
-    EXPECT_EQ(check.itemCount, 1u);
-  }
+  ASSERT_FALSE(check.error) << check.error->message;
+  EXPECT_EQ(check.itemCount, 1u);
 }
 
 struct NumberCase {

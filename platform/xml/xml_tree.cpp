@@ -1,0 +1,116 @@
+#include "xml/xml_tree.h"
+
+#include <cstring>
+
+namespace nimbo::internal {
+
+XmlTreeBuilder::XmlTreeBuilder() : document_(std::make_shared<XmlDocument>()) {}
+
+const char* XmlTreeBuilder::Copy(std::string_view text) {
+  auto* copy = static_cast<char*>(document_->arena.allocate(text.size() + 1, 1));
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  return copy;
+}
+
+void XmlTreeBuilder::Open(std::string_view name, std::size_t offset, std::size_t line,
+                          std::uint32_t attribute_count) {
+  open_.reserve(open_.size() + 1);  // nothing below changes when this throws
+  auto* node = static_cast<XmlNode*>(document_->arena.allocate(sizeof(XmlNode), alignof(XmlNode)));
+  XmlAttribute* attributes = nullptr;
+  if (attribute_count > 0) {
+    attributes = static_cast<XmlAttribute*>(
+        document_->arena.allocate(attribute_count * sizeof(XmlAttribute), alignof(XmlAttribute)));
+    for (std::uint32_t i = 0; i < attribute_count; ++i) attributes[i] = XmlAttribute{"", ""};
+  }
+  *node = XmlNode{Copy(name), attributes, attribute_count, nullptr, nullptr, offset};
+  if (open_.empty()) {
+    document_->top = node;
+  } else {
+    OpenElement& parent = open_.back();
+    if (parent.last_child == nullptr) {
+      parent.node->first_child = node;
+    } else {
+      parent.last_child->next_sibling = node;
+    }
+    parent.last_child = node;
+  }
+  open_.push_back(OpenElement{node, nullptr, line});
+}
+
+void XmlTreeBuilder::SetAttribute(std::uint32_t index, std::string_view name,
+                                  std::string_view value) {
+  XmlNode& node = *open_.back().node;
+  if (index < node.attribute_count) node.attributes[index] = XmlAttribute{Copy(name), Copy(value)};
+}
+
+void XmlTreeBuilder::Close() {
+  if (!open_.empty()) open_.pop_back();
+}
+
+std::shared_ptr<const XmlDocument> XmlTreeBuilder::Finish() {
+  if (document_->top == nullptr || !open_.empty()) return nullptr;
+  return std::move(document_);
+}
+
+std::string TagMismatchMessage(const XmlTreeBuilder& tree, std::string_view end_name) {
+  const XmlTreeBuilder::OpenElement* open = tree.Innermost();
+  if (open == nullptr) return "Unexpected end tag : " + std::string(end_name);
+  return "Opening and ending tag mismatch: " + std::string(open->node->name) + " line " +
+         std::to_string(open->line) + " and " + std::string(end_name);
+}
+
+std::string PrematureEndMessage(const XmlTreeBuilder& tree) {
+  const XmlTreeBuilder::OpenElement* open = tree.Innermost();
+  if (open == nullptr) return "Document is empty";
+  return "Premature end of data in tag " + std::string(open->node->name) + " line " +
+         std::to_string(open->line);
+}
+
+std::string_view NameAt(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  auto ends_name = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/' || c == '=' ||
+           c == ';' || c == '"' || c == '\'' || c == '<' || c == '&' || c == '\0';
+  };
+  while (end < text.size() && !ends_name(text[end])) ++end;
+  return at < end ? text.substr(at, end - at) : std::string_view();
+}
+
+XmlElement TopElement(const XmlDocument& document) {
+  return XmlElement{document.top};
+}
+
+XmlElement FirstSubElement(XmlElement element) {
+  return XmlElement{element.node->first_child};
+}
+
+XmlElement NextSiblingElement(XmlElement element) {
+  return XmlElement{element.node->next_sibling};
+}
+
+const char* ElementName(XmlElement element) {
+  return element.node->name;
+}
+
+const char* ElementAttribute(XmlElement element, const char* name) {
+  const XmlNode& node = *element.node;
+  for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
+    if (std::strcmp(node.attributes[i].name, name) == 0) return node.attributes[i].value;
+  }
+  return nullptr;
+}
+
+std::uint32_t ElementAttributeCount(XmlElement element) {
+  return element.node->attribute_count;
+}
+
+XmlAttribute ElementAttributeAt(XmlElement element, std::uint32_t index) {
+  return element.node->attributes[index];
+}
+
+std::size_t ElementOffset(XmlElement element) {
+  return element.node->offset;
+}
+
+}  // namespace nimbo::internal

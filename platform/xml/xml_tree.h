@@ -1,0 +1,78 @@
+// The tree a parser's events build (xml_document.h): elements and their
+// texts in one arena, which frees them all at once, however deep they nest.
+// Parsers report elements as they open and close; nothing here recurses on
+// depth.
+
+#ifndef NIMBO_XML_XML_TREE_H_
+#define NIMBO_XML_XML_TREE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <memory_resource>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xml/xml_document.h"
+
+namespace nimbo::internal {
+
+struct XmlNode {
+  const char* name;
+  XmlAttribute* attributes;
+  std::uint32_t attribute_count;
+  XmlNode* first_child;
+  XmlNode* next_sibling;
+  std::size_t offset;
+};
+
+class XmlDocument {
+ public:
+  std::pmr::monotonic_buffer_resource arena;
+  XmlNode* top = nullptr;
+};
+
+// Builds a document from a parser's events. Any step may throw
+// std::bad_alloc; the parser's glue carries that past C code.
+class XmlTreeBuilder {
+ public:
+  XmlTreeBuilder();
+
+  // A start tag at `offset` (its '<'), on `line` (from 1), with room for
+  // `attribute_count` attributes, set next with SetAttribute.
+  void Open(std::string_view name, std::size_t offset, std::size_t line,
+            std::uint32_t attribute_count);
+  void SetAttribute(std::uint32_t index, std::string_view name, std::string_view value);
+  // The end tag of the innermost open element.
+  void Close();
+
+  // The innermost open element, for messages; null when none is open.
+  struct OpenElement {
+    XmlNode* node;
+    XmlNode* last_child;
+    std::size_t line;
+  };
+  const OpenElement* Innermost() const { return open_.empty() ? nullptr : &open_.back(); }
+
+  // The finished document: null unless exactly the top element was read and
+  // closed.
+  std::shared_ptr<const XmlDocument> Finish();
+
+ private:
+  const char* Copy(std::string_view text);
+
+  std::shared_ptr<XmlDocument> document_;
+  std::vector<OpenElement> open_;
+};
+
+// Messages as people know them from xmllint, naming the tags involved.
+std::string TagMismatchMessage(const XmlTreeBuilder& tree, std::string_view end_name);
+std::string PrematureEndMessage(const XmlTreeBuilder& tree);
+
+// The XML name at `at` in `text` ("" when none starts there).
+std::string_view NameAt(std::string_view text, std::size_t at);
+
+}  // namespace nimbo::internal
+
+#endif  // NIMBO_XML_XML_TREE_H_
