@@ -34,21 +34,8 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 // The value of `encoding` in a leading XML declaration, or "" without one.
 std::string_view DeclaredEncoding(std::string_view bytes) {
-  if (bytes.size() < 6 || bytes.substr(0, 5) != "<?xml" || !IsXmlSpace(bytes[5])) return {};
-  const std::size_t end = bytes.find("?>");
-  const std::string_view declaration = bytes.substr(0, end);
-  std::size_t at = declaration.find("encoding", 6);
-  if (at == std::string_view::npos) return {};
-  at += 8;
-  while (at < declaration.size() && IsXmlSpace(declaration[at])) ++at;
-  if (at >= declaration.size() || declaration[at] != '=') return {};
-  ++at;
-  while (at < declaration.size() && IsXmlSpace(declaration[at])) ++at;
-  if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
-  const char quote = declaration[at++];
-  const std::size_t close = declaration.find(quote, at);
-  if (close == std::string_view::npos) return {};
-  return declaration.substr(at, close - at);
+  const EncodingDeclaration found = FindEncodingDeclaration(bytes);
+  return found.value;
 }
 
 Encoding DetectEncoding(std::string_view bytes) {
@@ -80,6 +67,23 @@ char32_t UnitAt(std::string_view bytes, std::size_t at, std::size_t width, bool 
 }
 
 }  // namespace
+
+EncodingDeclaration FindEncodingDeclaration(std::string_view text) {
+  if (text.size() < 6 || text.substr(0, 5) != "<?xml" || !IsXmlSpace(text[5])) return {};
+  const std::string_view declaration = text.substr(0, text.find("?>"));
+  const std::size_t begin = declaration.find("encoding", 6);
+  if (begin == std::string_view::npos) return {};
+  std::size_t at = begin + 8;
+  while (at < declaration.size() && IsXmlSpace(declaration[at])) ++at;
+  if (at >= declaration.size() || declaration[at] != '=') return {};
+  ++at;
+  while (at < declaration.size() && IsXmlSpace(declaration[at])) ++at;
+  if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
+  const char quote = declaration[at++];
+  const std::size_t close = declaration.find(quote, at);
+  if (close == std::string_view::npos) return {};
+  return EncodingDeclaration{begin, close + 1, declaration.substr(at, close - at)};
+}
 
 std::string DocumentToUtf8(std::string_view bytes, bool detect) {
   if (!detect) return std::string(bytes);

@@ -17,6 +17,16 @@ namespace nimbo::internal {
 // bytes are UTF-8 already and are returned as they are.
 std::string DocumentToUtf8(std::string_view bytes, bool detect);
 
+// Where a leading XML declaration (at the text's start) gives its encoding:
+// from "encoding" to past the closing quote, and the name in the quotes; all
+// empty without one.
+struct EncodingDeclaration {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::string_view value;
+};
+EncodingDeclaration FindEncodingDeclaration(std::string_view text);
+
 }  // namespace nimbo::internal
 
 #endif  // NIMBO_XML_DOCUMENT_TEXT_H_

@@ -78,7 +78,8 @@ class ExpatReader {
     XmlParseResult result;
     if (ok) result.document = tree_.Finish();
     if (result.document != nullptr) return result;
-    result.error = ok ? XmlParseError{text_.size(), true, PrematureEndMessage(tree_)} : Error();
+    result.error =
+        ok ? XmlParseError{text_.size(), true, PrematureEndMessage(tree_, text_)} : Error();
     return result;
   }
 
@@ -88,8 +89,11 @@ class ExpatReader {
     reader.Guarded([&] {
       std::uint32_t count = 0;
       while (attributes[2 * count] != nullptr) ++count;
-      reader.tree_.Open(name, static_cast<std::size_t>(XML_GetCurrentByteIndex(reader.parser_)),
-                        XML_GetCurrentLineNumber(reader.parser_), count);
+      const auto at = static_cast<std::size_t>(XML_GetCurrentByteIndex(reader.parser_));
+      if (!reader.tree_.Open(name, at, count)) {
+        reader.Refuse(TooDeepMessage(), at);
+        return;
+      }
       for (std::uint32_t i = 0; i < count; ++i) {
         reader.tree_.SetAttribute(i, attributes[2 * i], attributes[2 * i + 1]);
       }
@@ -102,12 +106,18 @@ class ExpatReader {
   // files; it is refused before any of it is read.
   static void OnDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
     auto& reader = *static_cast<ExpatReader*>(self);
-    reader.refusal_ = "a document type declaration is not accepted";
     // expat reports it once past its name: point at where it starts.
     const auto at = static_cast<std::size_t>(XML_GetCurrentByteIndex(reader.parser_));
     const std::size_t start = reader.text_.rfind("<!DOCTYPE", at);
-    reader.refusal_offset_ = start == std::string_view::npos ? at : start;
-    XML_StopParser(reader.parser_, XML_FALSE);
+    reader.Refuse("a document type declaration is not accepted",
+                  start == std::string_view::npos ? at : start);
+  }
+
+  // Stops the parse: well-formed or not, the document is not read.
+  void Refuse(std::string message, std::size_t at) {
+    refusal_ = std::move(message);
+    refusal_offset_ = at;
+    XML_StopParser(parser_, XML_FALSE);
   }
 
   template <typename Step>
@@ -132,10 +142,10 @@ class ExpatReader {
         error.message = refusal_;
         break;
       case XML_ERROR_TAG_MISMATCH:
-        error.message = TagMismatchMessage(tree_, NameAt(text_, at));
+        error.message = TagMismatchMessage(tree_, text_, NameAt(text_, at));
         break;
       case XML_ERROR_NO_ELEMENTS:
-        error.message = PrematureEndMessage(tree_);
+        error.message = PrematureEndMessage(tree_, text_);
         break;
       case XML_ERROR_DUPLICATE_ATTRIBUTE:
         error.message = "Attribute " + std::string(NameAt(text_, at)) + " redefined";

@@ -13,8 +13,9 @@ const char* XmlTreeBuilder::Copy(std::string_view text) {
   return copy;
 }
 
-void XmlTreeBuilder::Open(std::string_view name, std::size_t offset, std::size_t line,
+bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
                           std::uint32_t attribute_count) {
+  if (open_.size() >= kMaxXmlDepth) return false;
   open_.reserve(open_.size() + 1);  // nothing below changes when this throws
   auto* node = static_cast<XmlNode*>(document_->arena.allocate(sizeof(XmlNode), alignof(XmlNode)));
   XmlAttribute* attributes = nullptr;
@@ -35,7 +36,8 @@ void XmlTreeBuilder::Open(std::string_view name, std::size_t offset, std::size_t
     }
     parent.last_child = node;
   }
-  open_.push_back(OpenElement{node, nullptr, line});
+  open_.push_back(OpenElement{node, nullptr});
+  return true;
 }
 
 void XmlTreeBuilder::SetAttribute(std::uint32_t index, std::string_view name,
@@ -53,18 +55,39 @@ std::shared_ptr<const XmlDocument> XmlTreeBuilder::Finish() {
   return std::move(document_);
 }
 
-std::string TagMismatchMessage(const XmlTreeBuilder& tree, std::string_view end_name) {
+namespace {
+
+// The line, from 1, of the byte at `offset`; counted only for a message, so
+// that parsing counts no lines.
+std::size_t LineAt(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string TagMismatchMessage(const XmlTreeBuilder& tree, std::string_view text,
+                               std::string_view end_name) {
   const XmlTreeBuilder::OpenElement* open = tree.Innermost();
   if (open == nullptr) return "Unexpected end tag : " + std::string(end_name);
   return "Opening and ending tag mismatch: " + std::string(open->node->name) + " line " +
-         std::to_string(open->line) + " and " + std::string(end_name);
+         std::to_string(LineAt(text, open->node->offset)) + " and " + std::string(end_name);
 }
 
-std::string PrematureEndMessage(const XmlTreeBuilder& tree) {
+std::string PrematureEndMessage(const XmlTreeBuilder& tree, std::string_view text) {
   const XmlTreeBuilder::OpenElement* open = tree.Innermost();
   if (open == nullptr) return "Document is empty";
   return "Premature end of data in tag " + std::string(open->node->name) + " line " +
-         std::to_string(open->line);
+         std::to_string(LineAt(text, open->node->offset));
+}
+
+std::string TooDeepMessage() {
+  return "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
 }
 
 std::string_view NameAt(std::string_view text, std::size_t at) {

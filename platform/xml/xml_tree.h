@@ -33,16 +33,21 @@ class XmlDocument {
   XmlNode* top = nullptr;
 };
 
+// Documents nested deeper are refused in every build, so that the builds
+// agree whatever bound each system's parser has of its own (the one under
+// Wine stops past 256 levels).
+inline constexpr std::size_t kMaxXmlDepth = 256;
+
 // Builds a document from a parser's events. Any step may throw
 // std::bad_alloc; the parser's glue carries that past C code.
 class XmlTreeBuilder {
  public:
   XmlTreeBuilder();
 
-  // A start tag at `offset` (its '<'), on `line` (from 1), with room for
-  // `attribute_count` attributes, set next with SetAttribute.
-  void Open(std::string_view name, std::size_t offset, std::size_t line,
-            std::uint32_t attribute_count);
+  // A start tag at `offset` (its '<' in `text`), with room for
+  // `attribute_count` attributes, set next with SetAttribute. False, and
+  // nothing added, when it would nest deeper than kMaxXmlDepth.
+  bool Open(std::string_view name, std::size_t offset, std::uint32_t attribute_count);
   void SetAttribute(std::uint32_t index, std::string_view name, std::string_view value);
   // The end tag of the innermost open element.
   void Close();
@@ -51,7 +56,6 @@ class XmlTreeBuilder {
   struct OpenElement {
     XmlNode* node;
     XmlNode* last_child;
-    std::size_t line;
   };
   const OpenElement* Innermost() const { return open_.empty() ? nullptr : &open_.back(); }
 
@@ -66,9 +70,12 @@ class XmlTreeBuilder {
   std::vector<OpenElement> open_;
 };
 
-// Messages as people know them from xmllint, naming the tags involved.
-std::string TagMismatchMessage(const XmlTreeBuilder& tree, std::string_view end_name);
-std::string PrematureEndMessage(const XmlTreeBuilder& tree);
+// Messages as people know them from xmllint, naming the tags involved and
+// the line in `text` where the open one starts.
+std::string TagMismatchMessage(const XmlTreeBuilder& tree, std::string_view text,
+                               std::string_view end_name);
+std::string PrematureEndMessage(const XmlTreeBuilder& tree, std::string_view text);
+std::string TooDeepMessage();
 
 // The XML name at `at` in `text` ("" when none starts there).
 std::string_view NameAt(std::string_view text, std::size_t at);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -59,18 +61,38 @@ TEST(CheckCommand, MistakesAreWarnedWithLineNumbers) {
 }
 
 TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
-  // The message names both tags and the line of the open one.
-  const int column = 14;
-  const std::string message = "Opening and ending tag mismatch: Notes line 4 and Chat";
   std::string file = FixturePath("check/malformed.xml").string();
   RunResult run = RunTessel({"check", file});
   EXPECT_EQ(run.exitCode, 1);
   Json report = Json::parse(run.out);
   EXPECT_EQ(report["wellFormed"], false);
+#if defined(_WIN32)
+  // The system's parser words and places its messages in its own way.
+  EXPECT_NE(run.err.find(": error: "), std::string::npos) << run.err;
+#else
+  // The message names both tags and the line of the open one.
+  const int column = 14;
+  const std::string message = "Opening and ending tag mismatch: Notes line 4 and Chat";
   EXPECT_EQ(report["error"]["line"], 4);
   EXPECT_EQ(report["error"]["column"], column);
   EXPECT_EQ(report["error"]["message"], message);
   EXPECT_EQ(run.err, file + ":4:" + std::to_string(column) + ": error: " + message + "\n");
+#endif
+}
+
+// The rules that the earlier readers let through, from the XML corpus: the
+// program calls each file malformed.
+TEST(CheckCommand, FilesThatAreNotXmlFail) {
+  for (const char* name : {"attribute_given_twice", "second_top_element", "text_after_top_element",
+                           "undeclared_entity", "char_ref_1", "lt_in_attribute",
+                           "ampersand_in_attribute", "nesting_bypass_small"}) {
+    const std::string file =
+        (std::filesystem::path(TESSEL_XML_CORPUS) / "malformed" / (std::string(name) + ".xml"))
+            .string();
+    RunResult run = RunTessel({"check", file});
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_EQ(Json::parse(run.out)["wellFormed"], false) << name;
+  }
 }
 
 TEST(CheckCommand, DefaultsToTheFileUnderThePlatformFolder) {

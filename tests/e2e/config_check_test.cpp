@@ -126,7 +126,15 @@ TEST(ConfigCheckTest, LastAppDecidesEveryField) {
 }
 
 // The parser's message names the tags involved and points at the character
-// where it stopped.
+// where it stopped. The system's parser on Windows words and places its
+// messages in its own way (under Wine, at times with no position): there the
+// verdict is checked.
+#if defined(_WIN32)
+constexpr bool kExpatMessages = false;
+#else
+constexpr bool kExpatMessages = true;
+#endif
+
 struct MalformedCase {
   const char* name;
   std::string xml;
@@ -141,10 +149,12 @@ TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
   const MalformedCase& c = GetParam();
   ConfigCheck check = CheckMetaAppConfig(c.xml);
   ASSERT_TRUE(check.error);
+  EXPECT_FALSE(check.error->message.empty());
+  EXPECT_TRUE(check.warnings.empty());
+  if (!kExpatMessages) return;
   EXPECT_EQ(check.error->line, c.line);
   EXPECT_EQ(check.error->column, c.column);
   EXPECT_EQ(check.error->message, c.message);
-  EXPECT_TRUE(check.warnings.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,15 +180,26 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-// Deep documents are read without recursion on their depth.
-TEST(ConfigCheckTest, DeepDocumentsAreRead) {
-  constexpr int kDepth = 100000;
-  std::string xml;
-  for (int i = 0; i < kDepth; ++i) xml += "<a>";
-  for (int i = 0; i < kDepth; ++i) xml += "</a>";
-  ConfigCheck check = CheckMetaAppConfig(xml);
-  ASSERT_FALSE(check.error) << check.error->message;
-  EXPECT_EQ(check.itemCount, 1u);
+// Documents are read 256 levels deep and refused past that, however deep,
+// without recursion on their depth.
+TEST(ConfigCheckTest, DeepDocumentsAreReadOrRefused) {
+  auto nested = [](int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) xml += "<a>";
+    for (int i = 0; i < depth; ++i) xml += "</a>";
+    return xml;
+  };
+  ConfigCheck read = CheckMetaAppConfig(nested(256));
+  ASSERT_FALSE(read.error) << read.error->message;
+  EXPECT_EQ(read.itemCount, 1u);
+  for (int depth : {257, 100000}) {
+    ConfigCheck refused = CheckMetaAppConfig(nested(depth));
+    ASSERT_TRUE(refused.error) << depth;
+    if (!kExpatMessages) continue;
+    EXPECT_EQ(refused.error->line, 1u);
+    EXPECT_EQ(refused.error->column, 3u * 256 + 1) << depth;
+    EXPECT_EQ(refused.error->message, "elements nested deeper than 256 levels");
+  }
 }
 
 struct NumberCase {

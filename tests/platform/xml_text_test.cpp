@@ -112,16 +112,19 @@ int DepthOf(const std::string& text, bool owned_top = false) {
   return depth;
 }
 
+// Every build reads 256 levels and refuses deeper documents, however deep,
+// without recursion on their depth.
 TEST(XmlText, DeepNestingIsReadOrRefusedButNeverOverflows) {
   for (bool owned_top : {false, true}) {
-    EXPECT_EQ(DepthOf(Nested(1000), owned_top), 1000) << owned_top;
-    EXPECT_EQ(DepthOf(Nested(200000), owned_top), 200000) << owned_top;
+    EXPECT_EQ(DepthOf(Nested(256), owned_top), 256) << owned_top;
+    EXPECT_EQ(DepthOf(Nested(257), owned_top), -1) << owned_top;
+    EXPECT_EQ(DepthOf(Nested(200000), owned_top), -1) << owned_top;
   }
 }
 
 TEST(XmlText, MarkupInsideCommentsCdataAndValuesDoesNotNest) {
   std::string opens;
-  for (int i = 0; i < 3000; ++i) opens += "<x>";
+  for (int i = 0; i < 300; ++i) opens += "<x>";
   const std::string text = "<r v=\"" + std::string(3000, '>') + "\"><!--" + opens + "--><![CDATA[" +
                            opens + "]]><?pi " + opens + "?><c/></r>";
   // '>' is allowed raw in a value; '<' is not, so the value holds only '>'.

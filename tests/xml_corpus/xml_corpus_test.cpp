@@ -97,6 +97,9 @@ TEST_F(XmlCorpus, MalformedFilesRegisterNothingAndFailTheCheck) {
                        "<!DOCTYPE T [<!ENTITY e \"boom\"><!ENTITY x SYSTEM \"file:///etc/hosts\">]>"
                        "<T><G><K><I><App des=\"&e;&x;\"/></I></K></G></T>"});
   cases.push_back(Case{"doctype_alone", "<!DOCTYPE T><T><G><K><I/></K></G></T>"});
+  // Nesting past 256 levels is refused in every build alike.
+  cases.push_back(Case{"nested_257", Nested("", 257)});
+  cases.push_back(Case{"nested_100000", Nested("<C><G><K><I/></K></G>", 100000) + "</C>"});
   for (const Case& c : cases) {
     const Loaded loaded = Load(c.bytes);
     EXPECT_FALSE(loaded.parsed) << c.name;
@@ -114,7 +117,7 @@ TEST_F(XmlCorpus, WellFormedFilesAreReadAlikeByLoaderAndCheck) {
   for (std::string file; std::getline(fixtures, file, '|');) {
     cases.push_back(Case{file, ReadFile(file)});
   }
-  cases.push_back(Case{"nested_100000", Nested("<C><G><K><I/></K></G>", 100000) + "</C>"});
+  cases.push_back(Case{"nested_256", Nested("<C><G><K><I/></K></G>", 255) + "</C>"});
   for (const Case& c : cases) {
     ASSERT_FALSE(c.bytes.empty()) << c.name;
     const Loaded loaded = Load(c.bytes);
