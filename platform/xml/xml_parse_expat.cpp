@@ -57,7 +57,8 @@ struct ParserDeleter {
 // handler stops the parser rather than unwind through it.
 class ExpatReader {
  public:
-  ExpatReader(std::string_view text, XML_Parser parser) : text_(text), parser_(parser) {
+  ExpatReader(std::string_view text, XML_Parser parser)
+      : text_(text), parser_(parser), tree_(text.size()) {
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, &OnStart, &OnEnd);
     XML_SetStartDoctypeDeclHandler(parser, &OnDoctype);

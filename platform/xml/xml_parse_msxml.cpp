@@ -73,7 +73,7 @@ struct Released {
 // longer than the reader that calls it, so it counts no references.
 class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
  public:
-  explicit SaxHandler(std::string_view text) : text_(text) {
+  explicit SaxHandler(std::string_view text) : text_(text), tree_(text.size()) {
     line_starts_.push_back(0);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const bool ends_line =
@@ -192,19 +192,27 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
   }
 
   // The byte offset of the locator's line and column (UTF-16 units, from 1)
-  // in the UTF-8 text; 0 when it gives none.
-  std::size_t Offset(ISAXLocator* locator) const {
+  // in the UTF-8 text; 0 when it gives none. The reader moves forward, so
+  // the count goes on from the last position asked for on the same line:
+  // a document on one line costs no more than one on many.
+  std::size_t Offset(ISAXLocator* locator) {
     const std::size_t line = Line(locator);
     int column = 0;
     if (line == 0 || line > line_starts_.size() || FAILED(locator->getColumnNumber(&column))) {
       return 0;
     }
     std::size_t at = line_starts_[line - 1];
-    for (int units = 1; units < column && at < text_.size(); ++at) {
+    int units = 1;
+    if (line == cursor_.line && column >= cursor_.column) {
+      at = cursor_.offset;
+      units = cursor_.column;
+    }
+    for (; units < column && at < text_.size(); ++at) {
       const auto byte = static_cast<unsigned char>(text_[at]);
       if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;  // a lead byte
     }
     while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) ++at;
+    cursor_ = Cursor{line, units, at};
     return at;
   }
 
@@ -229,6 +237,11 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
 
   std::string_view text_;
   std::vector<std::size_t> line_starts_;
+  struct Cursor {
+    std::size_t line = 0;
+    int column = 0;
+    std::size_t offset = 0;
+  } cursor_;
   ISAXLocator* locator_ = nullptr;
   XmlTreeBuilder tree_;
   std::exception_ptr failure_;

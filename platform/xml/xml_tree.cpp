@@ -1,13 +1,28 @@
 #include "xml/xml_tree.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace nimbo::internal {
 
-XmlTreeBuilder::XmlTreeBuilder() : document_(std::make_shared<XmlDocument>()) {}
+namespace {
+
+std::size_t BlockSize(std::size_t wanted) {
+  return std::clamp<std::size_t>(wanted, 1024, std::size_t{16} << 20);
+}
+
+}  // namespace
+
+// Elements take about as many bytes as the text, their names and values
+// half as many.
+XmlDocument::XmlDocument(std::size_t text_length)
+    : nodes(BlockSize(text_length)), texts(BlockSize(text_length / 2)) {}
+
+XmlTreeBuilder::XmlTreeBuilder(std::size_t text_length)
+    : document_(std::make_shared<XmlDocument>(text_length)) {}
 
 const char* XmlTreeBuilder::Copy(std::string_view text) {
-  auto* copy = static_cast<char*>(document_->arena.allocate(text.size() + 1, 1));
+  auto* copy = static_cast<char*>(document_->texts.allocate(text.size() + 1, 1));
   std::memcpy(copy, text.data(), text.size());
   copy[text.size()] = '\0';
   return copy;
@@ -17,11 +32,11 @@ bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
                           std::uint32_t attribute_count) {
   if (open_.size() >= kMaxXmlDepth) return false;
   open_.reserve(open_.size() + 1);  // nothing below changes when this throws
-  auto* node = static_cast<XmlNode*>(document_->arena.allocate(sizeof(XmlNode), alignof(XmlNode)));
+  auto* node = static_cast<XmlNode*>(document_->nodes.allocate(sizeof(XmlNode), alignof(XmlNode)));
   XmlAttribute* attributes = nullptr;
   if (attribute_count > 0) {
     attributes = static_cast<XmlAttribute*>(
-        document_->arena.allocate(attribute_count * sizeof(XmlAttribute), alignof(XmlAttribute)));
+        document_->texts.allocate(attribute_count * sizeof(XmlAttribute), alignof(XmlAttribute)));
     for (std::uint32_t i = 0; i < attribute_count; ++i) attributes[i] = XmlAttribute{"", ""};
   }
   *node = XmlNode{Copy(name), attributes, attribute_count, nullptr, nullptr, offset};

@@ -1,5 +1,5 @@
 // The tree a parser's events build (xml_document.h): elements and their
-// texts in one arena, which frees them all at once, however deep they nest.
+// texts in arenas, which free them all at once, however deep they nest.
 // Parsers report elements as they open and close; nothing here recurses on
 // depth.
 
@@ -29,7 +29,14 @@ struct XmlNode {
 
 class XmlDocument {
  public:
-  std::pmr::monotonic_buffer_resource arena;
+  // Sized from the text's length, so that a large document takes few large
+  // blocks.
+  explicit XmlDocument(std::size_t text_length);
+
+  // Elements apart from texts, so that walking siblings stays in few cache
+  // lines.
+  std::pmr::monotonic_buffer_resource nodes;
+  std::pmr::monotonic_buffer_resource texts;
   XmlNode* top = nullptr;
 };
 
@@ -42,7 +49,7 @@ inline constexpr std::size_t kMaxXmlDepth = 256;
 // std::bad_alloc; the parser's glue carries that past C code.
 class XmlTreeBuilder {
  public:
-  XmlTreeBuilder();
+  explicit XmlTreeBuilder(std::size_t text_length);
 
   // A start tag at `offset` (its '<' in `text`), with room for
   // `attribute_count` attributes, set next with SetAttribute. False, and
