@@ -126,38 +126,31 @@ tessel::fuzzing::ReferenceEntry ToReference(const AppEntry& e) {
   return r;
 }
 
-std::vector<std::string> Names(const DataValue* list) {
-  std::vector<std::string> names;
-  if (list == nullptr) return names;
-  for (const DataValue& name : *list) names.emplace_back(name.stringValue());
-  return names;
-}
-
 // The linter reports what the loader files: the same items under the same
 // names, field by field, and a malformed file only when nothing is filed.
 void RequireCheckAgrees(std::string_view bytes, const AppRegistry::Groups& filed,
                         size_t filedCount) {
   tessel::cli::ConfigCheck check = tessel::cli::CheckMetaAppConfig(bytes);
-  if (check.error) {
+  if (!check.wellFormed) {
     Require(filed.empty(), "check calls a file malformed that the loader reads");
     return;
   }
   Require(check.itemCount == filedCount, "check counts other items than the loader files");
   for (const auto& [group, keys] : filed) {
     for (const auto& [key, entries] : keys) {
-      const DataValue* items = check.groups.find(group);
-      items = items != nullptr ? items->find(key) : nullptr;
-      Require(items != nullptr && static_cast<size_t>(items->size()) == entries.size(),
-              "check's items per app key");
-      for (uint32_t i = 0; i < entries.size(); ++i) {
-        const DataValue& item = *items->element(i);
+      auto checkedGroup = check.groups.find(group);
+      const std::vector<tessel::cli::CheckedItem>* items = nullptr;
+      if (checkedGroup != check.groups.end()) {
+        auto checkedKey = checkedGroup->second.find(key);
+        if (checkedKey != checkedGroup->second.end()) items = &checkedKey->second;
+      }
+      Require(items != nullptr && items->size() == entries.size(), "check's items per app key");
+      for (size_t i = 0; i < entries.size(); ++i) {
+        const tessel::cli::CheckedItem& item = (*items)[i];
         const AppEntry& e = entries[i];
-        Require(item.find("id")->intValue() == e.id && item.find("des")->stringValue() == e.des &&
-                    item.find("name")->stringValue() == e.name &&
-                    item.find("view")->stringValue() == e.view &&
-                    item.find("disptype")->intValue() == e.disptype &&
-                    Names(item.find("metaList")) == e.MetaList &&
-                    Names(item.find("exMetaList")) == e.ExMetaList,
+        Require(item.id == e.id && item.des == e.des && item.name == e.name &&
+                    item.view == e.view && item.disptype == e.disptype &&
+                    item.metaList == e.MetaList && item.exMetaList == e.ExMetaList,
                 "check's item differs from the filed entry");
       }
     }

@@ -40,7 +40,7 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 # Only the fuzz targets: the rest of the tree (the host program, tests) is
 # not needed here.
-cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"
+cmake --build "$build_dir" -j "${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --target "${targets[@]/%/_fuzzer}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}

@@ -2,6 +2,8 @@
 //  - xnTesselInit on generated configuration files against two floors: the
 //    platform's own parser (expat) reading the same bytes with no work per
 //    element, and pugixml parsing them and walking the tree;
+//  - `tessel check`'s linter on the same files as xnTesselInit, up to a
+//    million items (the goal: at most three times the module's load);
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
 //    and five action names, no app key) over registries of growing size.
 
@@ -16,6 +18,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "config_check.h"
 #include "generated_config.h"
 #include "nimbo/vrk_xml.h"
 #include "nimbo/zy_convert.h"
@@ -29,6 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSizes[] = {100, 10'000, 100'000};
+// The linter beside the loader.
+constexpr int kCheckSizes[] = {10'000, 100'000, 1'000'000};
 
 class Module {
  public:
@@ -217,6 +222,22 @@ void BM_PlatformXmlWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * items);
 }
 
+// What `tessel check FILE` does with the same file: read it and lint it.
+void BM_CheckConfig(benchmark::State& state) {
+  int items = static_cast<int>(state.range(0));
+  const fs::path file = ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml";
+  std::size_t diagnostics = 0;
+  for (auto _ : state) {
+    cli::ConfigCheck check = cli::CheckMetaAppConfig(ReadAll(file));
+    if (check.itemCount != static_cast<std::size_t>(items)) {
+      return state.SkipWithError("the linter read other items than were generated");
+    }
+    diagnostics = check.diagnostics.size();
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+  state.counters["diagnostics"] = static_cast<double>(diagnostics);
+}
+
 // ---- Searching --------------------------------------------------------
 
 // One module for all search benchmarks; its registry holds the first n
@@ -303,6 +324,16 @@ void Register() {
     benchmark::RegisterBenchmark("BM_PlatformXmlWalk", BM_PlatformXmlWalk)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
+  }
+  for (int n : kCheckSizes) {
+    if (n > kSizes[std::size(kSizes) - 1]) {
+      benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)
+          ->Arg(n)
+          ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_CheckConfig", BM_CheckConfig)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
   }
   for (int n : kSizes) {
     benchmark::RegisterBenchmark("BM_AppSearchOneGroup", BM_AppSearchOneGroup)->Arg(n);

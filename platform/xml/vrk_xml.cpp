@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "xml/parse_log.h"
 #include "xml/xml_document.h"
 
 using nimbo::internal::XmlDocument;
@@ -110,10 +111,13 @@ int vrkParserXMLBuffer(HVRKXMLPARSER parser, const void* bytes, std::uint32_t le
   if (parser == nullptr) return 0;
   parser->borrowed_top = nullptr;
   parser->keeper.Clear();
-  if (bytes == nullptr || length == 0) return 0;
-  parser->keeper.document =
-      nimbo::internal::ParseXmlDocument(bytes, length, flags != VRK_XML_UTF8).document;
-  return parser->keeper.document != nullptr ? 1 : 0;
+  if (bytes != nullptr && length != 0) {
+    parser->keeper.document =
+        nimbo::internal::ParseXmlDocument(bytes, length, flags != VRK_XML_UTF8).document;
+  }
+  const bool parsed = parser->keeper.document != nullptr;
+  nimbo::internal::RecordXmlParse(bytes == nullptr ? 0 : length, parsed);  // for hosts to read back
+  return parsed ? 1 : 0;
 }
 
 HVRKXMLTAG vrkGetParserXML(HVRKXMLPARSER parser, int flags) {

@@ -2,53 +2,56 @@
 
 #include <gtest/gtest.h>
 
-#include "json_codec.h"
 #include "secret_mask.h"
+#include "tessel/json.h"
+
+#include <utility>
 
 namespace tessel::cli {
 namespace {
 
 TEST(ProxyInput, EachPartIsAServiceOfItsOwn) {
-  ProxyInput none = ReadProxy(ParseJson("{}"));
+  ProxyInput none = ReadProxy(fromJson("{}"));
   EXPECT_FALSE(none.type);
   EXPECT_FALSE(none.settingService);
   EXPECT_FALSE(none.system);
 
-  ProxyInput typeOnly = ReadProxy(ParseJson(R"({"type": 0})"));
+  ProxyInput typeOnly = ReadProxy(fromJson(R"({"type": 0})"));
   ASSERT_TRUE(typeOnly.type);
   EXPECT_EQ(*typeOnly.type, 0);
   EXPECT_FALSE(typeOnly.settingService);
 
   // Settings without a mode are filed under mode 0, which the service reports.
-  ProxyInput settingsOnly = ReadProxy(ParseJson(R"({"settings": {"strProxy_Addr": "a"}})"));
+  ProxyInput settingsOnly = ReadProxy(fromJson(R"({"settings": {"strProxy_Addr": "a"}})"));
   ASSERT_TRUE(settingsOnly.settingService);
   EXPECT_EQ(settingsOnly.settingService->mode, 0);
   ASSERT_EQ(settingsOnly.settingService->settingsByMode.count(0), 1u);
   EXPECT_EQ(settingsOnly.settingService->settingsByMode.at(0).address, "a");
   EXPECT_FALSE(settingsOnly.settingService->settingsByMode.at(0).port);
 
-  ProxyInput modeOnly = ReadProxy(ParseJson(R"({"mode": 5})"));
+  ProxyInput modeOnly = ReadProxy(fromJson(R"({"mode": 5})"));
   ASSERT_TRUE(modeOnly.settingService);
   EXPECT_EQ(modeOnly.settingService->mode, 5);
   EXPECT_TRUE(modeOnly.settingService->settingsByMode.empty());
 }
 
 TEST(ProxyInput, SystemProxyAndPasswords) {
-  ProxyInput proxy = ReadProxy(ParseJson(R"({"type": 1, "mode": 4,
+  ProxyInput proxy = ReadProxy(fromJson(R"({"type": 1, "mode": 4,
       "settings": {"strProxy_Password": "one", "wProxy_Port": 65535},
       "system": {"type": 4, "strProxy_UserName": "u", "strProxy_Password": "two"}})"));
   EXPECT_EQ(proxy.settingService->settingsByMode.at(4).port, 65535);
   ASSERT_TRUE(proxy.system);
   EXPECT_EQ(proxy.system->type, 4);
   EXPECT_EQ(proxy.system->settings.userName, "u");
-  EXPECT_EQ(proxy.secrets, (std::vector<std::string>{"one", "two"}));
-  // An empty password is no secret; a "type" belongs to the system part only.
-  EXPECT_TRUE(ReadProxy(ParseJson(R"({"settings": {"strProxy_Password": ""}})")).secrets.empty());
-  EXPECT_THROW(ReadProxy(ParseJson(R"({"settings": {"type": 4}})")), InputError);
+  ASSERT_EQ(proxy.allSettings.size(), 2u);
+  EXPECT_EQ(proxy.allSettings[0].password, "one");
+  EXPECT_EQ(proxy.allSettings[1].password, "two");
+  // A "type" belongs to the system part only.
+  EXPECT_THROW(ReadProxy(fromJson(R"({"settings": {"type": 4}})")), InputError);
 }
 
 TEST(Registrations, DefaultsAndLimits) {
-  std::vector<Registration> list = ReadRegistrations(ParseJson(R"([
+  std::vector<Registration> list = ReadRegistrations(fromJson(R"([
       {"group": "", "appKey": "K"},
       {"group": "G", "appKey": "K", "des": "d", "actions": ["a", "b"], "handler": false}])"));
   ASSERT_EQ(list.size(), 2u);
@@ -61,9 +64,9 @@ TEST(Registrations, DefaultsAndLimits) {
   // Exactly what fits the block with its closing zero byte is accepted.
   std::string fits = R"([{"group": ")" + std::string(63, 'g') +
                      R"(", "appKey": "K", "actions": [")" + std::string(15, 'a') + R"("]}])";
-  EXPECT_EQ(ReadRegistrations(ParseJson(fits))[0].group.size(), 63u);
-  EXPECT_NO_THROW(ReadRegistrations(ParseJson("[]")));
-  EXPECT_NO_THROW(ReadRegistrations(ParseJson("{}")));  // an empty object is an empty list
+  EXPECT_EQ(ReadRegistrations(fromJson(fits))[0].group.size(), 63u);
+  EXPECT_NO_THROW(ReadRegistrations(fromJson("[]")));
+  EXPECT_NO_THROW(ReadRegistrations(fromJson("{}")));  // an empty object is an empty list
 }
 
 TEST(Registrations, OnlyTheFirstOnesCanHaveAHandler) {
@@ -72,29 +75,65 @@ TEST(Registrations, OnlyTheFirstOnesCanHaveAHandler) {
     many += std::string(i ? "," : "") + R"({"group": "G", "appKey": "K", "handler": )" +
             (i == 256 ? "false" : "true") + "}";
   }
-  EXPECT_EQ(ReadRegistrations(ParseJson(many + "]")).size(), 257u);
+  EXPECT_EQ(ReadRegistrations(fromJson(many + "]")).size(), 257u);
   many += R"(, {"group": "G", "appKey": "K"}])";
-  EXPECT_THROW(ReadRegistrations(ParseJson(many)), InputError);
+  EXPECT_THROW(ReadRegistrations(fromJson(many)), InputError);
 }
 
-struct MaskCase {
-  std::string text;
-  std::vector<std::string> secrets;
-  std::string shown;
-};
+nimbo::control::ProxySettings Settings(std::string address, uint16_t port, std::string user,
+                                       std::string password, std::string domain) {
+  return {std::move(address), port, std::move(user), std::move(password), std::move(domain)};
+}
 
-TEST(SecretMask, EveryOccurrenceBecomesOneMask) {
-  for (const MaskCase& c : {
-           MaskCase{"a, pw, b", {"pw"}, "a, ***, b"},
-           MaskCase{"pwpw x pw", {"pw"}, "*** x ***"},
-           MaskCase{"abcd", {"bc", "abc"}, "***d"},  // overlapping secrets
-           MaskCase{"xaby", {"a", "b"}, "x***y"},    // adjacent secrets
-           MaskCase{"p***q", {"***"}, "p***q"},
-           MaskCase{"keep", {""}, "keep"},
-           MaskCase{"", {"pw"}, ""},
+std::string Config(const std::string& description) {
+  return "proxy=\"" + description + "\" storage=\"/data/NimboApp/\"";
+}
+
+// Only the password field changes, whatever the password holds.
+TEST(SecretMask, MasksThePasswordFieldByItsPlace) {
+  struct Case {
+    const char* name;
+    nimbo::control::ProxySettings settings;
+    std::string description;  // as the render service received it
+    std::string shown;
+  };
+  const std::string longPassword(64, 'p');
+  for (const Case& c : {
+           Case{"one_letter", Settings("proxy.example", 80, "ann", "e", "CORP"),
+                "HTTP, proxy.example, 80, ann, e, CORP", "HTTP, proxy.example, 80, ann, ***, CORP"},
+           Case{"two_letters", Settings("a", 1, "u", "TP", "d"), "HTTP, a, 1, u, TP, d",
+                "HTTP, a, 1, u, ***, d"},
+           Case{"sixty_four", Settings("a", 1, "u", longPassword, ""),
+                "SOCKS5, a, 1, u, " + longPassword + ", ", "SOCKS5, a, 1, u, ***, "},
+           Case{"equal_to_user", Settings("a", 1, "ann", "ann", "ann"), ", a, 1, ann, ann, ann",
+                ", a, 1, ann, ***, ann"},
+           Case{"equal_to_address", Settings("pw", 0, "", "pw", ""), "HTTP, pw, 0, , pw, ",
+                "HTTP, pw, 0, , ***, "},
+           Case{"holds_the_separators", Settings("a", 1, "u", ", x\" storage=\"", "d"),
+                "HTTP, a, 1, u, , x\" storage=\", d", "HTTP, a, 1, u, ***, d"},
+           Case{"port", Settings("a", 8080, "u", "8080", "d"), "HTTP, a, 8080, u, 8080, d",
+                "HTTP, a, 8080, u, ***, d"},
+           Case{"not_handed_on", Settings("a", 1, "u", "pw", "d"), "HTTP, a, 1, u, , d",
+                "HTTP, a, 1, u, , d"},
+           Case{"empty_password", Settings("a", 1, "u", "", "d"), "HTTP, a, 1, u, , d",
+                "HTTP, a, 1, u, , d"},
+           Case{"no_proxy", Settings("a", 1, "u", "pw", "d"), "", ""},
+           // A text of another shape: the whole description goes.
+           Case{"unknown_shape", Settings("a", 1, "u", "pw", "d"), "HTTP; a; pw", "***"},
        }) {
-    EXPECT_EQ(MaskSecrets(c.text, c.secrets), c.shown) << c.text;
+    EXPECT_EQ(MaskProxyPassword(Config(c.description), {c.settings}), Config(c.shown)) << c.name;
   }
+}
+
+TEST(SecretMask, FindsTheSettingsThatApplied) {
+  const auto modeSettings = Settings("m", 1, "mu", "mode-pw", "");
+  const auto systemSettings = Settings("s", 2, "su", "system-pw", "");
+  EXPECT_EQ(
+      MaskProxyPassword(Config("HTTP, s, 2, su, system-pw, "), {modeSettings, systemSettings}),
+      Config("HTTP, s, 2, su, ***, "));
+  EXPECT_EQ(MaskProxyPassword(Config("HTTP, m, 1, mu, mode-pw, "), {modeSettings, systemSettings}),
+            Config("HTTP, m, 1, mu, ***, "));
+  EXPECT_EQ(MaskProxyPassword("another text", {modeSettings}), "***");
 }
 
 }  // namespace

@@ -68,7 +68,20 @@ TEST(XmlOutOfMemory, EveryFailedAllocationThrowsAndTheNextParseReads) {
       break;
     }
     ++failures;
-    EXPECT_EQ(vrkGetParserXML(parser, VRK_XML_BORROWED), nullptr);
+    // Never part of a tree: none, or (when only the bookkeeping after the
+    // parse failed) the whole document.
+    HVRKXMLTAG top = vrkGetParserXML(parser, VRK_XML_BORROWED);
+    if (top != nullptr) {
+      EXPECT_EQ(vrkGetXMLTagSubTagCount(top), 1) << fail_at;
+      EXPECT_STREQ(
+          vrkGetXMLTagAttr(
+              vrkGetXMLTagSubTag(
+                  vrkGetXMLTagSubTag(vrkGetXMLTagSubTag(vrkGetXMLTagSubTag(top, 0, 0), 0, 0), 0, 0),
+                  0, 0),
+              "des"),
+          "a & b")
+          << fail_at;
+    }
   }
   EXPECT_GT(failures, 3);  // the parser's own allocations were reached too
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 #include <string_view>
 
 #include "call_recorder.h"
-#include "json_text.h"
+#include "data/json_writer.h"
+#include "did_you_mean.h"
 #include "tessel/tessel.h"
 
 namespace tessel::cli {
@@ -49,31 +51,49 @@ void RequireKnownMembers(const DataValue& v, const std::array<std::string_view, 
                          const std::string& where) {
   for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
     if (std::find(known.begin(), known.end(), it->first) == known.end()) {
-      Fail(where, "unknown member \"" + it->first + "\"");
+      Fail(where, "unknown member \"" + it->first.str() + "\"");
     }
+  }
+}
+
+// For the proxy file: an unknown member is named by its place among the
+// members, never by its name, which may be a secret typed in the wrong place.
+void RequireKnownSecretMembers(const DataValue& v, std::span<const std::string_view> known,
+                               const std::string& where) {
+  int position = 0;
+  for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
+    ++position;
+    if (std::find(known.begin(), known.end(), it->first) != known.end()) continue;
+    std::string names;
+    for (std::string_view name : known)
+      names += (names.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+    std::optional<std::string_view> closest = ClosestName(it->first, known);
+    Fail(where, "member " + std::to_string(position) + " (in key order) is none of " + names +
+                    (closest ? "; did you mean \"" + std::string(*closest) + "\"?" : ""));
   }
 }
 
 std::string Text(const DataValue& v, const std::string& where, std::size_t maxBytes) {
   if (v.type() != DataType::string) Fail(where, "expected a string, found " + KindOf(v));
-  const std::string& text = v.stringValue();
-  if (text.find('\0') != std::string::npos) Fail(where, "holds a zero byte");
+  std::string_view text = v.stringValue();
+  if (text.find('\0') != std::string_view::npos) Fail(where, "holds a zero byte");
   if (text.size() > maxBytes) {
     Fail(where, "longer than " + std::to_string(maxBytes) + " bytes");
   }
-  return text;
+  return std::string(text);
 }
 
 std::string Utf8Text(const DataValue& v, const std::string& where) {
   std::string text = Text(v, where, std::numeric_limits<std::size_t>::max());
-  if (!IsValidUtf8(text)) Fail(where, "is not UTF-8 text");
+  if (!internal::IsValidUtf8(text)) Fail(where, "is not UTF-8 text");
   return text;
 }
 
+// The value itself is not shown: this reads the proxy file.
 int64_t Whole(const DataValue& v, const std::string& where, int64_t max) {
   if (v.type() != DataType::integer || v.intValue() < 0 || v.intValue() > max) {
     Fail(where, "expected a whole number from 0 to " + std::to_string(max) + ", found " +
-                    (v.type() == DataType::integer ? std::to_string(v.intValue()) : KindOf(v)));
+                    (v.type() == DataType::integer ? "one out of that range" : KindOf(v)));
   }
   return v.intValue();
 }
@@ -119,16 +139,13 @@ Registration ReadRegistration(const DataValue& v, const std::string& where) {
 
 nimbo::control::ProxySettings ReadSettings(const DataValue& v, const std::string& where,
                                            bool withType, std::optional<uint8_t>& type,
-                                           std::vector<std::string>& secrets) {
+                                           std::vector<nimbo::control::ProxySettings>& all) {
   RequireObject(v, where);
   static constexpr std::array<std::string_view, 6> kKnown = {
       "strProxy_Addr",     "wProxy_Port",     "strProxy_UserName",
       "strProxy_Password", "strProxy_Domain", "type"};
-  for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
-    bool known = std::find(kKnown.begin(), kKnown.end(), it->first) != kKnown.end() &&
-                 (withType || it->first != "type");
-    if (!known) Fail(where, "unknown member \"" + it->first + "\"");
-  }
+  RequireKnownSecretMembers(v, std::span<const std::string_view>(kKnown.data(), withType ? 6 : 5),
+                            where);
   nimbo::control::ProxySettings s;
   auto text = [&](const char* key) -> std::optional<std::string> {
     const DataValue* m = v.find(key);
@@ -147,7 +164,7 @@ nimbo::control::ProxySettings ReadSettings(const DataValue& v, const std::string
       type = static_cast<uint8_t>(Whole(*t, where + ": \"type\"", 255));
     }
   }
-  if (s.password && !s.password->empty()) secrets.push_back(*s.password);
+  all.push_back(s);
   return s;
 }
 
@@ -171,7 +188,7 @@ std::vector<Registration> ReadRegistrations(const DataValue& input) {
 ProxyInput ReadProxy(const DataValue& input) {
   RequireObject(input, "proxy");
   static constexpr std::array<std::string_view, 4> kKnown = {"type", "mode", "settings", "system"};
-  RequireKnownMembers(input, kKnown, "proxy");
+  RequireKnownSecretMembers(input, kKnown, "proxy");
   ProxyInput proxy;
   if (const DataValue* type = input.find("type")) {
     proxy.type = static_cast<uint8_t>(Whole(*type, "proxy: \"type\"", 255));
@@ -184,14 +201,15 @@ ProxyInput ReadProxy(const DataValue& input) {
     if (settings != nullptr) {
       std::optional<uint8_t> unused;
       service.settingsByMode[service.mode] =
-          ReadSettings(*settings, "proxy: \"settings\"", false, unused, proxy.secrets);
+          ReadSettings(*settings, "proxy: \"settings\"", false, unused, proxy.allSettings);
     }
     proxy.settingService = std::move(service);
   }
   if (const DataValue* system = input.find("system")) {
     nimbo::control::SystemProxy systemProxy;
     std::optional<uint8_t> type;
-    systemProxy.settings = ReadSettings(*system, "proxy: \"system\"", true, type, proxy.secrets);
+    systemProxy.settings =
+        ReadSettings(*system, "proxy: \"system\"", true, type, proxy.allSettings);
     systemProxy.type = type.value_or(0);
     proxy.system = std::move(systemProxy);
   }
@@ -202,12 +220,12 @@ nimbo::control::StringTables ReadStringTables(const DataValue& input) {
   RequireObject(input, "strings");
   nimbo::control::StringTables tables;
   for (auto table = input.membersBegin(); table != input.membersEnd(); ++table) {
-    std::string where = "strings: table \"" + table->first + "\"";
+    std::string where = "strings: table \"" + table->first.str() + "\"";
     RequireObject(table->second, where);
-    auto& texts = tables[table->first];
+    auto& texts = tables[table->first.str()];
     for (auto entry = table->second.membersBegin(); entry != table->second.membersEnd(); ++entry) {
-      texts[entry->first] = Text(entry->second, where + ": \"" + entry->first + "\"",
-                                 std::numeric_limits<std::size_t>::max());
+      texts[entry->first.str()] = Text(entry->second, where + ": \"" + entry->first.str() + "\"",
+                                       std::numeric_limits<std::size_t>::max());
     }
   }
   return tables;

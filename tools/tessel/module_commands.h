@@ -37,6 +37,7 @@ struct CommandArgs {
   uint32_t flags = 1;                 // meta
   uint32_t cookie = 0;                // request
   std::string url;                    // open
+  unsigned indent = 0;                // of the document printed; 0: one line
 };
 
 // Throws ModuleLoadError when the module cannot be loaded; nothing has

@@ -1,14 +1,16 @@
-#include "json_codec.h"
+#include "tessel/json.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/values.h"
 
-namespace tessel::cli {
+namespace tessel {
 namespace {
 
 using namespace tessel::testing;
@@ -24,11 +26,11 @@ class JsonRoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(JsonRoundTripTest, ReadsWritesAndReadsBack) {
   const RoundTrip& c = GetParam();
-  DataValue read = ParseJson(c.text);
-  EXPECT_EQ(read, c.value) << ToJson(read);
-  EXPECT_EQ(ToJson(c.value), c.canonical);
-  EXPECT_EQ(ParseJson(c.canonical), c.value);
-  EXPECT_EQ(ParseJson(c.canonical).type(), c.value.type());
+  DataValue read = fromJson(c.text);
+  EXPECT_EQ(read, c.value) << toJson(read);
+  EXPECT_EQ(toJson(c.value), c.canonical);
+  EXPECT_EQ(fromJson(c.canonical), c.value);
+  EXPECT_EQ(fromJson(c.canonical).type(), c.value.type());
 }
 
 const char kMax[] = "2147483647";
@@ -82,18 +84,55 @@ INSTANTIATE_TEST_SUITE_P(
                   Obj({{"a", Both({{"c", Str("d")}}, {Obj({{"b", List({})}}), List({Int(0)})})}}),
                   "{\"a\": {\"[]\": [{\"b\": []}, [0]], \"c\": \"d\"}}"},
         RoundTrip{"duplicate_key_last_wins", "{\"a\": 1, \"a\": [2]}", Obj({{"a", List({Int(2)})}}),
-                  "{\"a\": [2]}"}),
+                  "{\"a\": [2]}"},
+        // "[]" given twice: the last one wins whatever each one is, so the
+        // output never holds the key twice.
+        RoundTrip{"duplicate_sequence_then_member", "{\"k\": {\"[]\": [1, 2], \"[]\": {\"a\": 1}}}",
+                  Obj({{"k", Obj({{"[]", Obj({{"a", Int(1)}})}})}}),
+                  "{\"k\": {\"[]\": {\"a\": 1}}}"},
+        RoundTrip{"duplicate_member_then_sequence",
+                  "{\"[]\": {\"a\": 1}, \"x\": 1, \"[]\": [1, 2]}",
+                  Both({{"x", Int(1)}}, {Int(1), Int(2)}), "{\"[]\": [1, 2], \"x\": 1}"},
+        RoundTrip{"duplicate_sequences", "{\"[]\": [1], \"[]\": [2]}", List({Int(2)}), "[2]"},
+        RoundTrip{"duplicate_scalar_then_sequence", "{\"[]\": 5, \"[]\": [3]}", List({Int(3)}),
+                  "[3]"}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
-TEST(JsonCodecTest, NegativeZeroKeepsItsSign) {
-  DataValue read = ParseJson(ToJson(DataValue(-0.0)));
+// Indented text: each element and member on a line of its own, two more
+// spaces per level; empty arrays stay on their line.
+TEST(JsonTest, IndentedText) {
+  struct Case {
+    const char* name;
+    DataValue value;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"scalar", Str("a"), "\"a\""},
+      {"empty", List({}), "[]"},
+      {"list", List({Int(1), List({})}), "[\n  1,\n  []\n]"},
+      {"object", Obj({{"a", Obj({{"b", Null()}})}}), "{\n  \"a\": {\n    \"b\": null\n  }\n}"},
+      {"both", Both({{"k", Bool(true)}}, {Int(1), Int(2)}),
+       "{\n  \"[]\": [\n    1,\n    2\n  ],\n  \"k\": true\n}"},
+      {"list_of_both", List({Both({{"k", Int(0)}}, {Num(2.0)})}),
+       "[\n  {\n    \"[]\": [\n      2.0\n    ],\n    \"k\": 0\n  }\n]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(toJson(c.value, 2), c.text) << c.name;
+    EXPECT_EQ(fromJson(toJson(c.value, 2)), c.value) << c.name;
+    EXPECT_EQ(toJson(c.value, 0), toJson(c.value)) << c.name;
+  }
+  EXPECT_EQ(toJson(List({Int(1)}), 4), "[\n    1\n]");
+}
+
+TEST(JsonTest, NegativeZeroKeepsItsSign) {
+  DataValue read = fromJson(toJson(DataValue(-0.0)));
   ASSERT_EQ(read.type(), DataType::number);
   EXPECT_TRUE(std::signbit(read.numberValue()));
 }
 
-TEST(JsonCodecTest, NumbersThatJsonCannotHoldAreWrittenAsNull) {
-  EXPECT_EQ(ToJson(DataValue(std::numeric_limits<double>::infinity())), "null");
-  EXPECT_EQ(ToJson(DataValue(std::nan(""))), "null");
+TEST(JsonTest, NumbersThatJsonCannotHoldAreWrittenAsNull) {
+  EXPECT_EQ(toJson(DataValue(std::numeric_limits<double>::infinity())), "null");
+  EXPECT_EQ(toJson(DataValue(std::nan(""))), "null");
 }
 
 // Strings that are not valid UTF-8: each stray byte becomes \udcXX, and the
@@ -109,9 +148,9 @@ class JsonByteStringTest : public ::testing::TestWithParam<ByteCase> {};
 TEST_P(JsonByteStringTest, EscapesStrayBytesAndReadsThemBack) {
   const ByteCase& c = GetParam();
   DataValue value{std::string_view(c.bytes)};
-  std::string text = ToJson(value);
+  std::string text = toJson(value);
   EXPECT_EQ(text, c.written);
-  DataValue read = ParseJson(text);
+  DataValue read = fromJson(text);
   ASSERT_EQ(read.type(), DataType::string);
   EXPECT_EQ(read.stringValue(), c.bytes);
 }
@@ -129,24 +168,24 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"latin1", "caf\xe9", "\"caf\\udce9\""}),
     [](const ::testing::TestParamInfo<ByteCase>& info) { return std::string(info.param.name); });
 
-TEST(JsonCodecTest, ByteEscapesInKeysAndAmongOtherStrings) {
+TEST(JsonTest, ByteEscapesInKeysAndAmongOtherStrings) {
   DataValue value = Obj({{"a", Str("\xff")},
                          {"b", Str("x")},
                          {"c\xfe", List({Str("y"), Str("\x80z"), Obj({{"k", Str("v")}})})}});
-  std::string text = ToJson(value);
+  std::string text = toJson(value);
   EXPECT_EQ(
       text,
       "{\"a\": \"\\udcff\", \"b\": \"x\", \"c\\udcfe\": [\"y\", \"\\udc80z\", {\"k\": \"v\"}]}");
-  EXPECT_EQ(ParseJson(text), value);
+  EXPECT_EQ(fromJson(text), value);
 }
 
-TEST(JsonCodecTest, ByteEscapeBesideEscapedTextInOneString) {
-  DataValue read = ParseJson("\"\\ud83d\\ude00\\udc80\\u00e9\\n\"");
+TEST(JsonTest, ByteEscapeBesideEscapedTextInOneString) {
+  DataValue read = fromJson("\"\\ud83d\\ude00\\udc80\\u00e9\\n\"");
   EXPECT_EQ(read.stringValue(), "\xf0\x9f\x98\x80\x80\xc3\xa9\n");
 }
 
-TEST(JsonCodecTest, LowSurrogateAfterHighIsAPairNotAByte) {
-  EXPECT_EQ(ParseJson("\"\\ud800\\udc80\"").stringValue(), "\xf0\x90\x82\x80");
+TEST(JsonTest, LowSurrogateAfterHighIsAPairNotAByte) {
+  EXPECT_EQ(fromJson("\"\\ud800\\udc80\"").stringValue(), "\xf0\x90\x82\x80");
 }
 
 struct BadJson {
@@ -160,12 +199,16 @@ class JsonBadInputTest : public ::testing::TestWithParam<BadJson> {};
 TEST_P(JsonBadInputTest, IsRefusedWithAPosition) {
   const BadJson& c = GetParam();
   try {
-    ParseJson(c.text);
+    fromJson(c.text);
     FAIL() << "accepted " << c.text;
   } catch (const JsonError& e) {
-    std::string described = DescribeJsonError(c.text, e);
+    std::string described = e.what();
     EXPECT_EQ(described.rfind(c.position, 0), 0u) << described;
     EXPECT_EQ(described.find('\n'), std::string::npos) << described;
+    std::string position =
+        "line " + std::to_string(e.line()) + ", column " + std::to_string(e.column()) + ": ";
+    EXPECT_EQ(described.rfind(position, 0), 0u) << described;
+    EXPECT_LE(e.offset(), c.text.size());
   }
 }
 
@@ -183,34 +226,51 @@ INSTANTIATE_TEST_SUITE_P(
                       BadJson{"byte_then_control", "[\"\\udc80\x01\"]", "line 1, column 9: "},
                       BadJson{"byte_then_bad_escape", "\"\\udc80\\q\"", "line 1, column 8: "},
                       BadJson{"byte_unterminated", "\"\\udc80", "line 1, column 1: "},
-                      BadJson{"number_overflow", "[1e400]", "line 1, column 6: number overflow"}),
+                      BadJson{"number_overflow", "[1e400]",
+                              "line 1, column 6: a number beyond the range of a double"},
+                      BadJson{"bare_word", "[abc]", "line 1, column 2: not a JSON value"},
+                      BadJson{"cut_off", "[1, ", "line 1, column 5: the text ends before"},
+                      BadJson{"trailing_comma_object", "{\"a\": 1,}",
+                              "line 1, column 9: expected a member"},
+                      BadJson{"after_the_value", "{} 1", "line 1, column 4: more text after"},
+                      BadJson{"unquoted_key", "{1: 1}", "line 1, column 2: expected a member"}),
     [](const ::testing::TestParamInfo<BadJson>& info) { return std::string(info.param.name); });
 
-TEST(JsonCodecTest, ErrorsDoNotRepeatTheTextRead) {
-  for (const char* text : {"{\"strProxy_Password\": hunter2}", "{\"p\": \"hunter2",
-                           "{\"p\": \"hunter2\x01\"}", "[\"hunter2\\x\"]"}) {
+TEST(JsonTest, ErrorsDoNotRepeatTheTextRead) {
+  for (const char* text :
+       {"{\"strProxy_Password\": hunter2}", "{\"p\": \"hunter2", "{\"p\": 7777e999}",
+        "{hunter2: 1}", "[1] hunter2", "[7777.]", "{\"p\": \"hunter2\x01\"}", "[\"hunter2\\x\"]"}) {
     try {
-      ParseJson(text);
+      fromJson(text);
       ADD_FAILURE() << "accepted " << text;
     } catch (const JsonError& e) {
       EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("7777"), std::string::npos) << e.what();
     }
   }
 }
 
-TEST(JsonCodecTest, DeepNestingNeedsNoCallStack) {
+TEST(JsonTest, StreamWritesTheJsonText) {
+  DataValue value = Both({{"k", Str("v\xff")}, {"n", Num(2.0)}}, {Int(1), Null()});
+  std::ostringstream out;
+  out << value << ' ' << DataValue();
+  EXPECT_EQ(out.str(), toJson(value) + " null");
+  EXPECT_EQ(out.str(), "{\"[]\": [1, null], \"k\": \"v\\udcff\", \"n\": 2.0} null");
+}
+
+TEST(JsonTest, DeepNestingNeedsNoCallStack) {
   constexpr int kDepth = 200000;
   std::string text = std::string(kDepth, '[') + "1" + std::string(kDepth, ']');
-  DataValue value = ParseJson(text);
-  std::string written = ToJson(value);
+  DataValue value = fromJson(text);
+  std::string written = toJson(value);
   EXPECT_EQ(written, text);
 
   std::string objects;
   for (int i = 0; i < kDepth; ++i) objects += "{\"a\": ";
   objects += "{\"[]\": [0], \"b\": 1}";
   objects += std::string(kDepth, '}');
-  EXPECT_EQ(ToJson(ParseJson(objects)), objects);
+  EXPECT_EQ(toJson(fromJson(objects)), objects);
 }
 
 }  // namespace
-}  // namespace tessel::cli
+}  // namespace tessel

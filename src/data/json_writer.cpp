@@ -1,0 +1,257 @@
+#include "json_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+namespace tessel::internal {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+
+void AppendNumber(std::string& out, double d) {
+  if (!std::isfinite(d)) {
+    out += "null";
+    return;
+  }
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  out += text;
+  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+// Writes a scalar at once; for an array, writes its opening and returns the
+// frame that walks the rest.
+struct WriteFrame {
+  DataValue::ConstIterator nextElement{};
+  DataValue::ConstIterator endElement{};
+  DataValue::ConstMemberIterator nextMember{};
+  DataValue::ConstMemberIterator endMember{};
+  bool inElements = false;
+  bool hasMembers = false;
+  bool first = true;
+  unsigned level = 0;  // of the array value itself
+};
+
+bool OpenValue(std::string& out, const DataValue& value, const JsonLayout& layout, unsigned level,
+               WriteFrame& frame) {
+  switch (value.type()) {
+    case DataType::null:
+      out += "null";
+      return false;
+    case DataType::boolean:
+      out += value.boolValue() ? "true" : "false";
+      return false;
+    case DataType::integer:
+      out += std::to_string(value.intValue());
+      return false;
+    case DataType::number:
+      AppendNumber(out, value.numberValue());
+      return false;
+    case DataType::string:
+      AppendJsonString(out, value.stringValue());
+      return false;
+    case DataType::array:
+      break;
+  }
+  bool hasElements = value.size() > 0;
+  bool hasMembers = value.keyCount() > 0;
+  if (!hasElements && !hasMembers) {
+    out += "[]";
+    return false;
+  }
+  frame = WriteFrame{
+      value.begin(), value.end(), value.membersBegin(), value.membersEnd(), hasElements, hasMembers,
+      true,          level};
+  if (!hasMembers) {
+    out += '[';
+    AppendLineBreak(out, layout, level + 1);
+  } else if (!hasElements) {
+    out += '{';
+    AppendLineBreak(out, layout, level + 1);
+  } else {
+    out += '{';
+    AppendLineBreak(out, layout, level + 1);
+    out += "\"[]\": [";
+    AppendLineBreak(out, layout, level + 2);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view bytes) noexcept {
+  if (bytes.empty()) return 0;
+  auto b0 = static_cast<unsigned char>(bytes[0]);
+  if (b0 < 0x80) return 1;
+  std::size_t length;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;  // bounds of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    if (b0 == 0xE0) low = 0xA0;   // overlong
+    if (b0 == 0xED) high = 0x9F;  // surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    if (b0 == 0xF0) low = 0x90;   // overlong
+    if (b0 == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  auto b1 = static_cast<unsigned char>(bytes[1]);
+  if (b1 < low || b1 > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!IsContinuation(static_cast<unsigned char>(bytes[i]))) return 0;
+  }
+  return length;
+}
+
+bool IsValidUtf8(std::string_view bytes) noexcept {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t length = Utf8SequenceLength(bytes.substr(i));
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+void AppendJsonString(std::string& out, std::string_view bytes) {
+  out += '"';
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x80) {
+      std::size_t length = Utf8SequenceLength(bytes.substr(i));
+      if (length == 0) {
+        out += "\\udc";
+        out += kHexDigits[c >> 4];
+        out += kHexDigits[c & 0xF];
+        ++i;
+      } else {
+        out.append(bytes.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHexDigits[c >> 4];
+          out += kHexDigits[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+void AppendLineBreak(std::string& out, const JsonLayout& layout, unsigned level) {
+  if (layout.indent == 0) return;
+  out += '\n';
+  out.append(static_cast<std::size_t>(layout.indent) * level, ' ');
+}
+
+void AppendSeparator(std::string& out, const JsonLayout& layout, unsigned level) {
+  if (layout.indent == 0) {
+    out += ", ";
+  } else {
+    out += ',';
+    AppendLineBreak(out, layout, level);
+  }
+}
+
+void AppendJson(std::string& out, const DataValue& value, const JsonLayout& layout) {
+  std::vector<WriteFrame> stack;
+  WriteFrame opened;
+  if (OpenValue(out, value, layout, layout.level, opened)) stack.push_back(opened);
+  while (!stack.empty()) {
+    WriteFrame& frame = stack.back();
+    const DataValue* child = nullptr;
+    unsigned childLevel = frame.level + 1;
+    if (frame.inElements) {
+      // Under "[]" when the value has members too.
+      const unsigned elementLevel = frame.level + (frame.hasMembers ? 2 : 1);
+      if (frame.nextElement != frame.endElement) {
+        if (!frame.first) AppendSeparator(out, layout, elementLevel);
+        frame.first = false;
+        child = frame.nextElement++;
+        childLevel = elementLevel;
+      } else {
+        AppendLineBreak(out, layout, elementLevel - 1);
+        out += ']';
+        frame.inElements = false;
+        if (!frame.hasMembers) {
+          stack.pop_back();
+          continue;
+        }
+        // The members follow the "[]" member just written.
+      }
+    } else if (frame.nextMember != frame.endMember) {
+      if (!frame.first) AppendSeparator(out, layout, frame.level + 1);
+      frame.first = false;
+      AppendJsonString(out, frame.nextMember->first);
+      out += ": ";
+      child = &frame.nextMember->second;
+      ++frame.nextMember;
+    } else {
+      AppendLineBreak(out, layout, frame.level);
+      out += '}';
+      stack.pop_back();
+      continue;
+    }
+    if (child != nullptr && OpenValue(out, *child, layout, childLevel, opened)) {
+      stack.push_back(opened);
+    }
+  }
+}
+
+}  // namespace tessel::internal
+
+namespace tessel {
+
+std::ostream& operator<<(std::ostream& out, const DataValue& value) {
+  std::string text;
+  internal::AppendJson(text, value);
+  return out << text;
+}
+
+std::ostream& operator<<(std::ostream& out, const DataKey& key) {
+  return out << key.view();
+}
+
+}  // namespace tessel

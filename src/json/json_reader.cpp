@@ -1,0 +1,196 @@
+#include "tessel/json.h"
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "byte_escapes.h"
+#include "data/json_writer.h"
+#include "text_position.h"
+
+namespace tessel {
+
+namespace {
+
+using internal::PreparedJson;
+using Json = nlohmann::json;
+
+// The reason of a parser error in our own words. The parser's message may
+// quote the text it read, which may be part of a secret (a proxy file holds
+// passwords), so none of it is passed on.
+std::string ReasonOf(std::string_view message) {
+  auto has = [&](std::string_view part) { return message.find(part) != std::string_view::npos; };
+  if (has("number overflow")) return "a number beyond the range of a double";
+  if (has("missing closing quote")) return "a string without its closing quote";
+  if (has("control character")) return "a control character in a string (write it as an escape)";
+  if (has("ill-formed UTF-8")) return "bytes that are not UTF-8 in a string";
+  if (has("surrogate")) return "an unpaired surrogate escape in a string";
+  if (has("invalid string")) return "an invalid escape in a string";
+  if (has("invalid number")) return "a number that is not valid JSON";
+  if (has("invalid literal")) return "not a JSON value (a string needs double quotes)";
+  if (has("unexpected end of input")) return "the text ends before the JSON value does";
+  if (has("expected end of input")) return "more text after the JSON value";
+  if (has("object key")) return "expected a member name in double quotes";
+  if (has("object separator")) return "expected ':' after a member name";
+  if (has("unexpected '}'") || has("unexpected ']'")) return "expected a value here";
+  return "not valid JSON here";
+}
+
+// Builds the value from the parser's events. Containers being filled sit on
+// a stack of frames; a deque keeps each frame (and the sequence it may
+// collect for "[]") at one address while deeper frames come and go.
+class ValueBuilder {
+ public:
+  explicit ValueBuilder(const PreparedJson& prepared) : prepared_(prepared) {}
+
+  bool null() { return put(DataValue()); }
+  bool boolean(bool b) { return put(DataValue(b)); }
+  bool number_integer(Json::number_integer_t n) { return putWhole(n); }
+  bool number_unsigned(Json::number_unsigned_t n) {
+    if (n > static_cast<Json::number_unsigned_t>(std::numeric_limits<int32_t>::max())) {
+      return put(DataValue(static_cast<double>(n)));
+    }
+    return put(DataValue(static_cast<int32_t>(n)));
+  }
+  // The parser itself refuses numbers beyond the double range.
+  bool number_float(Json::number_float_t d, const std::string&) {
+    return put(DataValue(static_cast<double>(d)));
+  }
+  bool string(std::string& s) { return put(DataValue(takeString(s))); }
+  bool binary(Json::binary_t&) { return false; }  // JSON text has none
+
+  bool start_object(std::size_t) { return open(false); }
+  bool key(std::string& k) {
+    frames_.back().key = takeString(k);
+    return true;
+  }
+  bool end_object() {
+    Frame& frame = frames_.back();
+    DataValue* target = frame.target;
+    if (frame.squareKey == SquareKey::sequence) {
+      uint32_t index = 0;
+      for (DataValue& element : frame.squareValue) target->at(index++) = std::move(element);
+    } else if (frame.squareKey == SquareKey::member) {
+      target->member("[]") = std::move(frame.squareValue);
+    }
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) { return open(true); }
+  bool end_array() {
+    frames_.pop_back();
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = ReasonOf(e.what());
+    errorOffset_ = position > 0 ? position - 1 : 0;
+    return false;
+  }
+
+  DataValue& root() { return root_; }
+  const std::string& error() const { return error_; }
+  std::size_t errorOffset() const { return errorOffset_; }
+
+ private:
+  // What the last member "[]" of an object was: an array is the sequence,
+  // anything else a plain member. Only the last one counts, as for every
+  // other key given twice, so it is kept aside until the object ends.
+  enum class SquareKey { none, sequence, member };
+
+  struct Frame {
+    DataValue* target = nullptr;
+    bool isObject = false;
+    uint32_t nextIndex = 0;
+    std::string key;
+    SquareKey squareKey = SquareKey::none;
+    DataValue squareValue;  // moved into the target at the end
+  };
+
+  std::string takeString(std::string& parsed) {
+    auto decoded = prepared_.byteStrings.find(stringIndex_++);
+    return decoded != prepared_.byteStrings.end() ? decoded->second : std::move(parsed);
+  }
+
+  // Where the next value goes.
+  DataValue* slot(bool isArray) {
+    if (frames_.empty()) return &root_;
+    Frame& frame = frames_.back();
+    if (!frame.isObject) return &frame.target->at(frame.nextIndex++);
+    if (frame.key == "[]") {
+      frame.squareKey = isArray ? SquareKey::sequence : SquareKey::member;
+      frame.squareValue.reset();
+      return &frame.squareValue;
+    }
+    return &frame.target->member(frame.key);
+  }
+
+  bool put(DataValue value) {
+    *slot(false) = std::move(value);
+    return true;
+  }
+
+  bool putWhole(int64_t n) {
+    if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
+      return put(DataValue(static_cast<double>(n)));
+    }
+    return put(DataValue(static_cast<int32_t>(n)));
+  }
+
+  bool open(bool isArray) {
+    DataValue* target = slot(isArray);
+    target->reset();
+    target->ensureArray();
+    Frame frame;
+    frame.target = target;
+    frame.isObject = !isArray;
+    frames_.push_back(std::move(frame));
+    return true;
+  }
+
+  const PreparedJson& prepared_;
+  DataValue root_;
+  std::deque<Frame> frames_;
+  std::size_t stringIndex_ = 0;
+  std::string error_;
+  std::size_t errorOffset_ = std::string::npos;
+};
+
+}  // namespace
+
+std::string toJson(const DataValue& value) {
+  return toJson(value, 0);
+}
+
+std::string toJson(const DataValue& value, unsigned indent) {
+  std::string out;
+  internal::AppendJson(out, value, {indent, 0});
+  return out;
+}
+
+DataValue fromJson(std::string_view text) {
+  std::string reason;
+  std::size_t offset = std::string::npos;
+  try {
+    PreparedJson prepared = internal::PrepareByteEscapes(text);
+    ValueBuilder builder(prepared);
+    bool ok = Json::sax_parse(prepared.text, &builder, nlohmann::detail::input_format_t::json,
+                              /*strict=*/true, /*ignore_comments=*/false);
+    if (ok) return std::move(builder.root());
+    reason = builder.error();
+    offset = builder.errorOffset();
+  } catch (const internal::ReadError& e) {
+    reason = e.what();
+    offset = e.offset();
+  }
+  if (offset == std::string::npos) throw JsonError(reason, 0, 0, offset);
+  internal::TextPosition at = internal::PositionOf(text, offset);
+  throw JsonError(
+      "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": " + reason,
+      at.line, at.column, offset);
+}
+
+}  // namespace tessel
