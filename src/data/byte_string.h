@@ -121,6 +121,12 @@ inline int CompareKey(const MemberSlot& slot, const KeyProbe& probe) noexcept {
   return key.view().compare(probe.key);
 }
 
+// Whether the slot's key sorts before the probe's; the prefixes mostly tell.
+inline bool KeyBelow(const MemberSlot& slot, const KeyProbe& probe) noexcept {
+  if (slot.prefix != probe.prefix) return slot.prefix < probe.prefix;
+  return CompareKey(slot, probe) < 0;
+}
+
 }  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_DATA_BYTE_STRING_H_

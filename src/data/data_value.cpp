@@ -15,6 +15,7 @@ namespace tessel {
 using internal::ArrayNode;
 using internal::ByteString;
 using internal::CompareKey;
+using internal::KeyBelow;
 using internal::KeyProbe;
 using internal::MemberChunk;
 using internal::MemberSlot;
@@ -129,7 +130,7 @@ uint32_t ArrayNode::lowerBound(const KeyProbe& probe) const noexcept {
   uint32_t high = memberCount;
   while (low < high) {
     uint32_t middle = low + (high - low) / 2;
-    if (CompareKey(slots[middle], probe) < 0) {
+    if (KeyBelow(slots[middle], probe)) {
       low = middle + 1;
     } else {
       high = middle;
