@@ -182,17 +182,13 @@ DataMember& ArrayNode::makeMember(std::string_view key) {
 }
 
 DataMember& ArrayNode::insertMember(uint32_t at, uint64_t prefix, std::string_view key) {
-  growSlots(memberCount + 1);
+  if (memberCount == slotCapacity) growSlots(memberCount + 1);
   DataMember& made = makeMember(key);
-  std::memmove(slots + at + 1, slots + at, sizeof(MemberSlot) * (memberCount - at));
+  if (at < memberCount) {
+    std::memmove(slots + at + 1, slots + at, sizeof(MemberSlot) * (memberCount - at));
+  }
   slots[at] = MemberSlot{prefix, &made};
   ++memberCount;
-  return made;
-}
-
-DataMember& ArrayNode::appendMember(uint64_t prefix, std::string_view key) {
-  DataMember& made = makeMember(key);
-  slots[memberCount++] = MemberSlot{prefix, &made};
   return made;
 }
 
