@@ -27,7 +27,7 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpugixml-dev librapidxml-dev nlohmann-json3-dev libcli11-dev locales)
+          libpugixml-dev librapidxml-dev nlohmann-json3-dev libcli11-dev libxml2-utils locales)
 source scripts/ensure-packages.sh
 ensure_packages "build dependencies" "${packages[@]}"
 [ "$deps_only" -eq 1 ] && exit 0

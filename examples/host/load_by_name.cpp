@@ -1,6 +1,7 @@
-// The example host's other half: loads the module by its name and reaches
-// the exports through their names only, as the messaging client does. It
-// links the DataValue library and the platform, never the module.
+// The example host's other half: loads the module at run time and reaches
+// the exports through their names only, as the messaging client does (it
+// loads tessel.dll by name). It links the DataValue library and the
+// platform, never the module.
 //
 //   example_load_by_name PLATFORM_DIR DATA_DIR
 
@@ -30,9 +31,9 @@ void* FindExport(ModuleHandle module, const char* name) {
 }
 #else
 using ModuleHandle = void*;
-// Found through the program's run path (or LD_LIBRARY_PATH).
+// The installed module's file, which CMake knows: $<TARGET_FILE:Tessel::tessel>.
 ModuleHandle LoadModule() {
-  return dlopen("libtessel.so", RTLD_NOW | RTLD_LOCAL);
+  return dlopen(TESSEL_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
 }
 void* FindExport(ModuleHandle module, const char* name) {
   return dlsym(module, name);

@@ -13,19 +13,21 @@ void AddName(std::vector<std::string>& names, std::string name) {
 void AddFamily(std::vector<std::string>& names, const std::string& key, const DataValue& value) {
   if (value.isArray()) {
     for (auto it = value.membersBegin(); it != value.membersEnd(); ++it) {
-      AddName(names, key + "." + it->first);
+      AddName(names, key + "." + it->first.str());
     }
     for (const DataValue& element : value) {
       if (!element.isArray()) continue;
       for (auto it = element.membersBegin(); it != element.membersEnd(); ++it) {
-        AddName(names, key + "." + it->first);
+        AddName(names, key + "." + it->first.str());
       }
     }
   }
   AddName(names, key);
 }
 
-bool HasMembers(const DataValue& v) { return v.isArray() && v.keyCount() > 0; }
+bool HasMembers(const DataValue& v) {
+  return v.isArray() && v.keyCount() > 0;
+}
 
 void Append(DataValue* result, DataValue item) {
   result->ensureArray();
@@ -58,7 +60,9 @@ std::pair<std::string, std::string> Split(const std::string& text, std::string a
   return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
-std::string Text(const char* text) { return text ? text : ""; }
+std::string Text(const char* text) {
+  return text ? text : "";
+}
 
 const DataValue& MemberOrNull(const DataValue& v, const char* key) {
   static const DataValue null;
@@ -73,14 +77,14 @@ std::vector<std::string> ReferenceMetaNames(const DataValue& value) {
   if (!value.isArray()) return names;
   if (value.keyCount() > 0) {
     for (auto it = value.membersBegin(); it != value.membersEnd(); ++it) {
-      AddFamily(names, it->first, it->second);
+      AddFamily(names, it->first.str(), it->second);
     }
     return names;
   }
   for (const DataValue& element : value) {
     if (!HasMembers(element)) continue;
     auto first = element.membersBegin();
-    AddFamily(names, first->first, first->second);
+    AddFamily(names, first->first.str(), first->second);
   }
   return names;
 }

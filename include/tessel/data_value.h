@@ -16,6 +16,24 @@
 // Key order compares keys byte by byte as unsigned bytes, a proper prefix
 // first ("B" < "a" < "ab" < "b").
 //
+// Building values:
+//
+//   DataValue query = DataValue::table({
+//       {"Context", DataValue::table({{"Type", "Share"}, {"Value", 5}})},
+//       {"Ids", DataValue::list({1, 2.5, true, "three"})}});
+//   query.member("Ids").append(4);
+//   for (const auto& [key, value] : query.members()) std::cout << key << ": " << value;
+//
+// Every integer type converts: a value that fits in 32 bits becomes an
+// integer, any other a number. A pointer other than a text never converts.
+//
+// Where things live: a string of up to 14 bytes sits inside the value itself,
+// a longer one in one block on the heap. A table's sequence is one block that
+// grows by half; its members sit in blocks that never move, reached through
+// one sorted index. So a reference to an element stays valid until the
+// sequence grows, and a reference to a member (or a member's value) stays
+// valid while the table lives, however many members are added to it.
+//
 // Host and module build values from this one definition and must share the C
 // runtime heap. Nothing here is exported by the module: a host links the
 // static library tessel_data (Tessel::data) itself.
@@ -23,16 +41,23 @@
 // A value has no lock: one value must not be used by two threads at once.
 // Copying, assigning, comparing and destroying never recurse on the depth of
 // the value, so a value nested a million levels deep is handled like any other.
+//
+// The header is C++17.
 
 #ifndef TESSEL_DATA_VALUE_H_
 #define TESSEL_DATA_VALUE_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
+#include <initializer_list>
 #include <iosfwd>
-#include <map>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace tessel {
 
@@ -46,19 +71,128 @@ enum class DataType : uint32_t {
   array = 5,
 };
 
+class DataValue;
+struct DataMember;
+class DataValueTreeOps;
+
 namespace internal {
 struct ArrayNode;
+struct MemberSlot;
+class ByteString;
+
+// Integer types that convert to a value: every standard and extended integer
+// type but bool and the character types.
+template <typename T>
+constexpr bool kIsValueInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+    !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>
+#if defined(__cpp_char8_t)
+    && !std::is_same_v<T, char8_t>
+#endif
+    ;
+
+// A value's sixteen bytes: the kind's tag in the last one; before it, the
+// payload. A boolean, integer or number sits at the start; an inline string
+// holds its bytes at the start and its length in byte 14; a heap string or
+// an array keeps a pointer at the start. Moving a value copies the bytes. A
+// key is laid out as a string value.
+constexpr std::size_t kTagByte = 15;
+constexpr std::size_t kInlineLengthByte = 14;
+constexpr std::size_t kMaxInlineBytes = 14;
+// Tags: the DataType numbers, and one more for an inline string.
+constexpr unsigned char kTagNull = 0;
+constexpr unsigned char kTagBoolean = 1;
+constexpr unsigned char kTagInteger = 2;
+constexpr unsigned char kTagNumber = 3;
+constexpr unsigned char kTagHeapString = 4;
+constexpr unsigned char kTagArray = 5;
+constexpr unsigned char kTagInlineString = 6;
+
+// The bytes of a string laid out as above. A heap string's block holds its
+// size, then its bytes, then a NUL.
+inline std::string_view StringBytes(const unsigned char* bytes) noexcept {
+  if (bytes[kTagByte] == kTagInlineString) {
+    return std::string_view(reinterpret_cast<const char*>(bytes), bytes[kInlineLengthByte]);
+  }
+  const char* block;
+  std::memcpy(&block, bytes, sizeof block);
+  std::size_t size;
+  std::memcpy(&size, block, sizeof size);
+  return std::string_view(block + sizeof size, size);
+}
+
+template <typename T>
+constexpr bool FitsInt32(T n) noexcept {
+  if constexpr (std::is_signed_v<T>) {
+    auto wide = static_cast<intmax_t>(n);
+    return wide >= std::numeric_limits<int32_t>::min() &&
+           wide <= std::numeric_limits<int32_t>::max();
+  } else {
+    return static_cast<uintmax_t>(n) <= uintmax_t{std::numeric_limits<int32_t>::max()};
+  }
+}
 }  // namespace internal
+
+// The bytes of a member's key. Reads like a std::string_view.
+class DataKey {
+ public:
+  DataKey(const DataKey&) = delete;
+  DataKey& operator=(const DataKey&) = delete;
+
+  std::string_view view() const noexcept { return internal::StringBytes(bytes_); }
+  operator std::string_view() const noexcept { return view(); }
+  const char* data() const noexcept { return view().data(); }
+  std::size_t size() const noexcept { return view().size(); }
+  bool empty() const noexcept { return size() == 0; }
+  std::string str() const { return std::string(view()); }
+
+  friend bool operator==(const DataKey& a, const DataKey& b) noexcept {
+    return a.view() == b.view();
+  }
+  friend bool operator!=(const DataKey& a, const DataKey& b) noexcept {
+    return a.view() != b.view();
+  }
+  friend bool operator<(const DataKey& a, const DataKey& b) noexcept { return a.view() < b.view(); }
+  friend bool operator==(const DataKey& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(std::string_view a, const DataKey& b) noexcept { return a == b.view(); }
+  friend bool operator!=(const DataKey& a, std::string_view b) noexcept { return a.view() != b; }
+  friend bool operator!=(std::string_view a, const DataKey& b) noexcept { return a != b.view(); }
+  friend bool operator==(const DataKey& a, const char* b) noexcept {
+    return a.view() == std::string_view(b);
+  }
+  friend bool operator!=(const DataKey& a, const char* b) noexcept { return !(a == b); }
+  friend bool operator==(const DataKey& a, const std::string& b) noexcept {
+    return a.view() == std::string_view(b);
+  }
+  friend bool operator!=(const DataKey& a, const std::string& b) noexcept { return !(a == b); }
+  // The key's bytes as they are.
+  friend std::ostream& operator<<(std::ostream& out, const DataKey& key);
+
+ private:
+  friend class DataValue;
+  friend struct DataMember;
+  friend class DataValueTreeOps;
+  friend struct internal::ArrayNode;
+  friend class internal::ByteString;
+  explicit DataKey(std::string_view text);
+  ~DataKey();
+
+  // The layout of a string value's bytes (see DataValue::bytes_).
+  alignas(8) unsigned char bytes_[16];
+};
 
 class DataValue {
  public:
-  // The keyed part: an ordered map whose positions yield `first` (the key) and
-  // `second` (the member's value).
-  using Members = std::map<std::string, DataValue, std::less<>>;
-  using MemberIterator = Members::iterator;
-  using ConstMemberIterator = Members::const_iterator;
   using Iterator = DataValue*;
   using ConstIterator = const DataValue*;
+  template <bool kConst>
+  class BasicMemberIterator;
+  using MemberIterator = BasicMemberIterator<false>;
+  using ConstMemberIterator = BasicMemberIterator<true>;
+  template <bool kConst>
+  class BasicMemberRange;
+  using Members = BasicMemberRange<false>;
+  using ConstMembers = BasicMemberRange<true>;
 
   // Limits of one value's parts. Going past them throws std::length_error.
   static constexpr uint32_t kMaxElements = 153'391'689;
@@ -66,19 +200,33 @@ class DataValue {
 
   // ---- Life cycle -------------------------------------------------------
 
-  DataValue() noexcept : type_(DataType::null), payload_{} {}
-  explicit DataValue(bool b) noexcept : type_(DataType::boolean) { payload_.boolean = b ? 1 : 0; }
-  explicit DataValue(int32_t i) noexcept : type_(DataType::integer) { payload_.integer = i; }
-  explicit DataValue(double d) noexcept : type_(DataType::number) { payload_.number = d; }
-  explicit DataValue(std::string_view bytes);
-  explicit DataValue(const char* text) : DataValue(std::string_view(text ? text : "")) {}
+  DataValue() noexcept : bytes_{} {}
+  template <typename T, std::enable_if_t<std::is_same_v<T, bool>, int> = 0>
+  DataValue(T b) noexcept : bytes_{} {  // only bool itself: a pointer does not convert
+    setBoolean(b);
+  }
+  template <typename T, std::enable_if_t<internal::kIsValueInteger<T>, int> = 0>
+  DataValue(T n) noexcept : bytes_{} {
+    setWhole(n);
+  }
+  DataValue(double d) noexcept : bytes_{} { setNumber(d); }
+  DataValue(std::string_view bytes);
+  DataValue(const std::string& bytes) : DataValue(std::string_view(bytes)) {}
+  DataValue(const char* text) : DataValue(std::string_view(text ? text : "")) {}
+  DataValue(std::nullptr_t) = delete;  // say DataValue() for null
+
+  // A sequence of these elements; a table of these members (a key given
+  // twice keeps its last value).
+  static DataValue list(std::initializer_list<DataValue> elements);
+  static DataValue table(std::initializer_list<std::pair<std::string_view, DataValue>> members);
 
   DataValue(const DataValue& other);
-  DataValue(DataValue&& other) noexcept : type_(other.type_), payload_(other.payload_) {
-    other.type_ = DataType::null;
+  DataValue(DataValue&& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.bytes_[kTagByte] = kTagNull;
   }
   ~DataValue() {
-    if (type_ >= DataType::string) releaseOwned();
+    if (bytes_[kTagByte] >= kTagHeapString) releaseOwned();
   }
 
   // Every assignment releases what the target held and returns the target.
@@ -86,13 +234,27 @@ class DataValue {
   // and a value may be assigned one of its own members.
   DataValue& operator=(const DataValue& other);
   DataValue& operator=(DataValue&& other) noexcept;
-  DataValue& operator=(int32_t i) noexcept;
-  DataValue& operator=(bool b) noexcept;
-  DataValue& operator=(double d) noexcept;
+  template <typename T, std::enable_if_t<std::is_same_v<T, bool>, int> = 0>
+  DataValue& operator=(T b) noexcept {
+    reset();
+    setBoolean(b);
+    return *this;
+  }
+  template <typename T, std::enable_if_t<internal::kIsValueInteger<T>, int> = 0>
+  DataValue& operator=(T n) noexcept {
+    reset();
+    setWhole(n);
+    return *this;
+  }
+  DataValue& operator=(double d) noexcept {
+    reset();
+    setNumber(d);
+    return *this;
+  }
   DataValue& operator=(std::string_view bytes);  // a byte string, NULs included
   DataValue& operator=(const std::string& bytes) { return *this = std::string_view(bytes); }
-  DataValue& operator=(std::string&& bytes);
   DataValue& operator=(const char* text);  // zero-ended text; null reads as ""
+  DataValue& operator=(std::nullptr_t) = delete;
 
   // Releases everything the value owns; the value becomes null.
   void reset() noexcept;
@@ -100,9 +262,16 @@ class DataValue {
 
   // ---- Inspection (never changes the value) -------------------------------
 
-  DataType type() const noexcept { return type_; }
-  bool isNull() const noexcept { return type_ == DataType::null; }
-  bool isArray() const noexcept { return type_ == DataType::array; }
+  DataType type() const noexcept {
+    return bytes_[kTagByte] == kTagInlineString ? DataType::string
+                                                : static_cast<DataType>(bytes_[kTagByte]);
+  }
+  bool isNull() const noexcept { return bytes_[kTagByte] == kTagNull; }
+  bool isBoolean() const noexcept { return bytes_[kTagByte] == kTagBoolean; }
+  bool isInteger() const noexcept { return bytes_[kTagByte] == kTagInteger; }
+  bool isNumber() const noexcept { return bytes_[kTagByte] == kTagNumber; }
+  bool isString() const noexcept { return type() == DataType::string; }
+  bool isArray() const noexcept { return bytes_[kTagByte] == kTagArray; }
   // Elements of the sequence part; 0 for every kind but array.
   int32_t size() const noexcept;
   // Members of the keyed part; 0 for every kind but array.
@@ -111,15 +280,28 @@ class DataValue {
   uint32_t capacity() const noexcept;
 
   // Payloads, for hosts that walk a value. Each yields its kind's payload, or
-  // false / 0 / the empty string for a value of another kind.
-  bool boolValue() const noexcept { return type_ == DataType::boolean && payload_.boolean != 0; }
-  int32_t intValue() const noexcept { return type_ == DataType::integer ? payload_.integer : 0; }
-  double numberValue() const noexcept { return type_ == DataType::number ? payload_.number : 0.0; }
-  const std::string& stringValue() const noexcept;
+  // false / 0 / the empty string for a value of another kind. The bytes of a
+  // string stay valid until the value changes.
+  bool boolValue() const noexcept { return isBoolean() && bytes_[0] != 0; }
+  int32_t intValue() const noexcept {
+    int32_t i = 0;
+    if (isInteger()) std::memcpy(&i, bytes_, sizeof i);
+    return i;
+  }
+  double numberValue() const noexcept {
+    double d = 0.0;
+    if (isNumber()) std::memcpy(&d, bytes_, sizeof d);
+    return d;
+  }
+  std::string_view stringValue() const noexcept {
+    return isString() ? internal::StringBytes(bytes_) : std::string_view();
+  }
 
   // The member under `key`, or null when the value is not an array or has no
   // such member. Never creates anything.
   const DataValue* find(std::string_view key) const noexcept;
+  DataValue* find(std::string_view key) noexcept;
+  bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
   // The element at `index`, or null when there is none.
   const DataValue* element(uint32_t index) const noexcept;
 
@@ -127,10 +309,17 @@ class DataValue {
 
   // A value that is not an array becomes an empty array; its content is lost.
   void ensureArray();
+  // Room for `more` members beyond the present ones (after ensureArray), so
+  // that adding them allocates nothing for the keyed part. Throws
+  // std::length_error past the member limit.
+  void reserveMembers(uint32_t more);
   // The element at `index`, growing the sequence with null elements up to it.
   // at(size()) appends one null element. Throws std::length_error for an
   // index of kMaxElements or more (after ensureArray, sequence unchanged).
   DataValue& at(uint32_t index);
+  // Appends `value` behind the last element (after ensureArray) and returns
+  // the new element. On a failure the sequence is as it was.
+  DataValue& append(DataValue value);
   // The member under `key`, created null when absent.
   DataValue& member(std::string_view key);
   DataValue& member(const char* key) { return member(std::string_view(key ? key : "")); }
@@ -142,6 +331,10 @@ class DataValue {
   Iterator end() noexcept;
   ConstIterator begin() const noexcept;
   ConstIterator end() const noexcept;
+  // The members in key order, as DataMember {first: key, second: value}:
+  //   for (auto& [key, value] : v.members()) ...
+  Members members() noexcept;
+  ConstMembers members() const noexcept;
   MemberIterator membersBegin() noexcept;
   MemberIterator membersEnd() noexcept;
   ConstMemberIterator membersBegin() const noexcept;
@@ -168,26 +361,137 @@ class DataValue {
 
   // Deep equality: same kind and payload, elements and members equal in order.
   friend bool operator==(const DataValue& a, const DataValue& b);
+  friend bool operator!=(const DataValue& a, const DataValue& b) { return !(a == b); }
+
+ private:
+  friend struct internal::ArrayNode;
+  friend class internal::ByteString;
+  friend class DataValueTreeOps;
+
+  // The sixteen bytes: see internal::kTagByte.
+  static constexpr std::size_t kTagByte = internal::kTagByte;
+  static constexpr unsigned char kTagNull = internal::kTagNull;
+  static constexpr unsigned char kTagBoolean = internal::kTagBoolean;
+  static constexpr unsigned char kTagInteger = internal::kTagInteger;
+  static constexpr unsigned char kTagNumber = internal::kTagNumber;
+  static constexpr unsigned char kTagHeapString = internal::kTagHeapString;
+  static constexpr unsigned char kTagArray = internal::kTagArray;
+  static constexpr unsigned char kTagInlineString = internal::kTagInlineString;
+
+  void setBoolean(bool b) noexcept {
+    bytes_[0] = b ? 1 : 0;
+    bytes_[kTagByte] = kTagBoolean;
+  }
+  template <typename T>
+  void setWhole(T n) noexcept {
+    if (internal::FitsInt32(n)) {
+      auto i = static_cast<int32_t>(n);
+      std::memcpy(bytes_, &i, sizeof i);
+      bytes_[kTagByte] = kTagInteger;
+    } else {
+      setNumber(static_cast<double>(n));
+    }
+  }
+  void setNumber(double d) noexcept {
+    std::memcpy(bytes_, &d, sizeof d);
+    bytes_[kTagByte] = kTagNumber;
+  }
+  internal::ArrayNode* arrayNode() const noexcept {
+    internal::ArrayNode* node;
+    std::memcpy(&node, bytes_, sizeof node);
+    return node;
+  }
+  void releaseOwned() noexcept;
+  void becomeArray(uint32_t memberRoom);
+
+  alignas(8) unsigned char bytes_[16];
+};
+
+// One member of a table: `first` is its key, `second` its value.
+struct DataMember {
+  const DataKey first;
+  DataValue second;
 
  private:
   friend struct internal::ArrayNode;
   friend class DataValueTreeOps;
+  explicit DataMember(std::string_view key) : first(key) {}
+  DataMember(std::string_view key, const DataValue& value) : first(key), second(value) {}
+};
 
-  void releaseOwned() noexcept;
+namespace internal {
+// An entry of a table's sorted index: the first eight key bytes as a number
+// (so most comparisons need no other read) and the member.
+struct MemberSlot {
+  uint64_t prefix;
+  DataMember* member;
+};
+}  // namespace internal
 
-  // Only the alternative of the current kind is alive. Strings and arrays
-  // live behind a pointer so that a value stays two words wide; a moved value
-  // hands its pointer over.
-  union Payload {
-    uint8_t boolean;
-    int32_t integer;
-    double number;
-    std::string* string;
-    internal::ArrayNode* array;
-  };
+template <bool kConst>
+class DataValue::BasicMemberIterator {
+ public:
+  using iterator_category = std::bidirectional_iterator_tag;
+  using value_type = DataMember;
+  using difference_type = std::ptrdiff_t;
+  using pointer = std::conditional_t<kConst, const DataMember*, DataMember*>;
+  using reference = std::conditional_t<kConst, const DataMember&, DataMember&>;
 
-  DataType type_;
-  Payload payload_;
+  BasicMemberIterator() noexcept = default;
+  template <bool kOther, std::enable_if_t<kConst && !kOther, int> = 0>
+  BasicMemberIterator(const BasicMemberIterator<kOther>& other) noexcept : slot_(other.slot_) {}
+
+  reference operator*() const noexcept { return *slot_->member; }
+  pointer operator->() const noexcept { return slot_->member; }
+  BasicMemberIterator& operator++() noexcept {
+    ++slot_;
+    return *this;
+  }
+  BasicMemberIterator operator++(int) noexcept {
+    BasicMemberIterator before = *this;
+    ++slot_;
+    return before;
+  }
+  BasicMemberIterator& operator--() noexcept {
+    --slot_;
+    return *this;
+  }
+  BasicMemberIterator operator--(int) noexcept {
+    BasicMemberIterator before = *this;
+    --slot_;
+    return before;
+  }
+  friend bool operator==(const BasicMemberIterator& a, const BasicMemberIterator& b) noexcept {
+    return a.slot_ == b.slot_;
+  }
+  friend bool operator!=(const BasicMemberIterator& a, const BasicMemberIterator& b) noexcept {
+    return a.slot_ != b.slot_;
+  }
+
+ private:
+  friend class DataValue;
+  template <bool>
+  friend class BasicMemberIterator;
+  template <bool>
+  friend class BasicMemberRange;
+  explicit BasicMemberIterator(const internal::MemberSlot* slot) noexcept : slot_(slot) {}
+  const internal::MemberSlot* slot_ = nullptr;
+};
+
+template <bool kConst>
+class DataValue::BasicMemberRange {
+ public:
+  using iterator = BasicMemberIterator<kConst>;
+  iterator begin() const noexcept { return begin_; }
+  iterator end() const noexcept { return end_; }
+  std::size_t size() const noexcept { return static_cast<std::size_t>(end_.slot_ - begin_.slot_); }
+  bool empty() const noexcept { return begin_ == end_; }
+
+ private:
+  friend class DataValue;
+  BasicMemberRange(iterator b, iterator e) noexcept : begin_(b), end_(e) {}
+  iterator begin_;
+  iterator end_;
 };
 
 inline void swap(DataValue& a, DataValue& b) noexcept {

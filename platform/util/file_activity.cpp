@@ -1,5 +1,6 @@
 #include "util/file_activity.h"
 
+#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -8,8 +9,8 @@ namespace {
 
 struct Log {
   std::mutex mutex;
-  std::vector<control::FileActivity> entries;
-  std::uint64_t first_number = 0;  // the number of entries[0]; grows with each reset
+  std::deque<control::FileActivity> entries;
+  std::uint64_t first_number = 0;  // the number of entries[0]
 };
 
 Log& State() {
@@ -23,6 +24,10 @@ std::uint64_t RecordFileOpen(control::FileActivity activity) {
   Log& log = State();
   std::lock_guard<std::mutex> lock(log.mutex);
   log.entries.push_back(std::move(activity));
+  if (log.entries.size() > control::kActivityLogSize) {
+    log.entries.pop_front();
+    ++log.first_number;
+  }
   return log.first_number + log.entries.size() - 1;
 }
 
@@ -36,11 +41,11 @@ void MarkFileRead(std::uint64_t number) noexcept {
 std::vector<control::FileActivity> FileActivityLog() {
   Log& log = State();
   std::lock_guard<std::mutex> lock(log.mutex);
-  return log.entries;
+  return std::vector<control::FileActivity>(log.entries.begin(), log.entries.end());
 }
 
 void ResetFileActivity() {
-  std::vector<control::FileActivity> old;  // freed after the lock is released
+  std::deque<control::FileActivity> old;  // freed after the lock is released
   Log& log = State();
   std::lock_guard<std::mutex> lock(log.mutex);
   log.first_number += log.entries.size();

@@ -11,11 +11,12 @@
 
 namespace nimbo::internal {
 
-// Appends one open to the log and returns its number, for MarkFileRead.
+// Appends one open to the log, dropping the oldest past
+// control::kActivityLogSize, and returns its number, for MarkFileRead.
 // Called before the file is opened, so that a failure to record holds nothing.
 std::uint64_t RecordFileOpen(control::FileActivity activity);
-// Marks the open with this number as read; a number from before the last
-// reset is ignored. Allocates nothing.
+// Marks the open with this number as read; a number no longer in the log
+// (dropped, or from before the last reset) is ignored. Allocates nothing.
 void MarkFileRead(std::uint64_t number) noexcept;
 
 std::vector<control::FileActivity> FileActivityLog();

@@ -1,5 +1,6 @@
 #include "xml/parse_log.h"
 
+#include <deque>
 #include <mutex>
 
 namespace nimbo::internal {
@@ -7,7 +8,7 @@ namespace {
 
 struct Log {
   std::mutex mutex;
-  std::vector<control::XmlParse> entries;
+  std::deque<control::XmlParse> entries;
 };
 
 Log& State() {
@@ -21,16 +22,17 @@ void RecordXmlParse(std::size_t length, bool well_formed) {
   Log& log = State();
   std::lock_guard<std::mutex> lock(log.mutex);
   log.entries.push_back({length, well_formed});
+  if (log.entries.size() > control::kActivityLogSize) log.entries.pop_front();
 }
 
 std::vector<control::XmlParse> XmlParseLog() {
   Log& log = State();
   std::lock_guard<std::mutex> lock(log.mutex);
-  return log.entries;
+  return std::vector<control::XmlParse>(log.entries.begin(), log.entries.end());
 }
 
 void ResetXmlParseLog() {
-  std::vector<control::XmlParse> old;  // freed after the lock is released
+  std::deque<control::XmlParse> old;  // freed after the lock is released
   Log& log = State();
   std::lock_guard<std::mutex> lock(log.mutex);
   old.swap(log.entries);

@@ -3,22 +3,94 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
 #include "array_node.h"
+#include "byte_string.h"
 #include "number_text.h"
 #include "tree_ops.h"
 
 namespace tessel {
 
 using internal::ArrayNode;
+using internal::ByteString;
+using internal::MemberChunk;
+using internal::MemberSlot;
 
 namespace internal {
+
+// ---- Byte strings -----------------------------------------------------------
+
+void ByteString::Store(unsigned char* bytes, std::string_view text) {
+  if (text.size() <= kMaxInlineBytes) {
+    std::memset(bytes, 0, kTagByte);
+    if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
+    bytes[kInlineLengthByte] = static_cast<unsigned char>(text.size());
+    bytes[kTagByte] = kTagInlineString;
+    return;
+  }
+  std::size_t size = text.size();
+  auto* block = static_cast<char*>(::operator new(sizeof size + size + 1));
+  std::memcpy(block, &size, sizeof size);
+  std::memcpy(block + sizeof size, text.data(), size);
+  block[sizeof size + size] = '\0';
+  std::memcpy(bytes, &block, sizeof block);
+  bytes[kTagByte] = kTagHeapString;
+}
+
+void ByteString::Release(unsigned char* bytes) noexcept {
+  if (bytes[kTagByte] != kTagHeapString) return;
+  char* block;
+  std::memcpy(&block, bytes, sizeof block);
+  ::operator delete(block);
+}
+
+// ---- Array payloads ---------------------------------------------------------
+
+static_assert(sizeof(ArrayNode) % alignof(MemberChunk) == 0);
+static_assert(sizeof(MemberChunk) % alignof(DataMember) == 0);
+static_assert(sizeof(DataMember) % alignof(MemberSlot) == 0);
+
+MemberSlot* ArrayNode::inlineSlots() noexcept {
+  return reinterpret_cast<MemberSlot*>(inlineChunk()->members() + inlineRoom);
+}
+
+ArrayNode* ArrayNode::Create(uint32_t memberRoom) {
+  std::size_t bytes = sizeof(ArrayNode);
+  if (memberRoom > 0) {
+    bytes += sizeof(MemberChunk) + (sizeof(DataMember) + sizeof(MemberSlot)) * memberRoom;
+  }
+  auto* node = new (::operator new(bytes)) ArrayNode();
+  if (memberRoom > 0) {
+    node->inlineRoom = memberRoom;
+    MemberChunk* chunk = node->inlineChunk();
+    chunk->previous = nullptr;
+    chunk->used = 0;
+    chunk->capacity = memberRoom;
+    node->chunks = chunk;
+    node->slots = node->inlineSlots();
+    node->slotCapacity = memberRoom;
+  }
+  return node;
+}
+
+void ArrayNode::Destroy(ArrayNode* node) noexcept {
+  node->~ArrayNode();
+  ::operator delete(node);
+}
 
 ArrayNode::~ArrayNode() {
   for (uint32_t i = 0; i < count; ++i) items[i].~DataValue();
   ::operator delete(items);
+  MemberChunk* own = inlineRoom > 0 ? inlineChunk() : nullptr;
+  while (chunks != nullptr) {
+    MemberChunk* chunk = chunks;
+    chunks = chunk->previous;
+    DataMember* members = chunk->members();
+    for (uint32_t i = 0; i < chunk->used; ++i) members[i].~DataMember();
+    if (chunk != own) ::operator delete(chunk);
+  }
+  if (inlineRoom == 0 || slots != inlineSlots()) ::operator delete(slots);
 }
 
 void ArrayNode::growTo(uint32_t required) {
@@ -28,9 +100,9 @@ void ArrayNode::growTo(uint32_t required) {
                                   ? required
                                   : std::max(static_cast<uint32_t>(grown), required);
     auto* fresh = static_cast<DataValue*>(::operator new(sizeof(DataValue) * fresh_capacity));
-    // A moved-from value is null and owns nothing, so the old slots need no
-    // destruction.
-    for (uint32_t i = 0; i < count; ++i) new (&fresh[i]) DataValue(std::move(items[i]));
+    // Values move by their bytes, and a moved-from value owns nothing, so the
+    // old slots need no destruction.
+    if (count > 0) std::memcpy(static_cast<void*>(fresh), items, sizeof(DataValue) * count);
     ::operator delete(items);
     items = fresh;
     capacity = fresh_capacity;
@@ -39,50 +111,144 @@ void ArrayNode::growTo(uint32_t required) {
   count = required;
 }
 
+uint32_t ArrayNode::lowerBound(uint64_t prefix, std::string_view key) const noexcept {
+  uint32_t low = 0;
+  uint32_t high = memberCount;
+  while (low < high) {
+    uint32_t middle = low + (high - low) / 2;
+    const MemberSlot& slot = slots[middle];
+    bool below = slot.prefix != prefix ? slot.prefix < prefix : slot.member->first.view() < key;
+    if (below) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+DataMember* ArrayNode::findMember(std::string_view key) const noexcept {
+  uint64_t prefix = ByteString::Prefix(key);
+  uint32_t at = lowerBound(prefix, key);
+  if (at == memberCount) return nullptr;
+  const MemberSlot& slot = slots[at];
+  if (slot.prefix != prefix || slot.member->first.view() != key) return nullptr;
+  return slot.member;
+}
+
+void ArrayNode::growSlots(uint32_t required) {
+  if (required <= slotCapacity) return;
+  uint64_t grown = std::max<uint64_t>(uint64_t{slotCapacity} * 2, 4);
+  auto fresh_capacity = static_cast<uint32_t>(
+      std::min<uint64_t>(std::max<uint64_t>(grown, required), DataValue::kMaxMembers));
+  auto* fresh = static_cast<MemberSlot*>(::operator new(sizeof(MemberSlot) * fresh_capacity));
+  if (memberCount > 0) std::memcpy(fresh, slots, sizeof(MemberSlot) * memberCount);
+  if (inlineRoom == 0 || slots != inlineSlots()) ::operator delete(slots);
+  slots = fresh;
+  slotCapacity = fresh_capacity;
+}
+
+void ArrayNode::reserveMembers(uint32_t more) {
+  growSlots(memberCount + more);
+  if (chunks != nullptr && chunks->capacity - chunks->used >= more) return;
+  auto* chunk = static_cast<MemberChunk*>(
+      ::operator new (sizeof(MemberChunk) + sizeof(DataMember) * std::size_t{more}));
+  chunk->previous = chunks;
+  chunk->used = 0;
+  chunk->capacity = more;
+  chunks = chunk;
+}
+
+DataMember& ArrayNode::makeMember(std::string_view key) {
+  if (chunks == nullptr || chunks->used == chunks->capacity) {
+    // Each block as large as the table so far: few blocks, little spare room.
+    uint32_t room =
+        std::min(std::max<uint32_t>(memberCount, 4), DataValue::kMaxMembers - memberCount);
+    reserveMembers(room);
+  }
+  DataMember* made = new (chunks->members() + chunks->used) DataMember(key);
+  ++chunks->used;
+  return *made;
+}
+
+DataMember& ArrayNode::insertMember(uint32_t at, uint64_t prefix, std::string_view key) {
+  growSlots(memberCount + 1);
+  DataMember& made = makeMember(key);
+  std::memmove(slots + at + 1, slots + at, sizeof(MemberSlot) * (memberCount - at));
+  slots[at] = MemberSlot{prefix, &made};
+  ++memberCount;
+  return made;
+}
+
+DataMember& ArrayNode::appendMember(uint64_t prefix, std::string_view key) {
+  DataMember& made = makeMember(key);
+  slots[memberCount++] = MemberSlot{prefix, &made};
+  return made;
+}
+
 }  // namespace internal
 
-namespace {
-
-const std::string& EmptyString() {
-  static const std::string empty;
-  return empty;
+DataKey::DataKey(std::string_view text) : bytes_{} {
+  ByteString::Store(bytes_, text);
 }
 
-DataValue::Members& EmptyMembers() {
-  // Never changed: its range is empty, and nothing inserts through it.
-  static DataValue::Members empty;
-  return empty;
+DataKey::~DataKey() {
+  ByteString::Release(bytes_);
 }
-
-}  // namespace
 
 // ---- Life cycle -------------------------------------------------------------
 
-DataValue::DataValue(std::string_view bytes) : type_(DataType::string) {
-  payload_.string = new std::string(bytes);
+DataValue::DataValue(std::string_view bytes) : bytes_{} {
+  ByteString::Store(bytes_, bytes);
 }
 
-DataValue::DataValue(const DataValue& other) : type_(other.type_) {
-  switch (type_) {
-    case DataType::string:
-      payload_.string = new std::string(*other.payload_.string);
+DataValue DataValue::list(std::initializer_list<DataValue> elements) {
+  DataValue made;
+  made.ensureArray();
+  if (elements.size() == 0) return made;
+  if (elements.size() >= kMaxElements)
+    throw std::length_error("DataValue::list: too many elements");
+  ArrayNode& node = *made.arrayNode();
+  node.items = static_cast<DataValue*>(::operator new(sizeof(DataValue) * elements.size()));
+  node.capacity = static_cast<uint32_t>(elements.size());
+  for (const DataValue& element : elements) {
+    new (&node.items[node.count]) DataValue(element);
+    ++node.count;  // what is built stays releasable
+  }
+  return made;
+}
+
+DataValue DataValue::table(std::initializer_list<std::pair<std::string_view, DataValue>> members) {
+  DataValue made;
+  made.becomeArray(static_cast<uint32_t>(std::min<std::size_t>(members.size(), kMaxMembers)));
+  for (const auto& [key, value] : members) made.member(key) = value;
+  return made;
+}
+
+DataValue::DataValue(const DataValue& other) : bytes_{} {
+  switch (other.bytes_[kTagByte]) {
+    case kTagHeapString:
+      ByteString::Store(bytes_, other.stringValue());
       break;
-    case DataType::array:
-      payload_.array = DataValueTreeOps::clone(*other.payload_.array);
+    case kTagArray: {
+      ArrayNode* node = DataValueTreeOps::clone(*other.arrayNode());
+      std::memcpy(bytes_, &node, sizeof node);
+      bytes_[kTagByte] = kTagArray;
       break;
+    }
     default:
-      payload_ = other.payload_;
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
       break;
   }
 }
 
 void DataValue::releaseOwned() noexcept {
-  if (type_ == DataType::string) {
-    delete payload_.string;
-  } else if (type_ == DataType::array) {
-    DataValueTreeOps::destroy(payload_.array);
+  if (bytes_[kTagByte] == kTagHeapString) {
+    ByteString::Release(bytes_);
+  } else if (bytes_[kTagByte] == kTagArray) {
+    DataValueTreeOps::destroy(arrayNode());
   }
-  type_ = DataType::null;
+  bytes_[kTagByte] = kTagNull;
 }
 
 DataValue& DataValue::operator=(const DataValue& other) {
@@ -98,48 +264,14 @@ DataValue& DataValue::operator=(DataValue&& other) noexcept {
   return *this;
 }
 
-DataValue& DataValue::operator=(int32_t i) noexcept {
-  reset();
-  type_ = DataType::integer;
-  payload_.integer = i;
-  return *this;
-}
-
-DataValue& DataValue::operator=(bool b) noexcept {
-  reset();
-  type_ = DataType::boolean;
-  payload_.boolean = b ? 1 : 0;
-  return *this;
-}
-
-DataValue& DataValue::operator=(double d) noexcept {
-  reset();
-  type_ = DataType::number;
-  payload_.number = d;
-  return *this;
-}
-
 DataValue& DataValue::operator=(std::string_view bytes) {
-  if (type_ == DataType::string) {
-    payload_.string->assign(bytes.data(), bytes.size());
+  if (bytes_[kTagByte] < kTagHeapString) {  // owns nothing, so `bytes` is not its own
+    ByteString::Store(bytes_, bytes);
     return *this;
   }
-  auto* text = new std::string(bytes);
-  reset();
-  type_ = DataType::string;
-  payload_.string = text;
-  return *this;
-}
-
-DataValue& DataValue::operator=(std::string&& bytes) {
-  if (type_ == DataType::string) {
-    *payload_.string = std::move(bytes);
-    return *this;
-  }
-  auto* text = new std::string(std::move(bytes));
-  reset();
-  type_ = DataType::string;
-  payload_.string = text;
+  // Laid out aside first: `bytes` may be this value's own.
+  DataValue text(bytes);
+  swap(text);
   return *this;
 }
 
@@ -148,111 +280,153 @@ DataValue& DataValue::operator=(const char* text) {
 }
 
 void DataValue::reset() noexcept {
-  if (type_ >= DataType::string) releaseOwned();
-  type_ = DataType::null;
+  if (bytes_[kTagByte] >= kTagHeapString) releaseOwned();
+  bytes_[kTagByte] = kTagNull;
 }
 
 void DataValue::swap(DataValue& other) noexcept {
-  std::swap(type_, other.type_);
-  std::swap(payload_, other.payload_);
+  unsigned char held[sizeof bytes_];
+  std::memcpy(held, bytes_, sizeof bytes_);
+  std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+  std::memcpy(other.bytes_, held, sizeof bytes_);
 }
 
 // ---- Inspection -------------------------------------------------------------
 
 int32_t DataValue::size() const noexcept {
-  return isArray() ? static_cast<int32_t>(payload_.array->count) : 0;
+  return isArray() ? static_cast<int32_t>(arrayNode()->count) : 0;
 }
 
 int32_t DataValue::keyCount() const noexcept {
-  return isArray() ? static_cast<int32_t>(payload_.array->members.size()) : 0;
+  return isArray() ? static_cast<int32_t>(arrayNode()->memberCount) : 0;
 }
 
 uint32_t DataValue::capacity() const noexcept {
-  return isArray() ? payload_.array->capacity : 0;
-}
-
-const std::string& DataValue::stringValue() const noexcept {
-  return type_ == DataType::string ? *payload_.string : EmptyString();
+  return isArray() ? arrayNode()->capacity : 0;
 }
 
 const DataValue* DataValue::find(std::string_view key) const noexcept {
   if (!isArray()) return nullptr;
-  const Members& members = payload_.array->members;
-  auto it = members.find(key);
-  return it == members.end() ? nullptr : &it->second;
+  DataMember* found = arrayNode()->findMember(key);
+  return found ? &found->second : nullptr;
+}
+
+DataValue* DataValue::find(std::string_view key) noexcept {
+  if (!isArray()) return nullptr;
+  DataMember* found = arrayNode()->findMember(key);
+  return found ? &found->second : nullptr;
 }
 
 const DataValue* DataValue::element(uint32_t index) const noexcept {
-  if (!isArray() || index >= payload_.array->count) return nullptr;
-  return &payload_.array->items[index];
+  if (!isArray() || index >= arrayNode()->count) return nullptr;
+  return &arrayNode()->items[index];
 }
 
 // ---- Access -----------------------------------------------------------------
 
 void DataValue::ensureArray() {
-  if (isArray()) return;
-  auto* node = new ArrayNode();  // before the release: a failure changes nothing
+  if (!isArray()) becomeArray(0);
+}
+
+void DataValue::becomeArray(uint32_t memberRoom) {
+  // Made before the release: a failure changes nothing.
+  ArrayNode* node = ArrayNode::Create(memberRoom);
   reset();
-  type_ = DataType::array;
-  payload_.array = node;
+  std::memcpy(bytes_, &node, sizeof node);
+  bytes_[kTagByte] = kTagArray;
+}
+
+void DataValue::reserveMembers(uint32_t more) {
+  uint32_t present = isArray() ? arrayNode()->memberCount : 0;
+  if (more > kMaxMembers - present) {
+    throw std::length_error("DataValue::reserveMembers: past the member limit");
+  }
+  if (!isArray()) return becomeArray(more);
+  if (more > 0) arrayNode()->reserveMembers(more);
 }
 
 DataValue& DataValue::at(uint32_t index) {
   ensureArray();
   if (index >= kMaxElements) throw std::length_error("DataValue::at: index past the element limit");
-  ArrayNode& node = *payload_.array;
+  ArrayNode& node = *arrayNode();
   if (index >= node.count) node.growTo(index + 1);
   return node.items[index];
 }
 
+DataValue& DataValue::append(DataValue value) {
+  ensureArray();
+  ArrayNode& node = *arrayNode();
+  if (node.count >= kMaxElements) {
+    throw std::length_error("DataValue::append: sequence at its element limit");
+  }
+  node.growTo(node.count + 1);
+  DataValue& appended = node.items[node.count - 1];
+  appended.swap(value);
+  return appended;
+}
+
 DataValue& DataValue::member(std::string_view key) {
   ensureArray();
-  Members& members = payload_.array->members;
-  auto it = members.lower_bound(key);
-  if (it != members.end() && it->first == key) return it->second;
-  if (members.size() >= kMaxMembers) {
+  ArrayNode& node = *arrayNode();
+  uint64_t prefix = ByteString::Prefix(key);
+  // Tables are often filled in key order: a key past the last goes behind it.
+  uint32_t at = node.memberCount;
+  if (at > 0) {
+    const MemberSlot& last = node.slots[at - 1];
+    bool past = last.prefix != prefix ? last.prefix < prefix : last.member->first.view() < key;
+    if (!past) at = node.lowerBound(prefix, key);
+  }
+  if (at < node.memberCount) {
+    const MemberSlot& slot = node.slots[at];
+    if (slot.prefix == prefix && slot.member->first.view() == key) return slot.member->second;
+  }
+  if (node.memberCount >= kMaxMembers) {
     throw std::length_error("DataValue::member: keyed part at its member limit");
   }
-  return members.emplace_hint(it, std::piecewise_construct, std::forward_as_tuple(key),
-                              std::forward_as_tuple())
-      ->second;
+  return node.insertMember(at, prefix, key).second;
 }
 
 // ---- Iteration --------------------------------------------------------------
 
 DataValue::Iterator DataValue::begin() noexcept {
-  return isArray() ? payload_.array->items : nullptr;
+  return isArray() ? arrayNode()->items : nullptr;
 }
 DataValue::Iterator DataValue::end() noexcept {
-  return isArray() ? payload_.array->items + payload_.array->count : nullptr;
+  return isArray() ? arrayNode()->items + arrayNode()->count : nullptr;
 }
 DataValue::ConstIterator DataValue::begin() const noexcept {
-  return isArray() ? payload_.array->items : nullptr;
+  return isArray() ? arrayNode()->items : nullptr;
 }
 DataValue::ConstIterator DataValue::end() const noexcept {
-  return isArray() ? payload_.array->items + payload_.array->count : nullptr;
+  return isArray() ? arrayNode()->items + arrayNode()->count : nullptr;
 }
 DataValue::MemberIterator DataValue::membersBegin() noexcept {
-  return isArray() ? payload_.array->members.begin() : EmptyMembers().begin();
+  return MemberIterator(isArray() ? arrayNode()->slots : nullptr);
 }
 DataValue::MemberIterator DataValue::membersEnd() noexcept {
-  return isArray() ? payload_.array->members.end() : EmptyMembers().end();
+  return MemberIterator(isArray() ? arrayNode()->slots + arrayNode()->memberCount : nullptr);
 }
 DataValue::ConstMemberIterator DataValue::membersBegin() const noexcept {
-  return isArray() ? payload_.array->members.cbegin() : EmptyMembers().cbegin();
+  return ConstMemberIterator(isArray() ? arrayNode()->slots : nullptr);
 }
 DataValue::ConstMemberIterator DataValue::membersEnd() const noexcept {
-  return isArray() ? payload_.array->members.cend() : EmptyMembers().cend();
+  return ConstMemberIterator(isArray() ? arrayNode()->slots + arrayNode()->memberCount : nullptr);
+}
+DataValue::Members DataValue::members() noexcept {
+  return Members(membersBegin(), membersEnd());
+}
+DataValue::ConstMembers DataValue::members() const noexcept {
+  return ConstMembers(membersBegin(), membersEnd());
 }
 
 // ---- Readings ---------------------------------------------------------------
 
 int32_t DataValue::asInt(int32_t fallback) const {
-  switch (type_) {
+  switch (type()) {
     case DataType::integer:
-      return payload_.integer;
+      return intValue();
     case DataType::number:
-      return internal::TruncateToInt32(payload_.number);
+      return internal::TruncateToInt32(numberValue());
     case DataType::string: {
       double number = 0;
       return parseNumber(number) ? internal::TruncateToInt32(number) : fallback;
@@ -263,9 +437,9 @@ int32_t DataValue::asInt(int32_t fallback) const {
 }
 
 std::string DataValue::asString(std::string_view fallback) const {
-  switch (type_) {
+  switch (type()) {
     case DataType::boolean:
-      return payload_.boolean != 0 ? "true" : "false";
+      return boolValue() ? "true" : "false";
     case DataType::integer:
     case DataType::number: {
       std::string text;
@@ -273,47 +447,53 @@ std::string DataValue::asString(std::string_view fallback) const {
       return text;
     }
     case DataType::string:
-      return *payload_.string;
+      return std::string(stringValue());
     default:
       return std::string(fallback);
   }
 }
 
 bool DataValue::parseNumber(double& out) const {
-  if (type_ != DataType::string) return false;
-  // c_str() ends the text at the first NUL byte, as the reading wants.
-  return internal::ParseNumberText(payload_.string->c_str(), out);
+  if (bytes_[kTagByte] == kTagHeapString) {
+    // The block ends in a NUL, and the reading stops at the first NUL.
+    return internal::ParseNumberText(stringValue().data(), out);
+  }
+  if (bytes_[kTagByte] != kTagInlineString) return false;
+  char text[internal::kMaxInlineBytes + 1] = {};
+  std::string_view bytes = stringValue();
+  std::memcpy(text, bytes.data(), bytes.size());
+  return internal::ParseNumberText(text, out);
 }
 
 bool DataValue::formatNumber(std::string& out) const {
-  if (type_ == DataType::integer) {
+  if (isInteger()) {
     // Every 32-bit integer has fewer than 14 digits, so "%.14g" of it is its
     // plain decimal text.
-    out = internal::FormatIntegerText(payload_.integer);
+    out = internal::FormatIntegerText(intValue());
     return true;
   }
-  if (type_ == DataType::number) {
-    out = internal::FormatNumberText(payload_.number);
+  if (isNumber()) {
+    out = internal::FormatNumberText(numberValue());
     return true;
   }
   return false;
 }
 
 bool operator==(const DataValue& a, const DataValue& b) {
-  if (a.type_ != b.type_) return false;
-  switch (a.type_) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
     case DataType::null:
       return true;
     case DataType::boolean:
-      return (a.payload_.boolean != 0) == (b.payload_.boolean != 0);
+      return a.boolValue() == b.boolValue();
     case DataType::integer:
-      return a.payload_.integer == b.payload_.integer;
+      return a.intValue() == b.intValue();
     case DataType::number:
-      return a.payload_.number == b.payload_.number;
+      return a.numberValue() == b.numberValue();
     case DataType::string:
-      return *a.payload_.string == *b.payload_.string;
+      return a.stringValue() == b.stringValue();
     case DataType::array:
-      return DataValueTreeOps::equal(*a.payload_.array, *b.payload_.array);
+      return DataValueTreeOps::equal(*a.arrayNode(), *b.arrayNode());
   }
   return false;
 }

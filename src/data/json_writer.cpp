@@ -250,4 +250,8 @@ std::ostream& operator<<(std::ostream& out, const DataValue& value) {
   return out << text;
 }
 
+std::ostream& operator<<(std::ostream& out, const DataKey& key) {
+  return out << key.view();
+}
+
 }  // namespace tessel

@@ -22,16 +22,24 @@ namespace {
 
 #if defined(_WIN32)
 using CLocale = _locale_t;
-CLocale MakeCLocale() { return _create_locale(LC_ALL, "C"); }
+CLocale MakeCLocale() {
+  return _create_locale(LC_ALL, "C");
+}
 // msvcrt's _strtod_l reads neither hexadecimal numbers nor "inf" and "nan".
-double StrToD(const char* s, char** end, CLocale) { return CLocaleStrToD(s, end); }
+double StrToD(const char* s, char** end, CLocale) {
+  return CLocaleStrToD(s, end);
+}
 unsigned long long StrToULL(const char* s, char** end, CLocale c) {
   return _strtoui64_l(s, end, 16, c);
 }
 #else
 using CLocale = locale_t;
-CLocale MakeCLocale() { return newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0)); }
-double StrToD(const char* s, char** end, CLocale c) { return strtod_l(s, end, c); }
+CLocale MakeCLocale() {
+  return newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+}
+double StrToD(const char* s, char** end, CLocale c) {
+  return strtod_l(s, end, c);
+}
 unsigned long long StrToULL(const char* s, char** end, CLocale c) {
   return strtoull_l(s, end, 16, c);
 }
@@ -91,7 +99,8 @@ bool ParseNumberText(const char* text, double& out) {
 
 std::string FormatNumberText(double value) {
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 14);
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 14);
   return std::string(buffer, result.ptr);
 }
 

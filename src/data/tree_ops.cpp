@@ -44,7 +44,8 @@ struct CopyContext {
 thread_local CopyContext t_copy TESSEL_STATIC_TLS;
 
 // Copies the two parts of `source` into the empty `target`; nested arrays
-// become jobs.
+// become jobs. Each part takes one block (the keyed part one more for its
+// index), sized exactly.
 void fill(const ArrayNode& source, ArrayNode& target) {
   if (source.count > 0) {
     target.items = static_cast<DataValue*>(::operator new(sizeof(DataValue) * source.count));
@@ -54,13 +55,34 @@ void fill(const ArrayNode& source, ArrayNode& target) {
       target.count = i + 1;  // what is built stays releasable
     }
   }
-  target.members = source.members;
+  if (source.memberCount > 0) DataValueTreeOps::copyMembers(source, target);
 }
 
 }  // namespace
 
+void DataValueTreeOps::copyMembers(const ArrayNode& source, ArrayNode& target) {
+  target.reserveMembers(source.memberCount);
+  internal::MemberChunk& chunk = *target.chunks;
+  DataMember* members = chunk.members();
+  for (uint32_t i = 0; i < source.memberCount; ++i) {
+    const internal::MemberSlot& slot = source.slots[i];
+    DataMember* made = new (members + i) DataMember(slot.member->first.view(), slot.member->second);
+    chunk.used = i + 1;  // what is built stays releasable
+    target.slots[i] = internal::MemberSlot{slot.prefix, made};
+    target.memberCount = i + 1;
+  }
+}
+
+namespace {
+
+struct NodeRelease {
+  void operator()(ArrayNode* node) const noexcept { ArrayNode::Destroy(node); }
+};
+
+}  // namespace
+
 ArrayNode* DataValueTreeOps::clone(const ArrayNode& source) {
-  auto target = std::make_unique<ArrayNode>();
+  std::unique_ptr<ArrayNode, NodeRelease> target(ArrayNode::Create(source.memberCount));
   CopyContext& context = t_copy;
   if (context.jobs != nullptr) {
     if (context.depth < kMaxCopyRecursion) {
@@ -107,15 +129,19 @@ void DataValueTreeOps::destroy(ArrayNode* root) noexcept {
     ArrayNode* node = pending;
     pending = node->next;
     auto unhook = [&pending](DataValue& v) {
-      if (v.type_ == DataType::array) {
-        v.payload_.array->next = pending;
-        pending = v.payload_.array;
-        v.type_ = DataType::null;
+      if (v.isArray()) {
+        ArrayNode* nested = v.arrayNode();
+        nested->next = pending;
+        pending = nested;
+        v.bytes_[internal::kTagByte] = internal::kTagNull;
       }
     };
     for (uint32_t i = 0; i < node->count; ++i) unhook(node->items[i]);
-    for (auto& [key, value] : node->members) unhook(value);
-    delete node;
+    for (internal::MemberChunk* chunk = node->chunks; chunk != nullptr; chunk = chunk->previous) {
+      DataMember* members = chunk->members();
+      for (uint32_t i = 0; i < chunk->used; ++i) unhook(members[i].second);
+    }
+    ArrayNode::Destroy(node);
   }
 }
 
@@ -145,12 +171,17 @@ bool shallowEqual(const DataValue& a, const DataValue& b,
 
 bool partsEqual(const ArrayNode& a, const ArrayNode& b,
                 std::vector<std::pair<const DataValue*, const DataValue*>>& nested) {
-  if (a.count != b.count || a.members.size() != b.members.size()) return false;
+  if (a.count != b.count || a.memberCount != b.memberCount) return false;
   for (uint32_t i = 0; i < a.count; ++i) {
     if (!shallowEqual(a.items[i], b.items[i], nested)) return false;
   }
-  for (auto ia = a.members.begin(), ib = b.members.begin(); ia != a.members.end(); ++ia, ++ib) {
-    if (ia->first != ib->first || !shallowEqual(ia->second, ib->second, nested)) return false;
+  for (uint32_t i = 0; i < a.memberCount; ++i) {
+    const DataMember& ma = *a.slots[i].member;
+    const DataMember& mb = *b.slots[i].member;
+    if (a.slots[i].prefix != b.slots[i].prefix || ma.first.view() != mb.first.view() ||
+        !shallowEqual(ma.second, mb.second, nested)) {
+      return false;
+    }
   }
   return true;
 }
@@ -163,7 +194,7 @@ bool DataValueTreeOps::equal(const ArrayNode& a, const ArrayNode& b) {
   while (!nested.empty()) {
     auto [x, y] = nested.back();
     nested.pop_back();
-    if (!partsEqual(*x->payload_.array, *y->payload_.array, nested)) return false;
+    if (!partsEqual(*x->arrayNode(), *y->arrayNode(), nested)) return false;
   }
   return true;
 }

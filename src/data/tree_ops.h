@@ -19,6 +19,9 @@ class DataValueTreeOps {
   static void destroy(internal::ArrayNode* root) noexcept;
   // Deep equality of two array payloads.
   static bool equal(const internal::ArrayNode& a, const internal::ArrayNode& b);
+  // Copies the members of `source` into `target`, which has none, in one
+  // block of members and one index.
+  static void copyMembers(const internal::ArrayNode& source, internal::ArrayNode& target);
 };
 
 }  // namespace tessel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "lookup/result_item.h"
 
@@ -13,24 +14,81 @@ bool Lists(const AppEntry& entry, const std::string& name) {
   return std::find(entry.MetaList.begin(), entry.MetaList.end(), name) != entry.MetaList.end();
 }
 
-}  // namespace
+// Up to this many (name, entry) pairs, the names are tried against the
+// entries one by one; past it, each entry's names are looked up once.
+constexpr std::size_t kMaxPairsTriedOneByOne = 64;
 
-bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
-                  const DataValue& data, const HandlerTable& handlers, DataValue* result) {
-  std::vector<uint32_t> taken;
+void Append(const AppEntry& entry, const DataValue& data, const HandlerTable& handlers,
+            DataValue* result) {
+  AppendResultItem(result, MakeResultItem(entry, data, handlers.IdentifierOf(entry.handler)));
+}
+
+// Few names and entries: taken entries fit one word.
+bool MatchOneByOne(const MetaNames& names, const std::vector<AppEntry>& entries,
+                   const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+  uint64_t taken = 0;
   bool appended = false;
   for (const std::string& name : names) {
-    for (uint32_t pos = 0; pos < entries.size(); ++pos) {
-      if (std::find(taken.begin(), taken.end(), pos) != taken.end()) continue;
-      const AppEntry& entry = entries[pos];
-      if (!Lists(entry, name)) continue;
-      AppendResultItem(result, MakeResultItem(entry, data, handlers.IdentifierOf(entry.handler)));
-      taken.push_back(pos);
+    for (std::size_t pos = 0; pos < entries.size(); ++pos) {
+      if ((taken >> pos) & 1) continue;
+      if (!Lists(entries[pos], name)) continue;
+      Append(entries[pos], data, handlers, result);
+      taken |= uint64_t{1} << pos;
       appended = true;
       break;
     }
   }
   return appended;
+}
+
+// Many names or entries: each entry's own names are looked up among the
+// query's, which gives, for each query name, the entries listing it in
+// registration order; the names then take their first free entry in order.
+bool MatchByLookup(const MetaNames& names, const std::vector<AppEntry>& entries,
+                   const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+  std::vector<std::pair<uint32_t, uint32_t>> listed;  // (name position, entry position)
+  for (std::size_t pos = 0; pos < entries.size(); ++pos) {
+    for (const std::string& name : entries[pos].MetaList) {
+      uint32_t at = names.PositionOf(name);
+      if (at != MetaNames::npos) listed.emplace_back(at, static_cast<uint32_t>(pos));
+    }
+  }
+  if (listed.empty()) return false;
+  std::sort(listed.begin(), listed.end());
+  std::vector<bool> taken(entries.size());
+  bool appended = false;
+  for (std::size_t i = 0; i < listed.size();) {
+    uint32_t name = listed[i].first;
+    for (; i < listed.size() && listed[i].first == name; ++i) {
+      uint32_t pos = listed[i].second;
+      if (taken[pos]) continue;
+      Append(entries[pos], data, handlers, result);
+      taken[pos] = true;
+      appended = true;
+      while (i < listed.size() && listed[i].first == name) ++i;  // one item per name
+      break;
+    }
+  }
+  return appended;
+}
+
+}  // namespace
+
+bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
+                  const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+  if (names.size() == 1) {
+    // One name takes one entry: the first that lists it.
+    for (const AppEntry& entry : entries) {
+      if (!Lists(entry, names[0])) continue;
+      Append(entry, data, handlers, result);
+      return true;
+    }
+    return false;
+  }
+  if (entries.size() <= 64 && names.size() * entries.size() <= kMaxPairsTriedOneByOne) {
+    return MatchOneByOne(names, entries, data, handlers, result);
+  }
+  return MatchByLookup(names, entries, data, handlers, result);
 }
 
 }  // namespace tessel

@@ -1,15 +1,27 @@
 #include "lookup/meta_names.h"
 
-#include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace tessel {
 
-namespace {
-
-void AddName(MetaNames& names, std::string name) {
-  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+void MetaNames::Add(std::string name) {
+  if (positions_.find(name) != positions_.end()) return;
+  names_.push_back(std::move(name));
+  try {
+    positions_.emplace(names_.back(), static_cast<uint32_t>(names_.size() - 1));
+  } catch (...) {
+    names_.pop_back();
+    throw;
+  }
 }
+
+uint32_t MetaNames::PositionOf(std::string_view name) const {
+  auto it = positions_.find(name);
+  return it == positions_.end() ? npos : it->second;
+}
+
+namespace {
 
 std::string Dotted(std::string_view head, std::string_view tail) {
   std::string name;
@@ -18,17 +30,15 @@ std::string Dotted(std::string_view head, std::string_view tail) {
   return name;
 }
 
-void AddFamily(MetaNames& names, const std::string& key, const DataValue& value) {
+void AddFamily(MetaNames& names, std::string_view key, const DataValue& value) {
   if (value.isArray()) {
-    for (auto it = value.membersBegin(); it != value.membersEnd(); ++it)
-      AddName(names, Dotted(key, it->first));
+    for (const auto& [k2, v2] : value.members()) names.Add(Dotted(key, k2));
     for (const DataValue& element : value) {
       if (!element.isArray()) continue;
-      for (auto it = element.membersBegin(); it != element.membersEnd(); ++it)
-        AddName(names, Dotted(key, it->first));
+      for (const auto& [k3, v3] : element.members()) names.Add(Dotted(key, k3));
     }
   }
-  AddName(names, key);
+  names.Add(std::string(key));
 }
 
 }  // namespace
@@ -37,8 +47,7 @@ MetaNames CollectMetaNames(const DataValue& value) {
   MetaNames names;
   if (!value.isArray()) return names;
   if (value.keyCount() > 0) {
-    for (auto it = value.membersBegin(); it != value.membersEnd(); ++it)
-      AddFamily(names, it->first, it->second);
+    for (const auto& [key, member] : value.members()) AddFamily(names, key, member);
     return names;
   }
   for (const DataValue& element : value) {

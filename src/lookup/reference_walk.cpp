@@ -1,10 +1,41 @@
 #include "lookup/reference_walk.h"
 
-#include "lookup/entry_matching.h"
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "lookup/meta_names.h"
 #include "lookup/result_data.h"
+#include "lookup/result_item.h"
 
 namespace tessel {
+
+namespace {
+
+// The entry matching in its plainest form, so that the searches' own
+// matching is held to it: for each name in order, the first entry not yet
+// taken that lists it.
+bool PlainMatch(const MetaNames& names, const std::vector<AppEntry>& entries, const DataValue& data,
+                const HandlerTable& handlers, DataValue* result) {
+  std::vector<uint32_t> taken;
+  bool appended = false;
+  for (const std::string& name : names) {
+    for (uint32_t pos = 0; pos < entries.size(); ++pos) {
+      if (std::find(taken.begin(), taken.end(), pos) != taken.end()) continue;
+      const AppEntry& entry = entries[pos];
+      if (std::find(entry.MetaList.begin(), entry.MetaList.end(), name) == entry.MetaList.end()) {
+        continue;
+      }
+      AppendResultItem(result, MakeResultItem(entry, data, handlers.IdentifierOf(entry.handler)));
+      taken.push_back(pos);
+      appended = true;
+      break;
+    }
+  }
+  return appended;
+}
+
+}  // namespace
 
 bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handlers,
                    const DataValue& query, DataValue* result) {
@@ -14,7 +45,7 @@ bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handle
   bool appended = false;
   for (const auto& [group, keys] : groups) {
     for (const auto& [key, entries] : keys) {
-      if (MatchEntries(names, entries, data, handlers, result)) appended = true;
+      if (PlainMatch(names, entries, data, handlers, result)) appended = true;
     }
   }
   return appended;
@@ -28,7 +59,7 @@ bool WalkSearchByAction(const AppRegistry::Groups& groups, const HandlerTable& h
   for (const auto& [group, keys] : groups) {
     for (const auto& [key, entries] : keys) {
       if (!appKey.empty() && key != appKey) continue;
-      if (MatchEntries(names, entries, query, handlers, result)) appended = true;
+      if (PlainMatch(names, entries, query, handlers, result)) appended = true;
     }
   }
   return appended;

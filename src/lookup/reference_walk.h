@@ -1,6 +1,6 @@
 // The searches as plain walks over every group and app key, without the
-// registry's index: the reference that the indexed searches must match item
-// for item. Used by tests and benchmarks only.
+// registry's index and with the plainest entry matching: the reference that
+// the searches must match item for item. Used by tests and benchmarks only.
 
 #ifndef TESSEL_LOOKUP_REFERENCE_WALK_H_
 #define TESSEL_LOOKUP_REFERENCE_WALK_H_

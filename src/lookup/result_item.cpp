@@ -6,20 +6,23 @@ namespace tessel {
 
 DataValue MakeResultItem(const AppEntry& entry, const DataValue& data, uint32_t handlerId) {
   DataValue item;
-  item.member(kKeyAppID) = entry.id;
-  item.member(kKeyAppView) = entry.view;
-  item.member(kKeyAppName) = entry.name;
+  // One block for the node and its seven members; filled in key order, so
+  // that each member goes in behind the last.
+  item.reserveMembers(7);
   item.member(kKeyAppDes) = entry.des;
-  item.member(kKeyAppType) = entry.disptype;
   // The identifier travels as a 32-bit integer; readers take it back as
   // unsigned.
   item.member(kKeyAppHandler) = static_cast<int32_t>(handlerId);
+  item.member(kKeyAppID) = entry.id;
+  item.member(kKeyAppName) = entry.name;
+  item.member(kKeyAppType) = entry.disptype;
+  item.member(kKeyAppView) = entry.view;
   item.member(kKeyData) = data;
   return item;
 }
 
 void AppendResultItem(DataValue* result, DataValue item) {
-  result->at(static_cast<uint32_t>(result->size())) = std::move(item);
+  result->append(std::move(item));
 }
 
 }  // namespace tessel

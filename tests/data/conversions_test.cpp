@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -47,8 +47,8 @@ TEST(AsIntTest, ReadsStringsAsStrtodThenStrtoulWould) {
 }
 
 TEST(AsIntTest, GivesTheDefaultForTextsThatAreNotWholeNumbers) {
-  for (const char* text : {"", "   ", "abc", "42abc", "1e", "0x", "0xg", "1x5", "- 5", "--5",
-                           "4 2", "0x1x"}) {
+  for (const char* text :
+       {"", "   ", "abc", "42abc", "1e", "0x", "0xg", "1x5", "- 5", "--5", "4 2", "0x1x"}) {
     EXPECT_EQ(Str(text).asInt(-9), -9) << "text: " << text;
     double ignored = 0;
     EXPECT_FALSE(Str(text).parseNumber(ignored)) << "text: " << text;

@@ -16,7 +16,7 @@ using namespace tessel::testing;
 
 std::vector<std::string> KeysOf(const DataValue& v) {
   std::vector<std::string> keys;
-  for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) keys.push_back(it->first);
+  for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) keys.push_back(it->first.str());
   return keys;
 }
 
@@ -237,7 +237,8 @@ TEST(DataValueTest, EqualityComparesKindPayloadAndBothParts) {
       {Int(1), Num(1.0), false},
       {Str("1"), Int(1), false},
       {Bool(true), Bool(true), true},
-      {Num(std::numeric_limits<double>::quiet_NaN()), Num(std::numeric_limits<double>::quiet_NaN()), false},
+      {Num(std::numeric_limits<double>::quiet_NaN()), Num(std::numeric_limits<double>::quiet_NaN()),
+       false},
       {Str(std::string_view("a\0b", 3)), Str("a"), false},
       {Obj({}), Null(), false},
       {Obj({}), List({}), true},
@@ -246,7 +247,8 @@ TEST(DataValueTest, EqualityComparesKindPayloadAndBothParts) {
       {List({Int(1), Int(2)}), List({Int(2), Int(1)}), false},
       {Both({{"k", Null()}}, {Int(1)}), Both({{"k", Null()}}, {Int(1)}), true},
       {Both({{"k", Null()}}, {Int(1)}), List({Int(1)}), false},
-      {Obj({{"a", List({Obj({{"x", Int(1)}})})}}), Obj({{"a", List({Obj({{"x", Int(2)}})})}}), false},
+      {Obj({{"a", List({Obj({{"x", Int(1)}})})}}), Obj({{"a", List({Obj({{"x", Int(2)}})})}}),
+       false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.a == c.b, c.equal);

@@ -15,6 +15,9 @@ endif()
 if(NOT EXISTS ${prefix}/share/man/man1/tessel.1)
   message(FATAL_ERROR "the manual page is not installed")
 endif()
+if(NOT EXISTS ${prefix}/share/tessel/MetaAppConfig.xsd)
+  message(FATAL_ERROR "the configuration schema is not installed")
+endif()
 
 # See tessel_runner.cpp: dynamic TLS of the dlopen'ed module and this
 # toolchain's sanitizer runtime.

@@ -50,7 +50,7 @@ TEST(CollectMetaNames, FollowsKeyOrderAndFamilies) {
   struct Case {
     const char* what;
     DataValue value;
-    MetaNames names;
+    std::vector<std::string> names;
   };
   const Case cases[] = {
       {"one member", Obj({{"OpenUrl", Str("u")}}), {"OpenUrl"}},
@@ -81,7 +81,10 @@ TEST(CollectMetaNames, FollowsKeyOrderAndFamilies) {
       {"empty array", List({}), {}},
       {"list of plain values", List({Str("a"), Int(1)}), {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(CollectMetaNames(c.value), c.names) << c.what;
+  for (const Case& c : cases) {
+    MetaNames names = CollectMetaNames(c.value);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), c.names) << c.what;
+  }
 }
 
 TEST(MakeResultData, GathersFirstMembersOfTheSequence) {

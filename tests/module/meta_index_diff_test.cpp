@@ -20,13 +20,17 @@ using namespace tessel::testing;
 
 // Names that share prefixes, hold dots, differ only in case, or are empty:
 // whatever could put the index's order out of step with the maps' order.
-const std::vector<std::string> kGroups = {"", "a", "a.b", "ab", "b", "A", "Global", "Gl", "\xC3\xA9"};
-const std::vector<std::string> kAppKeys = {"", "x", "x.y", "xy", "X", "NimboBrowser", "nimbobrowser"};
-const std::vector<std::string> kNames = {"OpenUrl", "Share",      "Share.title", "Share.url", "Text",
-                                         "a",       "a.b",        "b",           "",          "Url",
-                                         "title",   "Share.Share"};
+const std::vector<std::string> kGroups = {"",  "a",      "a.b", "ab",      "b",
+                                          "A", "Global", "Gl",  "\xC3\xA9"};
+const std::vector<std::string> kAppKeys = {
+    "", "x", "x.y", "xy", "X", "NimboBrowser", "nimbobrowser"};
+const std::vector<std::string> kNames = {"OpenUrl", "Share", "Share.title", "Share.url",
+                                         "Text",    "a",     "a.b",         "b",
+                                         "",        "Url",   "title",       "Share.Share"};
 
-bool Handler(uint32_t, DataValue) { return true; }
+bool Handler(uint32_t, DataValue) {
+  return true;
+}
 
 class Random {
  public:
@@ -90,7 +94,9 @@ class Random {
 };
 
 // A result list that already holds an element, as a caller may pass one.
-DataValue StartedList() { return List({Str("earlier")}); }
+DataValue StartedList() {
+  return List({Str("earlier")});
+}
 
 void ExpectSameAsWalk(AppRegistry& registry, const HandlerTable& handlers, Random& random) {
   const AppRegistry::Groups groups = registry.Snapshot();
@@ -124,6 +130,40 @@ TEST(MetaIndexDifferential, IndexedSearchesMatchTheWalkItemForItem) {
       if (random.OneIn(25)) ExpectSameAsWalk(registry, handlers, random);
     }
     ExpectSameAsWalk(registry, handlers, random);
+  }
+}
+
+// Few app keys holding many entries, and queries of many names: the
+// matching that looks each entry's names up must pick what the plain one
+// picks.
+TEST(MetaIndexDifferential, CrowdedAppKeysAndLongQueries) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("n" + std::to_string(i));
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random random(seed);
+    HandlerTable handlers;
+    AppRegistry registry(handlers);
+    const int entries = 20 + static_cast<int>(random.Below(200));
+    for (int id = 1; id <= entries; ++id) {
+      AppEntry entry;
+      entry.id = id;
+      for (size_t n = random.Below(8); n > 0; --n) entry.MetaList.push_back(random.Pick(names));
+      registry.Register("g", random.OneIn(2) ? "one" : "two", entry);
+    }
+    const AppRegistry::Groups groups = registry.Snapshot();
+    for (int q = 0; q < 10; ++q) {
+      DataValue query;
+      for (size_t n = 1 + random.Below(40); n > 0; --n) query.member(random.Pick(names)) = 1;
+      DataValue indexed, walked;
+      EXPECT_EQ(registry.SearchByAction(query, &indexed, ""),
+                WalkSearchByAction(groups, handlers, query, &walked, ""));
+      ASSERT_EQ(indexed, walked);
+      DataValue all, all_walked;
+      EXPECT_EQ(registry.SearchAll(query, &all),
+                WalkSearchAll(groups, handlers, query, &all_walked));
+      ASSERT_EQ(all, all_walked);
+    }
   }
 }
 

@@ -36,7 +36,7 @@ class FileActivityLog : public platform_test::PlatformTest {
   }
 
   std::string Native(const char* relative) const {
-    return (platform_ / std::filesystem::path(relative)).string();
+    return (platform_ / std::filesystem::path(relative).make_preferred()).string();
   }
 
   std::filesystem::path platform_;
@@ -110,6 +110,24 @@ TEST_F(FileActivityLog, AResetForgetsAndAFileOpenedBeforeItMarksNothingAfterIt) 
   const std::vector<FileActivity> log = FileActivities();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_FALSE(log[0].read);
+}
+
+TEST_F(FileActivityLog, KeepsTheMostRecentOpensOnly) {
+  WriteFile("platform/a.txt", "a");
+  Ref<IZyFile> oldest;
+  FS::CreateFileW(L"platformmisc:a.txt", 0, oldest.Out());
+  ASSERT_TRUE(oldest);
+  for (std::size_t i = 0; i < nimbo::control::kActivityLogSize; ++i) {
+    Open(i + 1 == nimbo::control::kActivityLogSize ? L"platformmisc:last" : L"platformmisc:b",
+         false);
+  }
+  Ref<IZyBuffer> buffer;
+  EXPECT_EQ(oldest->ReadAll(buffer.Out()), ZY_OK);  // its entry is gone: nothing is marked
+  const std::vector<FileActivity> log = FileActivities();
+  ASSERT_EQ(log.size(), nimbo::control::kActivityLogSize);
+  EXPECT_EQ(log.front().aliasPath, "platformmisc:b");
+  EXPECT_EQ(log.back().aliasPath, "platformmisc:last");
+  for (const FileActivity& entry : log) EXPECT_FALSE(entry.read);
 }
 
 }  // namespace

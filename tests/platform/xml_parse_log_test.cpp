@@ -58,4 +58,14 @@ TEST_F(XmlParseLog, ANullParserParsesNothingAndAResetForgets) {
   EXPECT_TRUE(XmlParses().empty());
 }
 
+TEST_F(XmlParseLog, KeepsTheMostRecentParsesOnly) {
+  HVRKXMLPARSER parser = vrkCreateXMLParser();
+  Parse(parser, "<first/>");
+  for (std::size_t i = 0; i < nimbo::control::kActivityLogSize; ++i) Parse(parser, "<");
+  vrkDeleteXMLParser(parser);
+  const std::vector<XmlParse> log = XmlParses();
+  ASSERT_EQ(log.size(), nimbo::control::kActivityLogSize);
+  for (const XmlParse& parse : log) EXPECT_FALSE(parse.wellFormed);
+}
+
 }  // namespace

@@ -16,7 +16,8 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
                   "Print what each file registers, as JSON on standard output");
   check
       ->add_option("FILE", options.files,
-                   "The files (default: NimboApp/MetaAppConfig.xml under --platform-dir)")
+                   "The files, - for standard input (default: NimboApp/MetaAppConfig.xml under "
+                   "--platform-dir)")
       ->type_name("");
   return check;
 }

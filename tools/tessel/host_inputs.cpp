@@ -51,7 +51,7 @@ void RequireKnownMembers(const DataValue& v, const std::array<std::string_view, 
                          const std::string& where) {
   for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
     if (std::find(known.begin(), known.end(), it->first) == known.end()) {
-      Fail(where, "unknown member \"" + it->first + "\"");
+      Fail(where, "unknown member \"" + it->first.str() + "\"");
     }
   }
 }
@@ -75,12 +75,12 @@ void RequireKnownSecretMembers(const DataValue& v, std::span<const std::string_v
 
 std::string Text(const DataValue& v, const std::string& where, std::size_t maxBytes) {
   if (v.type() != DataType::string) Fail(where, "expected a string, found " + KindOf(v));
-  const std::string& text = v.stringValue();
-  if (text.find('\0') != std::string::npos) Fail(where, "holds a zero byte");
+  std::string_view text = v.stringValue();
+  if (text.find('\0') != std::string_view::npos) Fail(where, "holds a zero byte");
   if (text.size() > maxBytes) {
     Fail(where, "longer than " + std::to_string(maxBytes) + " bytes");
   }
-  return text;
+  return std::string(text);
 }
 
 std::string Utf8Text(const DataValue& v, const std::string& where) {
@@ -220,12 +220,12 @@ nimbo::control::StringTables ReadStringTables(const DataValue& input) {
   RequireObject(input, "strings");
   nimbo::control::StringTables tables;
   for (auto table = input.membersBegin(); table != input.membersEnd(); ++table) {
-    std::string where = "strings: table \"" + table->first + "\"";
+    std::string where = "strings: table \"" + table->first.str() + "\"";
     RequireObject(table->second, where);
-    auto& texts = tables[table->first];
+    auto& texts = tables[table->first.str()];
     for (auto entry = table->second.membersBegin(); entry != table->second.membersEnd(); ++entry) {
-      texts[entry->first] = Text(entry->second, where + ": \"" + entry->first + "\"",
-                                 std::numeric_limits<std::size_t>::max());
+      texts[entry->first.str()] = Text(entry->second, where + ": \"" + entry->first.str() + "\"",
+                                       std::numeric_limits<std::size_t>::max());
     }
   }
   return tables;

@@ -20,16 +20,11 @@ namespace control = nimbo::control;
 namespace {
 
 // Calls xnTesselInit, and notes on standard error when it found nothing to
-// load; the output and the exit status stay as they are.
+// load; the output and the exit status stay as they are. Nothing before it
+// opens or parses a file, so what the platform logged is what it did.
 void InitWithNote(const ModuleExports& xn, const HostSetup& setup) {
-  const std::size_t files_before = control::FileActivities().size();
-  const std::size_t parses_before = control::XmlParses().size();
   xn.tesselInit();
-  InitActivity activity{control::FileActivities(), control::XmlParses()};
-  activity.files.erase(activity.files.begin(),
-                       activity.files.begin() + static_cast<std::ptrdiff_t>(files_before));
-  activity.parses.erase(activity.parses.begin(),
-                        activity.parses.begin() + static_cast<std::ptrdiff_t>(parses_before));
+  const InitActivity activity{control::FileActivities(), control::XmlParses()};
   if (auto note = ConfigFileNote(activity, Utf8Of(ConfigFileIn(setup.platformDir)))) {
     std::cerr << *note << '\n';
   }

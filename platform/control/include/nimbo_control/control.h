@@ -4,7 +4,7 @@
 //
 // A host that embeds the module makes its calls in this order:
 //
-//   1. Before the module is loaded, the folders: SetAliasFolder for
+//   1. Before the first export call, the folders: SetAliasFolder for
 //      "platformmisc:" (the configuration file is
 //      <folder>/NimboApp/MetaAppConfig.xml) and for "GlobalSysMisc:" (the
 //      render service's storage folder goes below it).
@@ -109,6 +109,10 @@ ZYUTIL_API void SetSystemProxy(std::optional<SystemProxy> proxy);
 
 // ---- File activity (zyutil) -------------------------------------------
 
+// The read-backs of file opens and of parses keep the most recent entries
+// only, so that a long-running host does not grow without end.
+inline constexpr std::size_t kActivityLogSize = 1024;
+
 // One call of FS::CreateFileW, the way every file the module reads is opened.
 struct FileActivity {
   std::string aliasPath;     // as asked for: "platformmisc:NimboApp\MetaAppConfig.xml"
@@ -117,8 +121,9 @@ struct FileActivity {
   bool existed = false;      // a regular file was at resolvedPath
   bool read = false;         // its whole content was read through the file object
 };
-// Every file open since the last reset, in order. A path that names nothing
-// is listed too, so a host can tell an unset alias from a missing file.
+// The file opens since the last reset (the last kActivityLogSize of them),
+// in order. A path that names nothing is listed too, so a host can tell an
+// unset alias from a missing file.
 ZYUTIL_API std::vector<FileActivity> FileActivities();
 
 // The number of platform objects alive (files, buffers, data objects, core
@@ -137,8 +142,9 @@ struct XmlParse {
   std::size_t length = 0;   // the bytes it was given (0 for none)
   bool wellFormed = false;  // they made a document; empty content never does
 };
-// Every parse since the last reset, in order. The module parses once, in
-// xnTesselInit, right after it reads the configuration file.
+// The parses since the last reset (the last kActivityLogSize of them), in
+// order. The module parses once, in xnTesselInit, right after it reads the
+// configuration file.
 VRKXML_API std::vector<XmlParse> XmlParses();
 // Forgets the parses.
 VRKXML_API void ResetXml();
