@@ -178,6 +178,8 @@ int RunModule(const Options& options, CommandArgs args, const OutputStyle& style
   if (!options.proxyFile.empty()) setup.proxy = ReadInputFile(options.proxyFile, ReadProxy);
   if (!options.stringsFile.empty()) {
     setup.strings = ReadInputFile(options.stringsFile, ReadStringTables);
+    std::vector<std::string> more = StringsWarnings(*setup.strings);
+    warnings.insert(warnings.end(), more.begin(), more.end());
   }
   setup.modulePath = ModulePath(options.moduleFile);
   setup.platformDir = PlatformDir(options);
