@@ -1,11 +1,15 @@
 // tessel: drives the Tessel module from the shell. See README.md beside this
 // file for the commands, their output and the exit codes.
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include <CLI/CLI.hpp>
@@ -176,6 +180,8 @@ int RunModule(const Options& options, CommandArgs args, const OutputStyle& style
   if (!options.proxyFile.empty()) setup.proxy = ReadInputFile(options.proxyFile, ReadProxy);
   if (!options.stringsFile.empty()) {
     setup.strings = ReadInputFile(options.stringsFile, ReadStringTables);
+    std::vector<std::string> more = StringsWarnings(*setup.strings);
+    warnings.insert(warnings.end(), more.begin(), more.end());
   }
   setup.modulePath = ModulePath(options.moduleFile);
   setup.platformDir = PlatformDir(options);
@@ -224,6 +230,7 @@ constexpr CommandHelp kCommands[] = {
      "tessel open 'https://example.org/a b'"},
     {"render-config", "The configuration text the render service received (passwords masked)",
      "tessel --proxy proxy.json render-config"},
+    // check describes itself (check_command.h).
     {"check", nullptr, "tessel check --strict examples/platform/NimboApp/MetaAppConfig.xml"},
     {"explain", nullptr,
      "tessel explain '{\"Context\": {\"Type\": \"Share.Notes\", \"Value\": {\"Text\": "
@@ -245,7 +252,7 @@ std::vector<const CLI::Option*> GlobalOptions(const CLI::App& app) {
   return options;
 }
 
-// Every name under which `command` (or the program itself, when null)
+// Every name under which `command` (a command, or the program itself)
 // takes an option: "--app-key", "-h", ...
 std::vector<std::string> OptionNames(const CLI::App& command) {
   std::vector<std::string> names;
@@ -285,8 +292,9 @@ std::string UnknownOption(const CLI::App& app, const CLI::App* command, const st
         others += (others.empty() ? "" : ", ") + other->get_name();
       }
     }
-    if (!others.empty())
+    if (!others.empty()) {
       message += " for " + command->get_name() + " (an option of " + others + ")";
+    }
   }
   return message + DidYouMean(name, known) + " (see 'tessel help" +
          (command != nullptr ? " " + command->get_name() : std::string()) + "')";
