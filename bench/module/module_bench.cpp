@@ -301,6 +301,8 @@ void SearchByAction(benchmark::State& state, std::initializer_list<const char*> 
   }
   state.counters["items/call"] =
       static_cast<double>(items) / static_cast<double>(state.iterations());
+  state.counters["ns_per_item"] = benchmark::Counter(
+      static_cast<double>(items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_AppSearchByActionOne(benchmark::State& state) {
