@@ -74,6 +74,20 @@ bool MatchByLookup(const MetaNames& names, const std::vector<AppEntry>& entries,
 
 }  // namespace
 
+bool MatchAppKeys(const MetaNames& names, const std::vector<AppKeySlot>& slots,
+                  const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+  bool appended = false;
+  for (const AppKeySlot& slot : slots) {
+    if (names.size() == 1) {
+      Append(slot.entries()[slot.firstEntry], data, handlers, result);
+      appended = true;
+    } else if (MatchEntries(names, slot.entries(), data, handlers, result)) {
+      appended = true;
+    }
+  }
+  return appended;
+}
+
 bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
                   const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   if (names.size() == 1) {
