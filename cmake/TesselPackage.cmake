@@ -1,60 +1,48 @@
-# Installation: public headers, the libraries, a CMake package and a
-# pkg-config file, so that a host builds against an installed Tessel.
+# Installation: public headers, the libraries, a CMake package and two
+# pkg-config files, so that a host builds against an installed Tessel.
 #
-#   find_package(Tessel)  ->  Tessel::data    the DataValue library (static)
-#                             Tessel::json    JSON text for DataValue (static)
-#                             Tessel::tessel  the module with its headers
+#   find_package(Tessel 0.2)  ->  Tessel::tessel    the module with its headers
+#                                 Tessel::data      the DataValue library (static)
+#                                 Tessel::json      JSON text for DataValue (static)
+#                                 Tessel::platform  the platform's control interface and its
+#                                                   four libraries (platform/CMakeLists.txt)
+#   pkg-config                ->  tessel, tessel-platform
 include(CMakePackageConfigHelpers)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/tessel
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         FILES_MATCHING PATTERN "*.h")
-
-# Until the module library exists, Tessel::tessel stands for the headers and
-# the DataValue library alone.
-if(NOT TARGET tessel AND TARGET tessel_data)
-  add_library(tessel_api INTERFACE)
-  target_link_libraries(tessel_api INTERFACE tessel_data)
-  set_target_properties(tessel_api PROPERTIES EXPORT_NAME tessel)
-  install(TARGETS tessel_api EXPORT TesselTargets)
-endif()
-
-# The module links the platform libraries, so they go beside it. Their
-# headers stay private: a host reaches the module through its eight exports.
-foreach(lib platform_util platform_xml platform_url platform_render)
-  if(TARGET ${lib})
-    install(TARGETS ${lib} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-                           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  endif()
-endforeach()
+install(FILES ${TESSEL_GENERATED_INCLUDE_DIR}/tessel/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tessel)
 
 # A MinGW build's programs and DLLs need its C++ runtime DLLs beside them.
 if(MINGW AND TESSEL_WINDOWS_RUNTIME_DLLS)
   install(FILES ${TESSEL_WINDOWS_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-set(_tessel_pc_libs "")
-if(TARGET tessel)
-  string(APPEND _tessel_pc_libs " -ltessel")
-endif()
-if(TARGET tessel_json)
-  string(APPEND _tessel_pc_libs " -ltessel_json")
-endif()
-if(TARGET tessel_data)
-  string(APPEND _tessel_pc_libs " -ltessel_data")
-endif()
-
 set(TESSEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tessel)
 install(EXPORT TesselTargets NAMESPACE Tessel:: DESTINATION ${TESSEL_CMAKE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TesselConfig.cmake.in
   ${PROJECT_BINARY_DIR}/TesselConfig.cmake INSTALL_DESTINATION ${TESSEL_CMAKE_DIR})
+# 0.x: a minor version may change the interface, so 0.2 takes any 0.2.z.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TesselConfigVersion.cmake
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TesselConfig.cmake
               ${PROJECT_BINARY_DIR}/TesselConfigVersion.cmake
         DESTINATION ${TESSEL_CMAKE_DIR})
 
+# pkg-config files find the prefix from where they lie, so the install can
+# move. Their Libs carry a run path to the library folder, so that what they
+# build starts without LD_LIBRARY_PATH; a Windows program finds its DLLs
+# beside itself instead.
 file(RELATIVE_PATH _tessel_pc_up /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" _tessel_pc_up "${_tessel_pc_up}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/tessel.pc.in ${PROJECT_BINARY_DIR}/tessel.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/tessel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(WIN32)
+  set(_tessel_pc_rpath "")
+else()
+  set(_tessel_pc_rpath " -Wl,-rpath,\${libdir}")
+endif()
+foreach(pc tessel tessel-platform)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

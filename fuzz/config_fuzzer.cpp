@@ -1,10 +1,12 @@
 // Arbitrary bytes as the meta-app configuration file, read by the loader
 // through the platform's files and XML library into a fresh registry for
 // every input (xnTesselInit loads once per process, so the fuzzer calls the
-// loader's own entry point, linked statically), then searched. What was
-// filed is held to a reading of the same bytes with pugixml, the library
-// under the platform's XML parser, and to what `tessel check` reports of
-// them; the searches to the reference registry.
+// loader's own entry point, linked statically), then searched. The
+// platform's XML library reads with a conforming parser; when it takes the
+// bytes, what was filed is held to an independent reading of them with
+// pugixml (which checks fewer rules, so it must take them too), and when it
+// does not, nothing may be filed. What `tessel check` reports is held to
+// what was filed; the searches to the reference registry.
 
 #include <pugixml.hpp>
 
@@ -21,6 +23,7 @@
 #include "module/config_loader.h"
 #include "module/handler_table.h"
 #include "module/module_state.h"
+#include "nimbo/vrk_xml.h"
 #include "support/fuzz_platform.h"
 #include "support/reference_registry.h"
 #include "support/same_value.h"
@@ -70,11 +73,21 @@ struct Filed {
   AppEntry entry;
 };
 
+// Whether the platform's XML library takes the bytes as a document.
+bool PlatformParses(const uint8_t* data, size_t size) {
+  HVRKXMLPARSER parser = vrkCreateXMLParser();
+  const bool parsed =
+      vrkParserXMLBuffer(parser, data, static_cast<uint32_t>(size), VRK_XML_UTF8) != 0;
+  vrkDeleteXMLParser(parser);
+  return parsed;
+}
+
 std::vector<Filed> ExpectedEntries(const uint8_t* data, size_t size) {
   std::vector<Filed> out;
-  if (size == 0) return out;
+  if (!PlatformParses(data, size)) return out;
   pugi::xml_document document;
-  if (!document.load_buffer(data, size, pugi::parse_default, pugi::encoding_utf8)) return out;
+  const bool parsed = document.load_buffer(data, size, pugi::parse_default, pugi::encoding_utf8);
+  Require(parsed, "pugixml refuses a document the platform's parser takes");
   pugi::xml_node top = document.document_element();
   ForEachElement(top, [&](const pugi::xml_node& group) {
     ForEachElement(group, [&](const pugi::xml_node& key) {
@@ -113,38 +126,31 @@ tessel::fuzzing::ReferenceEntry ToReference(const AppEntry& e) {
   return r;
 }
 
-std::vector<std::string> Names(const DataValue* list) {
-  std::vector<std::string> names;
-  if (list == nullptr) return names;
-  for (const DataValue& name : *list) names.emplace_back(name.stringValue());
-  return names;
-}
-
 // The linter reports what the loader files: the same items under the same
 // names, field by field, and a malformed file only when nothing is filed.
 void RequireCheckAgrees(std::string_view bytes, const AppRegistry::Groups& filed,
                         size_t filedCount) {
   tessel::cli::ConfigCheck check = tessel::cli::CheckMetaAppConfig(bytes);
-  if (check.error) {
+  if (!check.wellFormed) {
     Require(filed.empty(), "check calls a file malformed that the loader reads");
     return;
   }
   Require(check.itemCount == filedCount, "check counts other items than the loader files");
   for (const auto& [group, keys] : filed) {
     for (const auto& [key, entries] : keys) {
-      const DataValue* items = check.groups.find(group);
-      items = items != nullptr ? items->find(key) : nullptr;
-      Require(items != nullptr && static_cast<size_t>(items->size()) == entries.size(),
-              "check's items per app key");
-      for (uint32_t i = 0; i < entries.size(); ++i) {
-        const DataValue& item = *items->element(i);
+      auto checkedGroup = check.groups.find(group);
+      const std::vector<tessel::cli::CheckedItem>* items = nullptr;
+      if (checkedGroup != check.groups.end()) {
+        auto checkedKey = checkedGroup->second.find(key);
+        if (checkedKey != checkedGroup->second.end()) items = &checkedKey->second;
+      }
+      Require(items != nullptr && items->size() == entries.size(), "check's items per app key");
+      for (size_t i = 0; i < entries.size(); ++i) {
+        const tessel::cli::CheckedItem& item = (*items)[i];
         const AppEntry& e = entries[i];
-        Require(item.find("id")->intValue() == e.id && item.find("des")->stringValue() == e.des &&
-                    item.find("name")->stringValue() == e.name &&
-                    item.find("view")->stringValue() == e.view &&
-                    item.find("disptype")->intValue() == e.disptype &&
-                    Names(item.find("metaList")) == e.MetaList &&
-                    Names(item.find("exMetaList")) == e.ExMetaList,
+        Require(item.id == e.id && item.des == e.des && item.name == e.name &&
+                    item.view == e.view && item.disptype == e.disptype &&
+                    item.metaList == e.MetaList && item.exMetaList == e.ExMetaList,
                 "check's item differs from the filed entry");
       }
     }
@@ -159,8 +165,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tessel::fuzzing::WriteConfigFile(
-      g_folder, std::string_view(reinterpret_cast<const char*>(data), size));
+  tessel::fuzzing::WriteConfigFile(g_folder,
+                                   std::string_view(reinterpret_cast<const char*>(data), size));
   AppRegistry registry(g_handlers);
   tessel::LoadMetaAppConfig(tessel::kMetaAppConfigPath, registry);
 

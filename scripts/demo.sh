@@ -7,7 +7,14 @@ cd "$(dirname "$0")/.."
 
 bash scripts/test.sh --deps-only
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja
-cmake --build build -j "${JOBS:-$(nproc)}" --target tessel_cli >/dev/null
+# Quiet when the build works; its whole output when it fails.
+log=$(mktemp)
+if ! cmake --build build -j "${JOBS:-$(nproc)}" --target tessel_cli >"$log" 2>&1; then
+  cat "$log" >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"
 
 # A scratch data folder, so that the demo leaves nothing behind.
 data=$(mktemp -d)

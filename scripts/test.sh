@@ -27,7 +27,7 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpugixml-dev librapidxml-dev nlohmann-json3-dev libcli11-dev locales
+          libexpat1-dev libpugixml-dev nlohmann-json3-dev libcli11-dev libxml2-utils locales
           libboost-json1.81-dev rapidjson-dev)
 source scripts/ensure-packages.sh
 ensure_packages "build dependencies" "${packages[@]}"
@@ -40,9 +40,11 @@ bench=ON
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
   -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH="$bench"
-cmake --build "$build_dir" -j "$(nproc)"
+# JOBS, else CMAKE_BUILD_PARALLEL_LEVEL, else every core.
+jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
+cmake --build "$build_dir" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "${ctest_args[@]}"
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"

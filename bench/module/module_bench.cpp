@@ -1,11 +1,15 @@
 // The module's performance, side by side in one run:
-//  - xnTesselInit on generated configuration files against the floor of
-//    parsing the same bytes with pugixml and walking the tree;
+//  - xnTesselInit on generated configuration files against two floors: the
+//    platform's own parser (expat) reading the same bytes with no work per
+//    element, and pugixml parsing them and walking the tree;
+//  - `tessel check`'s linter on the same files as xnTesselInit, up to a
+//    million items (the goal: at most three times the module's load);
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
 //    and five action names, no app key) over registries of growing size.
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <expat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "config_check.h"
 #include "generated_config.h"
 #include "nimbo/vrk_xml.h"
 #include "nimbo/zy_convert.h"
@@ -27,6 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSizes[] = {100, 10'000, 100'000};
+// The linter beside the loader.
+constexpr int kCheckSizes[] = {10'000, 100'000, 1'000'000};
 
 class Module {
  public:
@@ -105,8 +112,25 @@ void BM_TesselInit(benchmark::State& state) {
       static_cast<double>(fs::file_size(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml"));
 }
 
-// What any loader has to do at least: parse the bytes and visit every
-// element name and attribute that the loader reads.
+// The floor of the platform's own parser: expat checks the same bytes, with
+// no handler, so no work per element. The loader's goal is at most 1.5 times
+// this.
+void BM_ExpatFloor(benchmark::State& state) {
+  int items = static_cast<int>(state.range(0));
+  std::string bytes = ReadAll(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml");
+  for (auto _ : state) {
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    const XML_Status status =
+        XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE);
+    XML_ParserFree(parser);
+    if (status != XML_STATUS_OK) return state.SkipWithError("expat calls the file malformed");
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+// A fast parser that does not check every well-formedness rule: parse the
+// bytes with pugixml and visit every element name and attribute that the
+// loader reads.
 void BM_PugixmlFloor(benchmark::State& state) {
   int items = static_cast<int>(state.range(0));
   std::string bytes = ReadAll(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml");
@@ -198,6 +222,22 @@ void BM_PlatformXmlWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * items);
 }
 
+// What `tessel check FILE` does with the same file: read it and lint it.
+void BM_CheckConfig(benchmark::State& state) {
+  int items = static_cast<int>(state.range(0));
+  const fs::path file = ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml";
+  std::size_t diagnostics = 0;
+  for (auto _ : state) {
+    cli::ConfigCheck check = cli::CheckMetaAppConfig(ReadAll(file));
+    if (check.itemCount != static_cast<std::size_t>(items)) {
+      return state.SkipWithError("the linter read other items than were generated");
+    }
+    diagnostics = check.diagnostics.size();
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+  state.counters["diagnostics"] = static_cast<double>(diagnostics);
+}
+
 // ---- Searching --------------------------------------------------------
 
 // One module for all search benchmarks; its registry holds the first n
@@ -277,12 +317,25 @@ void Register() {
     benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_ExpatFloor", BM_ExpatFloor)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_PugixmlFloor", BM_PugixmlFloor)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_PlatformXmlWalk", BM_PlatformXmlWalk)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
+  }
+  for (int n : kCheckSizes) {
+    if (n > kSizes[std::size(kSizes) - 1]) {
+      benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)
+          ->Arg(n)
+          ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_CheckConfig", BM_CheckConfig)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
   }
   for (int n : kSizes) {
     benchmark::RegisterBenchmark("BM_AppSearchOneGroup", BM_AppSearchOneGroup)->Arg(n);

@@ -54,6 +54,11 @@ class JsonError : public std::runtime_error {
 // The value as one line of JSON text.
 std::string toJson(const DataValue& value);
 
+// The value as JSON text with each element and member on a line of its own,
+// `indent` spaces deeper per level (an empty array stays []); an `indent` of
+// 0 gives the one line of toJson(value).
+std::string toJson(const DataValue& value, unsigned indent);
+
 // The value of a text that holds exactly one JSON value. Throws JsonError
 // for anything else, and for a number beyond the double range. The message
 // never repeats the text read (it may be part of a secret).

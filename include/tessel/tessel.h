@@ -17,6 +17,22 @@
 // Values: a DataValue parameter passed by value is the receiver's own copy.
 // Result values passed by pointer stay the caller's; the module writes them
 // only during the call.
+//
+// Exceptions: the exports catch nothing, and there are no error codes. What
+// can leave an export is listed with it below ("Throws:"), from these:
+//  * std::bad_alloc when memory runs out;
+//  * std::length_error when a DataValue would pass its limits
+//    (DataValue::kMaxElements, kMaxMembers), or, on 64-bit builds, when 2^32-1
+//    distinct handlers have been registered;
+//  * whatever a handler or callback throws, unchanged (xnAppRequest only).
+// After any of them the module stays usable and answers the next call as
+// usual: the registry holds what it held before plus whole entries only,
+// and a result value holds what it held before plus whole items only. A
+// failure while the module state is first made (by the first export that
+// needs it: every one but xnGetAppListCount and xnGetAppInfo) leaves no
+// state, and the next call makes it afresh. A DataValue argument passed by
+// value is copied by the caller, so that copy's failure happens before the
+// export runs.
 
 #ifndef TESSEL_TESSEL_H_
 #define TESSEL_TESSEL_H_
@@ -98,33 +114,47 @@ constexpr uint32_t kExMetaListNames = 2;  // each entry's ExMetaList
 extern "C" {
 
 // Loads the configuration file once per process; later calls do nothing.
-// Two threads calling it first at once load the file once. Always true.
+// Two threads calling it first at once load the file once. Always true: a
+// missing, unreadable or malformed file loads nothing, and so does not
+// retry. The platform's read-back (FileActivities, XmlParses in
+// <nimbo_control/control.h>) tells a host which it was.
+// Throws: std::bad_alloc. Items filed before the failure stay registered; the
+// load does not count as done, so the next call reads the file again and
+// files only the items not yet filed.
 TESSEL_API bool TESSEL_CALL xnTesselInit();
 
 // Registers one app from `info` (which must be valid) under its group and app
 // key, behind the entries already there, with app type 3. A non-null handler
 // is filed so that requests can reach it. Always true.
+// Throws: std::bad_alloc; std::length_error when no handler identifier is
+// left. The app is then not registered (a handler already filed stays filed,
+// which changes nothing that a host sees).
 TESSEL_API bool TESSEL_CALL xnAppRegister(const tessel::AppRegisterInfo* info);
 
 // Appends to *result one item per app that can take the data of the query's
 // "Context" items or, when they find nothing, of the whole query. True when
 // an item was appended; false for a null result or a query that is not an
 // array (and then *result is untouched).
+// Throws: std::bad_alloc; std::length_error when *result is full. *result
+// keeps the items appended before the failure, each whole.
 TESSEL_API bool TESSEL_CALL xnAppSearch(tessel::DataValue query, tessel::DataValue* result);
 
 // Appends to *result one item per app whose actions include a member name of
 // the query, in every group; `appKey` (null or empty: every app key) filters
 // by exact app key. Every item's "Data" is the query itself.
+// Throws: as xnAppSearch.
 TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* appKey, tessel::DataValue query,
                                                 tessel::DataValue* result);
 
 // -1 when `list` is not an array, else its number of elements. Never creates
-// the module state.
+// the module state. Throws nothing.
 TESSEL_API int32_t TESSEL_CALL xnGetAppListCount(tessel::DataValue list);
 
 // Reads the description fields of element `index` of a result list. False,
 // writing nothing, when `list` is not an array or `index` is out of range.
 // The five pointers must be valid. Never creates the module state.
+// Throws: std::bad_alloc while copying a text; the outputs are written in the
+// order id, name, view, des, type, and those before the failing one are.
 TESSEL_API bool TESSEL_CALL xnGetAppInfo(tessel::DataValue list, int32_t index, int32_t* id,
                                          std::string* des, std::string* name, std::string* view,
                                          int32_t* type);
@@ -133,6 +163,8 @@ TESSEL_API bool TESSEL_CALL xnGetAppInfo(tessel::DataValue list, int32_t index, 
 // "group.appKey"), limited to `appKey` when it is not empty; null texts read
 // as "". `flags` selects MetaList (1) and/or ExMetaList (2). *result becomes
 // null when nothing is collected. False only for a null result.
+// Throws: std::bad_alloc; std::length_error when the names pass the element
+// limit. *result is then as it was.
 TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* appKey,
                                                uint32_t flags, tessel::DataValue* result);
 
@@ -145,6 +177,10 @@ TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* ap
 // holding a NUL byte or a ':', a ".." segment between '/' or '\', or a
 // leading '/' or '\'. False for a null callback or a rejected request, else
 // true.
+// Throws: std::bad_alloc (copying the data, making the package path), and
+// whatever the handler or the callback throws. Nothing in the module changes
+// by a request, so a failure leaves it as it was; what a handler did before
+// it threw is its own.
 TESSEL_API bool TESSEL_CALL xnAppRequest(tessel::DataValue request, uint32_t cookie,
                                          tessel::AppRequestCallback callback);
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/file_activity.h"
 #include "util/ref_counted.h"
 
 namespace nimbo::internal {
@@ -40,7 +41,8 @@ class Buffer final : public RefCounted<Buffer, IZyBuffer> {
 
 class File final : public RefCounted<File, IZyFile> {
  public:
-  explicit File(std::ifstream stream) : stream_(std::move(stream)) {}
+  File(std::ifstream stream, std::uint64_t activity)
+      : stream_(std::move(stream)), activity_(activity) {}
 
   ZyResult QueryInterface(const ZyGuid& iid, void** out) override {
     if (out == nullptr) return ZY_E_POINTER;
@@ -70,21 +72,23 @@ class File final : public RefCounted<File, IZyFile> {
     }
     if (stream_.bad()) return ZY_E_FAIL;
     *buffer = new Buffer(std::move(bytes));
+    MarkFileRead(activity_);
     return ZY_OK;
   }
 
  private:
   std::ifstream stream_;
+  const std::uint64_t activity_;
 };
 
 }  // namespace
 
-IZyFile* OpenFileObject(const std::filesystem::path& path) {
+IZyFile* OpenFileObject(const std::filesystem::path& path, std::uint64_t activity) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return nullptr;
   std::ifstream stream(path, std::ios::in | std::ios::binary);
   if (!stream.is_open()) return nullptr;
-  return new File(std::move(stream));
+  return new File(std::move(stream), activity);
 }
 
 }  // namespace nimbo::internal

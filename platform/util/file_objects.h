@@ -3,6 +3,7 @@
 #ifndef NIMBO_UTIL_FILE_OBJECTS_H_
 #define NIMBO_UTIL_FILE_OBJECTS_H_
 
+#include <cstdint>
 #include <filesystem>
 
 #include "nimbo/zy_file.h"
@@ -10,8 +11,9 @@
 namespace nimbo::internal {
 
 // A new file object opened on a regular file, or null when it cannot be
-// opened.
-IZyFile* OpenFileObject(const std::filesystem::path& path);
+// opened. Reading its whole content marks the file activity `activity` as
+// read.
+IZyFile* OpenFileObject(const std::filesystem::path& path, std::uint64_t activity);
 
 }  // namespace nimbo::internal
 

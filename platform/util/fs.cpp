@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "codec/utf.h"
 #include "util/alias_folders.h"
+#include "util/file_activity.h"
 #include "util/file_objects.h"
 #include "util/native_path.h"
 
@@ -23,8 +25,16 @@ ZyResult CreateFileW(const wchar_t* path, std::uint32_t flags, IZyFile** file) {
   if (file == nullptr) return ZY_E_POINTER;
   if (flags != ZY_FILE_OPEN_READ) return ZY_E_INVALIDARG;
   const auto resolved = nimbo::internal::ResolveAliasPath(View(path));
+  nimbo::control::FileActivity activity;
+  activity.aliasPath = nimbo::internal::WideToUtf8(View(path));
+  std::error_code error;
+  if (resolved) {
+    activity.resolvedPath = nimbo::internal::PathToUtf8(resolved->path);
+    activity.existed = std::filesystem::is_regular_file(resolved->path, error);
+  }
+  const std::uint64_t number = nimbo::internal::RecordFileOpen(std::move(activity));
   if (!resolved) return ZY_E_NOTFOUND;
-  IZyFile* opened = nimbo::internal::OpenFileObject(resolved->path);
+  IZyFile* opened = nimbo::internal::OpenFileObject(resolved->path, number);
   if (opened == nullptr) return ZY_E_NOTFOUND;
   *file = opened;
   return ZY_OK;

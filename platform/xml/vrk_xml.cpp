@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "xml/parse_log.h"
 #include "xml/xml_document.h"
 
 using nimbo::internal::XmlDocument;
@@ -53,8 +54,8 @@ struct VrkXmlTag {
       : element(node), keeper(kept_by), owned_by_caller(owned) {}
 
   XmlElement element;
-  TagKeeper* keeper;                 // where the handles of its sub-elements go
-  VrkXmlTag* children = nullptr;     // their borrowed handles, in document order
+  TagKeeper* keeper;              // where the handles of its sub-elements go
+  VrkXmlTag* children = nullptr;  // their borrowed handles, in document order
   std::uint32_t child_count = 0;
   bool children_loaded = false;
   bool owned_by_caller;
@@ -110,9 +111,13 @@ int vrkParserXMLBuffer(HVRKXMLPARSER parser, const void* bytes, std::uint32_t le
   if (parser == nullptr) return 0;
   parser->borrowed_top = nullptr;
   parser->keeper.Clear();
-  if (bytes == nullptr || length == 0) return 0;
-  parser->keeper.document = nimbo::internal::ParseXmlDocument(bytes, length, flags != VRK_XML_UTF8);
-  return parser->keeper.document != nullptr ? 1 : 0;
+  if (bytes != nullptr && length != 0) {
+    parser->keeper.document =
+        nimbo::internal::ParseXmlDocument(bytes, length, flags != VRK_XML_UTF8).document;
+  }
+  const bool parsed = parser->keeper.document != nullptr;
+  nimbo::internal::RecordXmlParse(bytes == nullptr ? 0 : length, parsed);  // for hosts to read back
+  return parsed ? 1 : 0;
 }
 
 HVRKXMLTAG vrkGetParserXML(HVRKXMLPARSER parser, int flags) {

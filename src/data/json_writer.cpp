@@ -37,9 +37,11 @@ struct WriteFrame {
   bool inElements = false;
   bool hasMembers = false;
   bool first = true;
+  unsigned level = 0;  // of the array value itself
 };
 
-bool OpenValue(std::string& out, const DataValue& value, WriteFrame& frame) {
+bool OpenValue(std::string& out, const DataValue& value, const JsonLayout& layout, unsigned level,
+               WriteFrame& frame) {
   switch (value.type()) {
     case DataType::null:
       out += "null";
@@ -65,15 +67,20 @@ bool OpenValue(std::string& out, const DataValue& value, WriteFrame& frame) {
     out += "[]";
     return false;
   }
-  frame =
-      WriteFrame{value.begin(), value.end(), value.membersBegin(), value.membersEnd(), hasElements,
-                 hasMembers,    true};
+  frame = WriteFrame{
+      value.begin(), value.end(), value.membersBegin(), value.membersEnd(), hasElements, hasMembers,
+      true,          level};
   if (!hasMembers) {
     out += '[';
+    AppendLineBreak(out, layout, level + 1);
   } else if (!hasElements) {
     out += '{';
+    AppendLineBreak(out, layout, level + 1);
   } else {
-    out += "{\"[]\": [";
+    out += '{';
+    AppendLineBreak(out, layout, level + 1);
+    out += "\"[]\": [";
+    AppendLineBreak(out, layout, level + 2);
   }
   return true;
 }
@@ -173,19 +180,39 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
   out += '"';
 }
 
-void AppendJson(std::string& out, const DataValue& value) {
+void AppendLineBreak(std::string& out, const JsonLayout& layout, unsigned level) {
+  if (layout.indent == 0) return;
+  out += '\n';
+  out.append(static_cast<std::size_t>(layout.indent) * level, ' ');
+}
+
+void AppendSeparator(std::string& out, const JsonLayout& layout, unsigned level) {
+  if (layout.indent == 0) {
+    out += ", ";
+  } else {
+    out += ',';
+    AppendLineBreak(out, layout, level);
+  }
+}
+
+void AppendJson(std::string& out, const DataValue& value, const JsonLayout& layout) {
   std::vector<WriteFrame> stack;
   WriteFrame opened;
-  if (OpenValue(out, value, opened)) stack.push_back(opened);
+  if (OpenValue(out, value, layout, layout.level, opened)) stack.push_back(opened);
   while (!stack.empty()) {
     WriteFrame& frame = stack.back();
     const DataValue* child = nullptr;
+    unsigned childLevel = frame.level + 1;
     if (frame.inElements) {
+      // Under "[]" when the value has members too.
+      const unsigned elementLevel = frame.level + (frame.hasMembers ? 2 : 1);
       if (frame.nextElement != frame.endElement) {
-        if (!frame.first) out += ", ";
+        if (!frame.first) AppendSeparator(out, layout, elementLevel);
         frame.first = false;
         child = frame.nextElement++;
+        childLevel = elementLevel;
       } else {
+        AppendLineBreak(out, layout, elementLevel - 1);
         out += ']';
         frame.inElements = false;
         if (!frame.hasMembers) {
@@ -195,18 +222,21 @@ void AppendJson(std::string& out, const DataValue& value) {
         // The members follow the "[]" member just written.
       }
     } else if (frame.nextMember != frame.endMember) {
-      if (!frame.first) out += ", ";
+      if (!frame.first) AppendSeparator(out, layout, frame.level + 1);
       frame.first = false;
       AppendJsonString(out, frame.nextMember->first);
       out += ": ";
       child = &frame.nextMember->second;
       ++frame.nextMember;
     } else {
+      AppendLineBreak(out, layout, frame.level);
       out += '}';
       stack.pop_back();
       continue;
     }
-    if (child != nullptr && OpenValue(out, *child, opened)) stack.push_back(opened);
+    if (child != nullptr && OpenValue(out, *child, layout, childLevel, opened)) {
+      stack.push_back(opened);
+    }
   }
 }
 

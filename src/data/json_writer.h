@@ -35,9 +35,23 @@ bool IsValidUtf8(std::string_view bytes) noexcept;
 // Appends `bytes` as a quoted JSON string.
 void AppendJsonString(std::string& out, std::string_view bytes);
 
+// How the text is laid out. `indent` 0: one line, with ", " and ": "
+// between items. Otherwise each element and member on a line of its own,
+// `indent` spaces deeper per level, the value itself being at `level` (for
+// a value written inside a larger document); an empty array stays [].
+struct JsonLayout {
+  unsigned indent = 0;
+  unsigned level = 0;
+};
+
+// A line break and the indentation of `level`; nothing for one line.
+void AppendLineBreak(std::string& out, const JsonLayout& layout, unsigned level);
+// What comes between two items at `level`: ", " or "," and a line break.
+void AppendSeparator(std::string& out, const JsonLayout& layout, unsigned level);
+
 // Appends `value` as JSON text. Walks the value with an explicit stack, so
 // nesting depth is bounded by memory, not by the call stack.
-void AppendJson(std::string& out, const DataValue& value);
+void AppendJson(std::string& out, const DataValue& value, const JsonLayout& layout = {});
 
 }  // namespace tessel::internal
 

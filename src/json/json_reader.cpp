@@ -18,20 +18,25 @@ namespace {
 using internal::PreparedJson;
 using Json = nlohmann::json;
 
-// The parser's message without its prefix and without the text it last
-// read, which may be part of a secret (a proxy file holds passwords).
-std::string CleanParserMessage(std::string message) {
-  if (message.rfind("[json.exception.", 0) == 0) {
-    std::size_t close = message.find("] ");
-    if (close != std::string::npos) message.erase(0, close + 2);
-  }
-  if (message.rfind("parse error", 0) == 0) {
-    std::size_t colon = message.find(": ");
-    if (colon != std::string::npos) message.erase(0, colon + 2);
-  }
-  std::size_t lastRead = message.find("; last read:");
-  if (lastRead != std::string::npos) message.erase(lastRead);
-  return message;
+// The reason of a parser error in our own words. The parser's message may
+// quote the text it read, which may be part of a secret (a proxy file holds
+// passwords), so none of it is passed on.
+std::string ReasonOf(std::string_view message) {
+  auto has = [&](std::string_view part) { return message.find(part) != std::string_view::npos; };
+  if (has("number overflow")) return "a number beyond the range of a double";
+  if (has("missing closing quote")) return "a string without its closing quote";
+  if (has("control character")) return "a control character in a string (write it as an escape)";
+  if (has("ill-formed UTF-8")) return "bytes that are not UTF-8 in a string";
+  if (has("surrogate")) return "an unpaired surrogate escape in a string";
+  if (has("invalid string")) return "an invalid escape in a string";
+  if (has("invalid number")) return "a number that is not valid JSON";
+  if (has("invalid literal")) return "not a JSON value (a string needs double quotes)";
+  if (has("unexpected end of input")) return "the text ends before the JSON value does";
+  if (has("expected end of input")) return "more text after the JSON value";
+  if (has("object key")) return "expected a member name in double quotes";
+  if (has("object separator")) return "expected ':' after a member name";
+  if (has("unexpected '}'") || has("unexpected ']'")) return "expected a value here";
+  return "not valid JSON here";
 }
 
 // Builds the value from the parser's events. Containers being filled sit on
@@ -64,10 +69,12 @@ class ValueBuilder {
   }
   bool end_object() {
     Frame& frame = frames_.back();
-    if (frame.hasSequence) {
-      DataValue* target = frame.target;
+    DataValue* target = frame.target;
+    if (frame.squareKey == SquareKey::sequence) {
       uint32_t index = 0;
-      for (DataValue& element : frame.sequence) target->at(index++) = std::move(element);
+      for (DataValue& element : frame.squareValue) target->at(index++) = std::move(element);
+    } else if (frame.squareKey == SquareKey::member) {
+      target->member("[]") = std::move(frame.squareValue);
     }
     frames_.pop_back();
     return true;
@@ -79,7 +86,7 @@ class ValueBuilder {
   }
 
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-    error_ = CleanParserMessage(e.what());
+    error_ = ReasonOf(e.what());
     errorOffset_ = position > 0 ? position - 1 : 0;
     return false;
   }
@@ -89,13 +96,18 @@ class ValueBuilder {
   std::size_t errorOffset() const { return errorOffset_; }
 
  private:
+  // What the last member "[]" of an object was: an array is the sequence,
+  // anything else a plain member. Only the last one counts, as for every
+  // other key given twice, so it is kept aside until the object ends.
+  enum class SquareKey { none, sequence, member };
+
   struct Frame {
     DataValue* target = nullptr;
     bool isObject = false;
     uint32_t nextIndex = 0;
     std::string key;
-    bool hasSequence = false;
-    DataValue sequence;  // the elements of a member "[]", moved in at the end
+    SquareKey squareKey = SquareKey::none;
+    DataValue squareValue;  // moved into the target at the end
   };
 
   std::string takeString(std::string& parsed) {
@@ -108,10 +120,10 @@ class ValueBuilder {
     if (frames_.empty()) return &root_;
     Frame& frame = frames_.back();
     if (!frame.isObject) return &frame.target->at(frame.nextIndex++);
-    if (isArray && frame.key == "[]") {
-      frame.hasSequence = true;
-      frame.sequence.reset();
-      return &frame.sequence;
+    if (frame.key == "[]") {
+      frame.squareKey = isArray ? SquareKey::sequence : SquareKey::member;
+      frame.squareValue.reset();
+      return &frame.squareValue;
     }
     return &frame.target->member(frame.key);
   }
@@ -150,8 +162,12 @@ class ValueBuilder {
 }  // namespace
 
 std::string toJson(const DataValue& value) {
+  return toJson(value, 0);
+}
+
+std::string toJson(const DataValue& value, unsigned indent) {
   std::string out;
-  internal::AppendJson(out, value);
+  internal::AppendJson(out, value, {indent, 0});
   return out;
 }
 

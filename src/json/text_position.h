@@ -17,6 +17,19 @@ struct TextPosition {
 
 TextPosition PositionOf(std::string_view text, std::size_t offset) noexcept;
 
+// Positions of many offsets in one text, in time linear in the text when
+// the offsets come in ascending order (a smaller one starts over).
+class TextPositions {
+ public:
+  explicit TextPositions(std::string_view text) noexcept : text_(text) {}
+  TextPosition At(std::size_t offset) noexcept;
+
+ private:
+  std::string_view text_;
+  std::size_t offset_ = 0;
+  TextPosition position_{1, 1};
+};
+
 }  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_JSON_TEXT_POSITION_H_

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/values.h"
 
@@ -83,8 +84,45 @@ INSTANTIATE_TEST_SUITE_P(
                   Obj({{"a", Both({{"c", Str("d")}}, {Obj({{"b", List({})}}), List({Int(0)})})}}),
                   "{\"a\": {\"[]\": [{\"b\": []}, [0]], \"c\": \"d\"}}"},
         RoundTrip{"duplicate_key_last_wins", "{\"a\": 1, \"a\": [2]}", Obj({{"a", List({Int(2)})}}),
-                  "{\"a\": [2]}"}),
+                  "{\"a\": [2]}"},
+        // "[]" given twice: the last one wins whatever each one is, so the
+        // output never holds the key twice.
+        RoundTrip{"duplicate_sequence_then_member", "{\"k\": {\"[]\": [1, 2], \"[]\": {\"a\": 1}}}",
+                  Obj({{"k", Obj({{"[]", Obj({{"a", Int(1)}})}})}}),
+                  "{\"k\": {\"[]\": {\"a\": 1}}}"},
+        RoundTrip{"duplicate_member_then_sequence",
+                  "{\"[]\": {\"a\": 1}, \"x\": 1, \"[]\": [1, 2]}",
+                  Both({{"x", Int(1)}}, {Int(1), Int(2)}), "{\"[]\": [1, 2], \"x\": 1}"},
+        RoundTrip{"duplicate_sequences", "{\"[]\": [1], \"[]\": [2]}", List({Int(2)}), "[2]"},
+        RoundTrip{"duplicate_scalar_then_sequence", "{\"[]\": 5, \"[]\": [3]}", List({Int(3)}),
+                  "[3]"}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+// Indented text: each element and member on a line of its own, two more
+// spaces per level; empty arrays stay on their line.
+TEST(JsonTest, IndentedText) {
+  struct Case {
+    const char* name;
+    DataValue value;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"scalar", Str("a"), "\"a\""},
+      {"empty", List({}), "[]"},
+      {"list", List({Int(1), List({})}), "[\n  1,\n  []\n]"},
+      {"object", Obj({{"a", Obj({{"b", Null()}})}}), "{\n  \"a\": {\n    \"b\": null\n  }\n}"},
+      {"both", Both({{"k", Bool(true)}}, {Int(1), Int(2)}),
+       "{\n  \"[]\": [\n    1,\n    2\n  ],\n  \"k\": true\n}"},
+      {"list_of_both", List({Both({{"k", Int(0)}}, {Num(2.0)})}),
+       "[\n  {\n    \"[]\": [\n      2.0\n    ],\n    \"k\": 0\n  }\n]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(toJson(c.value, 2), c.text) << c.name;
+    EXPECT_EQ(fromJson(toJson(c.value, 2)), c.value) << c.name;
+    EXPECT_EQ(toJson(c.value, 0), toJson(c.value)) << c.name;
+  }
+  EXPECT_EQ(toJson(List({Int(1)}), 4), "[\n    1\n]");
+}
 
 TEST(JsonTest, NegativeZeroKeepsItsSign) {
   DataValue read = fromJson(toJson(DataValue(-0.0)));
@@ -188,17 +226,26 @@ INSTANTIATE_TEST_SUITE_P(
                       BadJson{"byte_then_control", "[\"\\udc80\x01\"]", "line 1, column 9: "},
                       BadJson{"byte_then_bad_escape", "\"\\udc80\\q\"", "line 1, column 8: "},
                       BadJson{"byte_unterminated", "\"\\udc80", "line 1, column 1: "},
-                      BadJson{"number_overflow", "[1e400]", "line 1, column 6: number overflow"}),
+                      BadJson{"number_overflow", "[1e400]",
+                              "line 1, column 6: a number beyond the range of a double"},
+                      BadJson{"bare_word", "[abc]", "line 1, column 2: not a JSON value"},
+                      BadJson{"cut_off", "[1, ", "line 1, column 5: the text ends before"},
+                      BadJson{"trailing_comma_object", "{\"a\": 1,}",
+                              "line 1, column 9: expected a member"},
+                      BadJson{"after_the_value", "{} 1", "line 1, column 4: more text after"},
+                      BadJson{"unquoted_key", "{1: 1}", "line 1, column 2: expected a member"}),
     [](const ::testing::TestParamInfo<BadJson>& info) { return std::string(info.param.name); });
 
 TEST(JsonTest, ErrorsDoNotRepeatTheTextRead) {
-  for (const char* text : {"{\"strProxy_Password\": hunter2}", "{\"p\": \"hunter2",
-                           "{\"p\": \"hunter2\x01\"}", "[\"hunter2\\x\"]"}) {
+  for (const char* text :
+       {"{\"strProxy_Password\": hunter2}", "{\"p\": \"hunter2", "{\"p\": 7777e999}",
+        "{hunter2: 1}", "[1] hunter2", "[7777.]", "{\"p\": \"hunter2\x01\"}", "[\"hunter2\\x\"]"}) {
     try {
       fromJson(text);
       ADD_FAILURE() << "accepted " << text;
     } catch (const JsonError& e) {
       EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("7777"), std::string::npos) << e.what();
     }
   }
 }

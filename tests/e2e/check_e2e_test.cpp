@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,9 +17,28 @@ namespace {
 
 using Json = nlohmann::json;
 
-TEST(CheckCommand, CleanFileListsWhatItRegisters) {
+std::size_t Lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(CheckCommand, CleanFilesPrintNothing) {
+  for (const std::string& file :
+       {FixturePath("check/clean.xml").string(),
+        (ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml").string()}) {
+    for (const char* strict : {"--strict", ""}) {
+      std::vector<std::string> args = {"check", file};
+      if (*strict != '\0') args.insert(args.begin() + 1, strict);
+      RunResult run = RunTessel(args);
+      EXPECT_EQ(run.exitCode, 0) << file << "\n" << run.err;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
+TEST(CheckCommand, ReportListsWhatTheFileRegisters) {
   std::string file = FixturePath("check/clean.xml").string();
-  RunResult run = RunTessel({"check", file});
+  RunResult run = RunTessel({"check", "--report", file});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   Json report = Json::parse(run.out);
@@ -23,6 +46,7 @@ TEST(CheckCommand, CleanFileListsWhatItRegisters) {
   EXPECT_EQ(report["file"], file);
   EXPECT_EQ(report["items"], 2);
   EXPECT_EQ(report["warnings"], Json::array());
+  EXPECT_EQ(report["errors"], Json::array());
   // Two <Chat> elements merge into one group, items in document order.
   const Json& notes = report["groups"]["Chat"]["Notes"];
   ASSERT_EQ(notes.size(), 2u);
@@ -32,58 +56,136 @@ TEST(CheckCommand, CleanFileListsWhatItRegisters) {
   EXPECT_EQ(notes[1]["line"], 14);
 }
 
-TEST(CheckCommand, MistakesAreWarnedWithLineNumbers) {
+TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
   std::string file = FixturePath("check/mistakes.xml").string();
   RunResult run = RunTessel({"check", file});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  Json report = Json::parse(run.out);
-  std::vector<std::pair<int, std::string>> warnings;
-  for (const Json& w : report["warnings"]) warnings.emplace_back(w["line"], w["message"]);
-  auto has = [&](int line, const std::string& part) {
-    for (const auto& [l, m] : warnings) {
-      if (l == line && m.find(part) != std::string::npos) return true;
-    }
-    return false;
-  };
-  EXPECT_TRUE(has(5, "no search can find this item"));
-  EXPECT_TRUE(has(6, "\"id\" \"7x\" is not a whole number; it reads as 7"));
-  EXPECT_TRUE(has(6, "\"disptype\" 3"));
-  EXPECT_TRUE(has(7, "did you mean \"MetaList\"?"));
-  EXPECT_TRUE(has(9, "id 7 is also the id of the item at line 5"));
-  EXPECT_TRUE(has(11, "\"Text\" is listed twice"));
-  EXPECT_TRUE(has(13, "has no \"App\""));
-  EXPECT_EQ(warnings.size(), 7u) << run.out;
-  // People read the same warnings on stderr, one per line, editor style.
-  EXPECT_NE(run.err.find(file + ":7: warning: element \"Metalist\""), std::string::npos) << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 7);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  const std::vector<std::string> expected = {
+      ":5:8: warning: no search can find this item: its MetaList is empty",
+      ":6:14: warning: \"id\" \"7x\" is not a whole number; it reads as 7",
+      ":6:35: warning: \"disptype\" 3 is for apps served by a code handler",
+      ":7:10: warning: element \"Metalist\" in an item is ignored",
+      ":9:8: warning: id 7 is also the id of the item at line 5",
+      ":11:35: warning: \"Text\" is listed twice in the MetaList of this item",
+      ":13:8: warning: item <Item> has no \"App\""};
+  std::istringstream lines(run.err);
+  std::string line;
+  for (const std::string& part : expected) {
+    ASSERT_TRUE(std::getline(lines, line)) << run.err;
+    EXPECT_EQ(line.rfind(file + part, 0), 0u) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << run.err;
+
+  RunResult strict = RunTessel({"check", "--strict", file});
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_EQ(strict.err, run.err);
+
+  RunResult report = RunTessel({"check", "--report", file});
+  EXPECT_EQ(report.exitCode, 0);
+  EXPECT_EQ(Json::parse(report.out)["warnings"][0],
+            Json::parse(R"({"line": 5, "column": 8, "message":
+                "no search can find this item: its MetaList is empty"})"));
 }
 
 TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
-  // Each build's XML parser words it, and places it, in its own way.
-#if defined(TESSEL_CHECK_OVER_RAPIDXML)
-  const int column = 18;
-  const std::string message = "invalid closing tag name";
-#else
-  const int column = 14;
-  const std::string message = "Start-end tags mismatch";
-#endif
   std::string file = FixturePath("check/malformed.xml").string();
   RunResult run = RunTessel({"check", file});
   EXPECT_EQ(run.exitCode, 1);
-  Json report = Json::parse(run.out);
-  EXPECT_EQ(report["wellFormed"], false);
-  EXPECT_EQ(report["error"]["line"], 4);
-  EXPECT_EQ(report["error"]["column"], column);
-  EXPECT_EQ(report["error"]["message"], message);
+  EXPECT_EQ(run.out, "");
+#if defined(_WIN32)
+  // The system's parser words and places its messages in its own way.
+  EXPECT_NE(run.err.find(file + ":"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": error: "), std::string::npos) << run.err;
+  RunResult report = RunTessel({"check", "--report", file});
+  EXPECT_EQ(report.exitCode, 1);
+  EXPECT_EQ(Json::parse(report.out)["wellFormed"], false);
+}
+#else
+  // The message names both tags and the line of the open one.
+  const int column = 14;
+  const std::string message = "Opening and ending tag mismatch: Notes line 4 and Chat";
   EXPECT_EQ(run.err, file + ":4:" + std::to_string(column) + ": error: " + message + "\n");
+  RunResult report = RunTessel({"check", "--report", file});
+  EXPECT_EQ(report.exitCode, 1);
+  EXPECT_EQ(Json::parse(report.out),
+            Json::parse(R"({"file": ")" + file + R"(", "wellFormed": false, "error": {"line": 4,
+                "column": )" +
+                        std::to_string(column) + R"(, "message": ")" + message + R"("}})"));
+}
+#endif
+
+// The rules that the earlier readers let through, from the XML corpus: the
+// program calls each file malformed, in one call.
+TEST(CheckCommand, FilesThatAreNotXmlFail) {
+  std::vector<std::string> files;
+  for (const char* name : {"attribute_given_twice", "second_top_element", "text_after_top_element",
+                           "undeclared_entity", "char_ref_1", "lt_in_attribute",
+                           "ampersand_in_attribute", "nesting_bypass_small"}) {
+    files.push_back(
+        (std::filesystem::path(TESSEL_XML_CORPUS) / "malformed" / (std::string(name) + ".xml"))
+            .string());
+  }
+  std::vector<std::string> args{"check", "--report"};
+  args.insert(args.end(), files.begin(), files.end());
+  RunResult run = RunTessel(args);
+  EXPECT_EQ(run.exitCode, 1);
+  std::istringstream lines(run.out);
+  std::size_t reports = 0;
+  for (std::string line; std::getline(lines, line); ++reports) {
+    EXPECT_EQ(Json::parse(line)["wellFormed"], false) << line;
+  }
+  EXPECT_EQ(reports, files.size()) << run.out;
+  for (const std::string& file : files) {
+    EXPECT_NE(run.err.find(file + ":"), std::string::npos) << file << "\n" << run.err;
+  }
+}
+
+TEST(CheckCommand, ErrorsFailTheCheck) {
+  std::filesystem::path dir = ScratchDir("errors");
+  WriteText(dir / "evil.xml",
+            "<C><G><K><Item><App id='1' name='../Evil'/><MetaList><a/></MetaList></Item>"
+            "</K></G></C>\n");
+  RunResult run = RunTessel({"check", (dir / "evil.xml").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, (dir / "evil.xml").string() +
+                         ":1:28: error: every request for this app is refused: its name "
+                         "\"../Evil\" has a \"..\" segment\n");
+  RunResult report = RunTessel({"check", "--report", (dir / "evil.xml").string()});
+  EXPECT_EQ(Json::parse(report.out)["errors"].size(), 1u);
+}
+
+TEST(CheckCommand, SeveralFilesInOneCall) {
+  const std::string clean = FixturePath("check/clean.xml").string();
+  const std::string mistakes = FixturePath("check/mistakes.xml").string();
+  const std::string malformed = FixturePath("check/malformed.xml").string();
+  RunResult run = RunTessel({"check", clean, mistakes, malformed});
+  EXPECT_EQ(run.exitCode, 1);  // one of them is malformed
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Lines(run.err), 8u) << run.err;
+  EXPECT_EQ(run.err.find(clean + ":"), std::string::npos);
+  EXPECT_EQ(run.err.rfind(mistakes + ":5:8: warning", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("\n" + malformed + ":4:"), std::string::npos) << run.err;
+
+  RunResult fine = RunTessel({"check", clean, mistakes});
+  EXPECT_EQ(fine.exitCode, 0);
+
+  // One report per file, one per line, in the order given.
+  RunResult report = RunTessel({"check", "--report", mistakes, clean});
+  std::istringstream lines(report.out);
+  std::string line;
+  std::vector<std::string> files;
+  while (std::getline(lines, line)) files.push_back(Json::parse(line)["file"]);
+  EXPECT_EQ(files, (std::vector<std::string>{mistakes, clean}));
 }
 
 TEST(CheckCommand, DefaultsToTheFileUnderThePlatformFolder) {
   std::filesystem::path platform = ScratchDir("platform");
   WriteText(platform / "NimboApp" / "MetaAppConfig.xml",
-            "<C><G><K><I><App id='1'/><MetaList><a/></MetaList></I></K></G></C>");
-  RunResult run = RunTessel({"--platform-dir", platform.string(), "check"});
+            "<C><G><K><I><App id='1' name='n'/><MetaList><a/></MetaList></I></K></G></C>");
+  RunResult run = RunTessel({"--platform-dir", platform.string(), "check", "--report"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
   Json report = Json::parse(run.out);
   EXPECT_EQ(report["file"], (platform / "NimboApp" / "MetaAppConfig.xml").string());
   EXPECT_EQ(report["groups"]["G"]["K"][0]["metaList"], Json::parse(R"(["a"])"));
@@ -92,7 +194,8 @@ TEST(CheckCommand, DefaultsToTheFileUnderThePlatformFolder) {
 TEST(CheckCommand, MissingOrUnreadableFileIsBadInput) {
   std::filesystem::path dir = ScratchDir("unreadable");
   for (const std::string& file : {(dir / "absent.xml").string(), dir.string()}) {
-    RunResult run = RunTessel({"check", file});
+    // Nothing is checked when one of the files cannot be read.
+    RunResult run = RunTessel({"check", FixturePath("check/mistakes.xml").string(), file});
     EXPECT_EQ(run.exitCode, 2) << file;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("tessel: cannot read " + file, 0), 0u) << run.err;

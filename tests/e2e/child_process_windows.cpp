@@ -74,8 +74,8 @@ std::vector<std::string> CurrentEnvironment() {
 }
 
 int RunChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
-                    const std::vector<std::string>& env, const std::filesystem::path& outFile,
-                    const std::filesystem::path& errFile) {
+                    const std::vector<std::string>& env, const std::filesystem::path& inFile,
+                    const std::filesystem::path& outFile, const std::filesystem::path& errFile) {
   std::wstring line;
   AppendQuoted(line, program.wstring());
   for (const std::string& a : args) {
@@ -90,7 +90,8 @@ int RunChildProcess(const std::filesystem::path& program, const std::vector<std:
   for (const std::wstring& e : entries) block += e + L'\0';
   block += L'\0';
 
-  Handle in = OpenInherited(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  Handle in =
+      OpenInherited(inFile.empty() ? L"NUL" : inFile.wstring(), GENERIC_READ, OPEN_EXISTING);
   Handle out = OpenInherited(outFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
   Handle err = OpenInherited(errFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup{};

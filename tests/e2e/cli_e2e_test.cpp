@@ -8,6 +8,10 @@
 
 #include "tessel_runner.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace tessel::e2e {
 namespace {
 
@@ -66,10 +70,14 @@ TEST_P(BadInputTest, StopsWithOneLineAndExitTwo) {
   WriteText(inputs / "zero-byte.json", "[{\"group\": \"G\\u0000H\", \"appKey\": \"K\"}]");
   WriteText(inputs / "port.json",
             "{\"type\": 4, \"mode\": 4, \"settings\": {\"wProxy_Port\": 70000}}");
-  WriteText(inputs / "proxy-key.json", "{\"type\": 4, \"settings\": {\"strProxy_Pass\": \"x\"}}");
+  WriteText(inputs / "proxy-key.json",
+            "{\"type\": 4, \"settings\": {\"strProxy_Pasword\": \"x\"}}");
   WriteText(inputs / "proxy-type.json", "{\"type\": 4.0}");
   WriteText(inputs / "strings.json", "{\"platform\": {\"NavigateUrlPt2Nimbo\": 5}}");
   WriteText(inputs / "query.json", "{\"OpenUrl\": ");
+  // Sparse: one byte past the limit costs no disk.
+  WriteText(inputs / "huge.json", "");
+  fs::resize_file(inputs / "huge.json", (std::uintmax_t{64} << 20) + 1);
   fs::path data = ScratchDir("data");
   std::vector<std::string> args = {"--data-dir", data.string()};
   for (const std::string& a : c.args) args.push_back(Expand(a, inputs));
@@ -85,30 +93,73 @@ TEST_P(BadInputTest, StopsWithOneLineAndExitTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadInputTest,
     ::testing::Values(
-        BadInput{"no_command", {}, "tessel: A subcommand is required"},
-        BadInput{"unknown_command", {"frobnicate", "x"}, "tessel: unknown command 'frobnicate'"},
+        BadInput{"no_command", {}, "tessel: no command given (see 'tessel help')"},
+        BadInput{"unknown_command",
+                 {"frobnicate", "x"},
+                 "tessel: unknown command 'frobnicate' (see 'tessel help')"},
+        BadInput{"mistyped_command",
+                 {"serch", "{}"},
+                 "tessel: unknown command 'serch'; did you mean 'search'?"},
+        BadInput{"mistyped_command_after_options",
+                 {"--no-config", "reqest", "{}"},
+                 "tessel: unknown command 'reqest'; did you mean 'request'?"},
+        BadInput{"mistyped_help_topic",
+                 {"help", "render-confg"},
+                 "tessel: unknown command 'render-confg'; did you mean 'render-config'?"},
         BadInput{"unknown_option",
                  {"--frob", "search", "{}"},
-                 "tessel: The following argument was not expected: --frob"},
-        BadInput{"missing_query", {"search"}, "tessel: QUERY is required"},
+                 "tessel: unknown option '--frob' (see 'tessel help search')"},
+        BadInput{"mistyped_global_option",
+                 {"--platfrom-dir", "{F}", "search", "{}"},
+                 "tessel: unknown option '--platfrom-dir'; did you mean '--platform-dir'?"},
+        BadInput{"mistyped_option_with_value",
+                 {"search", "--dat-dir={F}", "{}"},
+                 "tessel: unknown option '--dat-dir'; did you mean '--data-dir'?"},
+        BadInput{"mistyped_command_option",
+                 {"search-action", "--app-kye", "K", "{}"},
+                 "tessel: unknown option '--app-kye'; did you mean '--app-key'?"},
+        BadInput{"option_of_another_command",
+                 {"search", "--app-key", "K", "{}"},
+                 "tessel: unknown option '--app-key' for search (an option of search-action, "
+                 "meta, explain-action)"},
+        BadInput{"extra_argument",
+                 {"search", "{}", "{}"},
+                 "tessel: search: unexpected argument '{}' (see 'tessel help search')"},
+        BadInput{"control_character_in_argument",
+                 {"open", "u", "a\nb"},
+                 "tessel: open: unexpected argument 'a\\x0ab'"},
+        BadInput{"pretty_and_compact",
+                 {"--pretty", "--compact", "search", "{}"},
+                 "tessel: --pretty and --compact cannot be given together"},
+        BadInput{"missing_query", {"search"}, "tessel: search: QUERY is missing: give a JSON text"},
         BadInput{"missing_action_query",
                  {"search-action", "--app-key", "K"},
-                 "tessel: QUERY is required"},
-        BadInput{"missing_item", {"request"}, "tessel: ITEM is required"},
-        BadInput{"missing_url", {"open"}, "tessel: URL is required"},
-        BadInput{"option_without_value", {"meta", "--group"}, "tessel: "},
+                 "tessel: search-action: QUERY is missing"},
+        BadInput{"missing_item", {"request"}, "tessel: request: ITEM is missing"},
+        BadInput{"missing_url", {"open"}, "tessel: open: URL is missing (see 'tessel help open')"},
+        BadInput{"option_without_value", {"meta", "--group"}, "tessel: --group needs a value"},
         BadInput{"flags_not_a_number",
                  {"meta", "--flags", "x"},
-                 "tessel: Could not convert: --flags = x"},
+                 "tessel: --flags: expected 1 (MetaList), 2 (ExMetaList) or 3 (both), found 'x'"},
+        BadInput{"flags_beyond_three", {"meta", "--flags", "7"}, "tessel: --flags: expected 1"},
+        BadInput{"flags_zero", {"meta", "--flags", "0"}, "tessel: --flags: expected 1"},
+        BadInput{"flags_with_sign", {"meta", "--flags", "+1"}, "tessel: --flags: expected 1"},
+        BadInput{"cookie_beyond_32_bits",
+                 {"request", "{}", "--cookie", "4294967296"},
+                 "tessel: --cookie: expected a whole number from 0 to 4294967295, found "
+                 "'4294967296'"},
+        BadInput{"cookie_with_letters",
+                 {"request", "{}", "--cookie", "7x"},
+                 "tessel: --cookie: expected a whole number"},
         BadInput{"negative_cookie",
                  {"request", "{}", "--cookie", "-1"},
-                 "tessel: Could not convert: --cookie = -1"},
+                 "tessel: --cookie: expected a whole number from 0 to 4294967295, found '-1'"},
         BadInput{"malformed_query",
                  {"search", "{\"a\": [1,}"},
-                 "tessel: QUERY: invalid JSON at line 1, column 10: syntax error"},
+                 "tessel: QUERY: invalid JSON at line 1, column 10: expected a value here"},
         BadInput{"malformed_item",
                  {"request", "nul"},
-                 "tessel: ITEM: invalid JSON at line 1, column 4: syntax error"},
+                 "tessel: ITEM: invalid JSON at line 1, column 4: not a JSON value"},
         BadInput{"malformed_query_file",
                  {"search", "@{F}/query.json"},
                  "tessel: {F}/query.json: invalid JSON at line 1, column 13: "},
@@ -117,10 +168,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "tessel: cannot read {F}/absent.json: no such file"},
         BadInput{"query_file_is_a_folder",
                  {"search-action", "@{F}"},
-                 "tessel: cannot read {F}: not a readable file"},
+                 "tessel: cannot read {F}: a folder, not a file"},
+        BadInput{"query_file_too_large",
+                 {"search", "@{F}/huge.json"},
+                 "tessel: cannot read {F}/huge.json: longer than 64 MiB, the most tessel reads"},
+        BadInput{"two_standard_inputs",
+                 {"--register", "-", "search", "@-"},
+                 "tessel: QUERY or ITEM and --register both read standard input"},
+        BadInput{"standard_input_empty",
+                 {"request", "-"},
+                 "tessel: ITEM (standard input): invalid JSON at "},
         BadInput{"missing_platform_dir",
                  {"--platform-dir", "{F}/absent", "search", "{}"},
-                 "tessel: --platform-dir: Directory does not exist: {F}/absent"},
+                 "tessel: --platform-dir: no such folder: {F}/absent"},
+        BadInput{"platform_dir_is_a_file",
+                 {"--platform-dir", "{F}/query.json", "search", "{}"},
+                 "tessel: --platform-dir: not a folder: {F}/query.json"},
         BadInput{"missing_register_file",
                  {"--register", "{F}/absent.json", "search", "{}"},
                  "tessel: cannot read {F}/absent.json: no such file"},
@@ -135,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "tessel: {F}/no-group.json: registration 1: \"group\" is missing"},
         BadInput{"register_misspelt_member",
                  {"--register", "{F}/misspelt.json", "search", "{}"},
-                 "tessel: {F}/misspelt.json: registration 1: unknown member \"appkey\""},
+                 "tessel: {F}/misspelt.json: registration 1: unknown member \"appkey\"; did you "
+                 "mean \"appKey\"?"},
         BadInput{"register_long_group",
                  {"--register", "{F}/long-group.json", "search", "{}"},
                  "tessel: {F}/long-group.json: registration 1: \"group\": longer than 63 bytes"},
@@ -156,11 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"proxy_port_range",
                  {"--proxy", "{F}/port.json", "render-config"},
                  "tessel: {F}/port.json: proxy: \"settings\": \"wProxy_Port\": expected a whole "
-                 "number from 0 to 65535, found 70000"},
+                 "number from 0 to 65535, found one out of that range"},
         BadInput{
             "proxy_unknown_key",
             {"--proxy", "{F}/proxy-key.json", "render-config"},
-            "tessel: {F}/proxy-key.json: proxy: \"settings\": unknown member \"strProxy_Pass\""},
+            "tessel: {F}/proxy-key.json: proxy: \"settings\": member 1 (in key order) is none of "
+            "\"strProxy_Addr\", \"wProxy_Port\", \"strProxy_UserName\", \"strProxy_Password\", "
+            "\"strProxy_Domain\"; did you mean \"strProxy_Password\"?"},
         BadInput{
             "proxy_type_not_whole",
             {"--proxy", "{F}/proxy-type.json", "render-config"},
@@ -170,6 +236,46 @@ INSTANTIATE_TEST_SUITE_P(
                  "tessel: {F}/strings.json: strings: table \"platform\": \"NavigateUrlPt2Nimbo\": "
                  "expected a string, found an integer"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+#if !defined(_WIN32)
+// A FIFO would block the read forever and a device never end it: neither is
+// opened, wherever a file is taken.
+TEST(CommandLine, OnlyRegularFilesAreRead) {
+  fs::path inputs = ScratchDir("inputs");
+  const fs::path fifo = inputs / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::path platform = ScratchDir("platform");
+  fs::create_directories(platform / "NimboApp");
+  fs::create_symlink("/dev/zero", platform / "NimboApp" / "MetaAppConfig.xml");
+  const std::string notRegular = ": not a regular file (a FIFO, socket or device is never read)\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"query_fifo", {"search", "@" + fifo.string()}, fifo.string()},
+      {"item_device", {"request", "@/dev/zero"}, "/dev/zero"},
+      {"register_fifo", {"--register", fifo.string(), "search", "{}"}, fifo.string()},
+      {"proxy_device", {"--proxy", "/dev/null", "render-config"}, "/dev/null"},
+      {"strings_fifo", {"--strings", fifo.string(), "open", "u"}, fifo.string()},
+      {"check_fifo", {"check", fifo.string()}, fifo.string()},
+      {"check_platform_file_is_a_device",
+       {"--platform-dir", platform.string(), "check"},
+       (platform / "NimboApp" / "MetaAppConfig.xml").string()},
+  };
+  for (const Case& c : cases) {
+    fs::path data = ScratchDir("data");
+    std::vector<std::string> args = {"--data-dir", data.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult run = RunTessel(args);
+    EXPECT_EQ(run.exitCode, 2) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, "tessel: cannot read " + c.file + notRegular) << c.name;
+    EXPECT_TRUE(fs::is_empty(data)) << c.name;
+  }
+}
+#endif
 
 // The module file as tessel names it: absolute, in the system's own form.
 std::string Absolute(const fs::path& path) {

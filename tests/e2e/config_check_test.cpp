@@ -2,94 +2,200 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "json/text_position.h"
 #include "tessel/json.h"
 
 namespace tessel::cli {
 namespace {
 
-std::string Warnings(const ConfigCheck& check) {
+std::string Listed(const ConfigCheck& check) {
   std::string all;
-  for (const CheckFinding& w : check.warnings) {
-    all += std::to_string(w.line) + ": " + w.message + "\n";
+  for (const Diagnostic& d : check.diagnostics) {
+    all += std::to_string(d.line) + ":" + std::to_string(d.column) +
+           (d.severity == Severity::error ? ": error: " : ": warning: ") + d.message + "\n";
   }
   return all;
 }
 
-struct WarningCase {
+// A case's text marks with '^' where its diagnostic points.
+struct DiagnosticCase {
   const char* name;
-  std::string xml;
-  std::size_t line;      // of the one expected warning
-  std::string contains;  // part of its message
+  std::string markedXml;
+  Severity severity;
+  std::string contains;   // part of the message
+  std::size_t count = 1;  // diagnostics in all
 };
 
-class ConfigWarningTest : public ::testing::TestWithParam<WarningCase> {};
+class ConfigDiagnosticTest : public ::testing::TestWithParam<DiagnosticCase> {};
 
-TEST_P(ConfigWarningTest, WarnsOnceAtTheLine) {
-  const WarningCase& c = GetParam();
-  ConfigCheck check = CheckMetaAppConfig(c.xml);
-  ASSERT_FALSE(check.error) << check.error->message;
-  ASSERT_EQ(check.warnings.size(), 1u) << Warnings(check);
-  EXPECT_EQ(check.warnings[0].line, c.line) << Warnings(check);
-  EXPECT_NE(check.warnings[0].message.find(c.contains), std::string::npos) << Warnings(check);
+TEST_P(ConfigDiagnosticTest, ReportsItWhereTheMarkIs) {
+  const DiagnosticCase& c = GetParam();
+  const std::size_t mark = c.markedXml.find('^');
+  ASSERT_NE(mark, std::string::npos);
+  const std::string xml = c.markedXml.substr(0, mark) + c.markedXml.substr(mark + 1);
+  const internal::TextPosition at = internal::PositionOf(xml, mark);
+  ConfigCheck check = CheckMetaAppConfig(xml);
+  ASSERT_TRUE(check.wellFormed) << Listed(check);
+  EXPECT_EQ(check.diagnostics.size(), c.count) << Listed(check);
+  bool found = false;
+  for (const Diagnostic& d : check.diagnostics) {
+    found = found || (d.severity == c.severity && d.line == at.line && d.column == at.column &&
+                      d.message.find(c.contains) != std::string::npos);
+  }
+  EXPECT_TRUE(found) << "expected at " << at.line << ":" << at.column << ":\n" << Listed(check);
+  EXPECT_EQ(check.HasErrors(), c.severity == Severity::error);
 }
 
 // Each case wraps one item into <Cfg><G><K>...</K></G></Cfg>, item on line 2.
 std::string OneItem(const std::string& item) {
   return "<Cfg><G><K>\n" + item + "\n</K></G></Cfg>";
 }
+const std::string kApp = "<App id='1' name='n'/>";
 const std::string kMeta = "<MetaList><a/></MetaList>";
+constexpr Severity kWarning = Severity::warning;
+constexpr Severity kError = Severity::error;
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ConfigWarningTest,
+    Table, ConfigDiagnosticTest,
     ::testing::Values(
-        WarningCase{"item_without_app", OneItem("<I>" + kMeta + "</I>"), 2, "has no \"App\""},
-        WarningCase{"misspelt_metalist",
-                    OneItem("<I><App id='1'/>\n<Metalist><a/></Metalist>" + kMeta + "</I>"), 3,
-                    "element \"Metalist\" in an item is ignored"},
-        WarningCase{"unknown_item_element", OneItem("<I><App/><Icon/>" + kMeta + "</I>"), 2,
-                    "\"Icon\""},
-        WarningCase{"id_with_trailing_text", OneItem("<I><App id='7a'/>" + kMeta + "</I>"), 2,
-                    "\"id\" \"7a\" is not a whole number; it reads as 7"},
-        WarningCase{"empty_disptype", OneItem("<I><App disptype=''/>" + kMeta + "</I>"), 2,
-                    "\"disptype\" \"\" is not a whole number; it reads as 0"},
-        WarningCase{"id_too_large", OneItem("<I><App id='99999999999'/>" + kMeta + "</I>"), 2,
-                    "does not fit a 32-bit number"},
-        WarningCase{"disptype_3", OneItem("<I>\n<App disptype='3'/>" + kMeta + "</I>"), 3,
-                    "code handler"},
-        WarningCase{"name_twice_in_a_list",
-                    OneItem("<I><App/><MetaList><a/>\n<b/><a/></MetaList></I>"), 3,
-                    "\"a\" is listed twice in the MetaList"},
-        WarningCase{"name_twice_across_two_lists",
-                    OneItem("<I><App/><MetaList><a/></MetaList>\n<MetaList><a/></MetaList></I>"), 3,
-                    "\"a\" is listed twice"},
-        WarningCase{
-            "same_id_twice",
-            OneItem("<I><App id='4'/>" + kMeta + "</I>\n<J><App id='+4'/>" + kMeta + "</J>"), 3,
-            "id 4 is also the id of the item at line 2"},
-        WarningCase{"empty_metalist", OneItem("<I><App/><MetaList/></I>"), 2,
-                    "no search can find this item"},
-        WarningCase{"exmetalist_only", OneItem("<I><App/><ExMetaList><a/></ExMetaList></I>"), 2,
-                    "ExMetaList takes no part in searches"},
-        WarningCase{"two_apps", OneItem("<I><App id='1'/>\n<App/>" + kMeta + "</I>"), 3,
-                    "the last one sets all five fields"},
-        WarningCase{"misspelt_attribute", OneItem("<I><App Name='x'/>" + kMeta + "</I>"), 2,
-                    "attribute \"Name\" of \"App\" is ignored; did you mean \"name\"?"},
-        WarningCase{"attribute_twice", OneItem("<I><App name='a' name='b'/>" + kMeta + "</I>"), 2,
-                    "attribute \"name\" is given twice; the first one counts"},
-        WarningCase{"name_twice_in_exmetalist",
-                    OneItem("<I><App/>" + kMeta + "<ExMetaList><x/>\n<x/></ExMetaList></I>"), 3,
-                    "\"x\" is listed twice in the ExMetaList"},
-        WarningCase{"group_without_app_key", "<Cfg>\n<G/></Cfg>", 2, "holds no app key"},
-        WarningCase{"app_key_without_item", "<Cfg><G>\n<K/></G></Cfg>", 2, "holds no item"},
-        WarningCase{"empty_top", "<Cfg>text</Cfg>", 1, "holds no group"},
-        WarningCase{"dot_in_group_name",
-                    "<Cfg>\n<Chat.Room><K><I><App/>" + kMeta + "</I></K></Chat.Room></Cfg>", 2,
-                    "has a dot in its name"},
-        WarningCase{"second_top_element", OneItem("<I><App/>" + kMeta + "</I>") + "\n<More/>", 4,
-                    "a second top element"}),
-    [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+        DiagnosticCase{"item_without_app", OneItem("<^I>" + kMeta + "</I>"), kWarning,
+                       "has no \"App\""},
+        DiagnosticCase{"misspelt_metalist",
+                       OneItem("<I>" + kApp + "\n<^Metalist><a/></Metalist>" + kMeta + "</I>"),
+                       kWarning,
+                       "element \"Metalist\" in an item is ignored (an item holds \"App\", "
+                       "\"MetaList\" and \"ExMetaList\"); did you mean \"MetaList\"?"},
+        DiagnosticCase{"misspelt_exmetalist",
+                       OneItem("<I>" + kApp + kMeta + "<^ExMetalsit><b/></ExMetalsit></I>"),
+                       kWarning, "did you mean \"ExMetaList\"?"},
+        DiagnosticCase{"unknown_item_element", OneItem("<I>" + kApp + "<^Icon/>" + kMeta + "</I>"),
+                       kWarning, "element \"Icon\" in an item is ignored (an item holds"},
+        DiagnosticCase{"id_with_trailing_text",
+                       OneItem("<I><App ^id='7a' name='n'/>" + kMeta + "</I>"), kWarning,
+                       "\"id\" \"7a\" is not a whole number; it reads as 7"},
+        DiagnosticCase{"empty_disptype",
+                       OneItem("<I><App id='1' name='n'\n  ^disptype=''/>" + kMeta + "</I>"),
+                       kWarning, "\"disptype\" \"\" is not a whole number; it reads as 0"},
+        DiagnosticCase{"id_too_large",
+                       OneItem("<I><App name='n' ^id='99999999999'/>" + kMeta + "</I>"), kWarning,
+                       "does not fit a 32-bit number"},
+        DiagnosticCase{"disptype_3",
+                       OneItem("<I>\n<App id='1' name='n' ^disptype=\"3\"/>" + kMeta + "</I>"),
+                       kWarning, "code handler"},
+        DiagnosticCase{"name_twice_in_a_list",
+                       OneItem("<I>" + kApp + "<MetaList><a/>\n<b/><^a/></MetaList></I>"), kWarning,
+                       "\"a\" is listed twice in the MetaList"},
+        DiagnosticCase{
+            "name_twice_across_two_lists",
+            OneItem("<I>" + kApp + "<MetaList><a/></MetaList>\n<MetaList><^a/></MetaList></I>"),
+            kWarning, "\"a\" is listed twice"},
+        DiagnosticCase{"name_twice_in_exmetalist",
+                       OneItem("<I>" + kApp + kMeta + "<ExMetaList><x/>\n<^x/></ExMetaList></I>"),
+                       kWarning, "\"x\" is listed twice in the ExMetaList"},
+        DiagnosticCase{"same_id_twice",
+                       OneItem("<I><App id='4' name='n'/>" + kMeta +
+                               "</I>\n<^J><App id='+4' name='m'/><MetaList><b/></MetaList></J>"),
+                       kWarning, "id 4 is also the id of the item at line 2"},
+        DiagnosticCase{"empty_metalist", OneItem("<^I>" + kApp + "<MetaList/></I>"), kWarning,
+                       "no search can find this item: its MetaList is empty"},
+        DiagnosticCase{"exmetalist_only",
+                       OneItem("<^I>" + kApp + "<ExMetaList><a/></ExMetaList></I>"), kWarning,
+                       "ExMetaList takes no part in searches"},
+        DiagnosticCase{"two_apps",
+                       OneItem("<I>" + kApp + "\n<^App id='2' name='m'/>" + kMeta + "</I>"),
+                       kWarning, "the last one sets all five fields"},
+        DiagnosticCase{"misspelt_attribute", OneItem("<I><App id='1' ^nmae='x'/>" + kMeta + "</I>"),
+                       kWarning, "attribute \"nmae\" of \"App\" is ignored; did you mean \"name\"?",
+                       2},
+        DiagnosticCase{"attribute_in_another_case",
+                       OneItem("<I><App id='1' name='n' ^View='x'/>" + kMeta + "</I>"), kWarning,
+                       "did you mean \"view\"?"},
+        DiagnosticCase{"misspelt_view",
+                       OneItem("<I><App id='1' name='n' ^veiw='x'/>" + kMeta + "</I>"), kWarning,
+                       "did you mean \"view\"?"},
+        DiagnosticCase{"misspelt_des",
+                       OneItem("<I><App id='1' name='n' ^dse='x'/>" + kMeta + "</I>"), kWarning,
+                       "did you mean \"des\"?"},
+        DiagnosticCase{"unknown_attribute",
+                       OneItem("<I><App id='1' name='n' ^colour='x'/>" + kMeta + "</I>"), kWarning,
+                       "attribute \"colour\" of \"App\" is ignored"},
+        DiagnosticCase{"missing_id", OneItem("<I><^App name='n'/>" + kMeta + "</I>"), kWarning,
+                       "\"App\" has no \"id\""},
+        DiagnosticCase{"missing_name", OneItem("<I><^App id='1'/>" + kMeta + "</I>"), kWarning,
+                       "\"App\" has no \"name\""},
+        DiagnosticCase{"element_inside_app",
+                       OneItem("<I><App id='1' name='n'><^Icon/></App>" + kMeta + "</I>"), kWarning,
+                       "element <Icon> inside \"App\" is ignored"},
+        DiagnosticCase{"misspelt_item_element", OneItem("<^Itme>" + kApp + kMeta + "</Itme>"),
+                       kWarning, "<Itme> is read as an item element; did you mean \"Item\"?"},
+        // An item without its wrapper: the "App" becomes an item of its own.
+        DiagnosticCase{"app_directly_in_app_key", OneItem("<^App id='1' name='n'/>"), kWarning,
+                       "<App> here is read as an item called \"App\"", 3},
+        DiagnosticCase{"list_as_group", "<Cfg>\n<^MetaList><a/></MetaList></Cfg>", kWarning,
+                       "<MetaList> here is read as a group called \"MetaList\"", 2},
+        DiagnosticCase{"app_as_app_key", "<Cfg><G>\n<^App><I/></App></G></Cfg>", kWarning,
+                       "read as an app key", 3},
+        DiagnosticCase{"group_without_app_key", "<Cfg>\n<^G/></Cfg>", kWarning, "holds no app key"},
+        DiagnosticCase{"app_key_without_item", "<Cfg><G>\n<^K/></G></Cfg>", kWarning,
+                       "holds no item"},
+        DiagnosticCase{"empty_top", "<^Cfg>text</Cfg>", kWarning, "holds no group"},
+        DiagnosticCase{"dot_in_group_name",
+                       "<Cfg>\n<^Chat.Room><K><I>" + kApp + kMeta + "</I></K></Chat.Room></Cfg>",
+                       kWarning, "has a dot in its name"},
+        DiagnosticCase{
+            "item_no_query_can_return",
+            OneItem("<I>" + kApp + kMeta + "</I>\n<^J><App id='2' name='m'/>" + kMeta + "</J>"),
+            kWarning,
+            "no query can return this item: every name it lists goes first to an "
+            "earlier app of its app key (the item at line 2)"},
+        DiagnosticCase{"item_behind_the_built_in_app",
+                       "<Cfg><Global><NimboBrowser>\n<^I>" + kApp +
+                           "<MetaList><OpenUrl/></MetaList></I></NimboBrowser></Global></Cfg>",
+                       kWarning, "(the built-in browser app)"},
+        DiagnosticCase{"name_with_dot_dot",
+                       OneItem("<I><App id='1' ^name='../Evil'/>" + kMeta + "</I>"), kError,
+                       "every request for this app is refused: its name \"../Evil\" has a "
+                       "\"..\" segment"},
+        DiagnosticCase{"name_with_colon",
+                       OneItem("<I><App id='1' des='x'\n     ^name='c:evil'/>" + kMeta + "</I>"),
+                       kError, "holds a ':'"},
+        DiagnosticCase{"name_from_the_root",
+                       OneItem("<I><App id='1' ^name='/etc/x'/>" + kMeta + "</I>"), kError,
+                       "starts with '/'"},
+        // Columns count characters, not bytes.
+        DiagnosticCase{
+            "column_after_non_ascii_text",
+            OneItem("<I><App des='\xc3\xa9t\xc3\xa9' id='1' ^name='a\\..'/>" + kMeta + "</I>"),
+            kError, "has a \"..\" segment"}),
+    [](const ::testing::TestParamInfo<DiagnosticCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(ConfigCheckTest, DiagnosticsComeInTheOrderOfTheFile) {
+  ConfigCheck check = CheckMetaAppConfig(OneItem("<I><App id='1' name='n'/>" + kMeta +
+                                                 "</I>\n<J><App id='2' name='m' veiw=''/>" + kMeta +
+                                                 "</J>\n<L><App/>" + kMeta + "</L>"));
+  ASSERT_TRUE(check.wellFormed);
+  std::vector<std::pair<std::size_t, std::size_t>> positions;
+  for (const Diagnostic& d : check.diagnostics) positions.emplace_back(d.line, d.column);
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << Listed(check);
+  EXPECT_GE(positions.size(), 4u) << Listed(check);
+}
+
+TEST(ConfigCheckTest, RefusedAppNames) {
+  for (const char* refused : {"../x", "a/../b", "a\\..", "..", "/x", "\\x", "c:x", ":"}) {
+    EXPECT_NE(RefusedAppNameReason(refused), "") << refused;
+  }
+  for (const char* fine : {"", "Notes", "a..b", "..x", "x..", "a/b", "a\\b", "x/", "./a", "..."}) {
+    EXPECT_EQ(RefusedAppNameReason(fine), "") << fine;
+  }
+  EXPECT_NE(RefusedAppNameReason(std::string_view("a\0b", 3)), "");
+}
 
 TEST(ConfigCheckTest, CleanFileReportsWhatItRegisters) {
   const std::string xml =
@@ -103,48 +209,47 @@ TEST(ConfigCheckTest, CleanFileReportsWhatItRegisters) {
       "    </Notes>\n"
       "  </Share>\n"
       "  <Share><Notes><Second><App "
-      "id='13'/><MetaList><Text/></MetaList></Second></Notes></Share>\n"
+      "id='13' name='Second'/><MetaList><Text/></MetaList></Second></Notes></Share>\n"
       "</MetaAppConfig>\n";
   ConfigCheck check = CheckMetaAppConfig(xml);
-  ASSERT_FALSE(check.error);
-  EXPECT_EQ(Warnings(check), "");
+  ASSERT_TRUE(check.wellFormed);
+  EXPECT_EQ(Listed(check), "");
   EXPECT_EQ(check.itemCount, 2u);
-  EXPECT_EQ(toJson(check.groups),
+  EXPECT_EQ(toJson(*ConfigCheckReport(check, "f").find("groups")),
             "{\"Share\": {\"Notes\": ["
             "{\"des\": \"Notes & more\", \"disptype\": 1, \"exMetaList\": [\"Extra\"], \"id\": 12, "
             "\"line\": 5, \"metaList\": [\"Share.url\", \"Share\"], \"name\": \"Notes\", "
             "\"view\": \"main\"}, "
             "{\"des\": \"\", \"disptype\": 0, \"exMetaList\": [], \"id\": 13, \"line\": 10, "
-            "\"metaList\": [\"Text\"], \"name\": \"\", \"view\": \"\"}]}}");
+            "\"metaList\": [\"Text\"], \"name\": \"Second\", \"view\": \"\"}]}}");
 }
 
 TEST(ConfigCheckTest, LastAppDecidesEveryField) {
   ConfigCheck check = CheckMetaAppConfig(
       "<C><G><K><I><App id='7' name='first'/><App "
       "view='v'/><MetaList><a/></MetaList></I></K></G></C>");
-  const DataValue* item = check.groups.find("G")->find("K")->element(0);
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->find("id")->intValue(), 0);
-  EXPECT_EQ(item->find("name")->stringValue(), "");
-  EXPECT_EQ(item->find("view")->stringValue(), "v");
+  const CheckedItem& item = check.groups.at("G").at("K").at(0);
+  EXPECT_EQ(item.id, 0);
+  EXPECT_EQ(item.name, "");
+  EXPECT_EQ(item.view, "v");
 }
 
-#if defined(TESSEL_CHECK_OVER_RAPIDXML)
-constexpr bool kOverRapidxml = true;
-constexpr int kRapidxmlMaxDepth = VRKXML_MAX_DEPTH;
+// The parser's message names the tags involved and points at the character
+// where it stopped. The system's parser on Windows words and places its
+// messages in its own way (under Wine, at times with no position): there the
+// verdict is checked.
+#if defined(_WIN32)
+constexpr bool kExpatMessages = false;
 #else
-constexpr bool kOverRapidxml = false;
-constexpr int kRapidxmlMaxDepth = 1000;  // the pugixml build reads any depth
+constexpr bool kExpatMessages = true;
 #endif
 
-// Each parser points at its own column: pugixml at the offending character,
-// rapidxml sometimes one past it.
 struct MalformedCase {
   const char* name;
   std::string xml;
   std::size_t line;
   std::size_t column;
-  std::size_t rapidxmlColumn;
+  const char* message;
 };
 
 class ConfigMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
@@ -152,36 +257,61 @@ class ConfigMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
 TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
   const MalformedCase& c = GetParam();
   ConfigCheck check = CheckMetaAppConfig(c.xml);
-  ASSERT_TRUE(check.error);
-  EXPECT_EQ(check.error->line, c.line);
-  EXPECT_EQ(check.error->column, kOverRapidxml ? c.rapidxmlColumn : c.column);
-  EXPECT_FALSE(check.error->message.empty());
-  EXPECT_TRUE(check.warnings.empty());
+  ASSERT_FALSE(check.wellFormed);
+  ASSERT_EQ(check.diagnostics.size(), 1u);
+  const Diagnostic& error = check.diagnostics.front();
+  EXPECT_EQ(error.severity, Severity::error);
+  EXPECT_FALSE(error.message.empty());
+  if (!kExpatMessages) return;
+  EXPECT_EQ(error.line, c.line);
+  EXPECT_EQ(error.column, c.column);
+  EXPECT_EQ(error.message, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConfigMalformedTest,
     ::testing::Values(
-        MalformedCase{"empty", "", 1, 1, 1},
-        MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8, 9},
-        MalformedCase{"unclosed", "<C>\n<G>", 2, 3, 4},
-        MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10, 10},
-        MalformedCase{"zero_byte_inside", std::string("<C>\n<G/>\0</C>", 13), 2, 5, 5}),
+        MalformedCase{"empty", "", 1, 1, "Document is empty"},
+        MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8,
+                      "Opening and ending tag mismatch: G line 2 and H"},
+        MalformedCase{"unclosed", "<C>\n<G>", 2, 4, "Premature end of data in tag G line 2"},
+        MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10,
+                      "not well-formed (invalid token)"},
+        MalformedCase{"attribute_twice", "<C>\n<G a=\"1\" a=\"2\"/></C>", 2, 10,
+                      "Attribute a redefined"},
+        MalformedCase{"undeclared_entity", "<C>\n<G>&nope;</G></C>", 2, 4,
+                      "Entity 'nope' not defined"},
+        MalformedCase{"second_top_element", "<C/>\n<D/>", 2, 1,
+                      "Extra content at the end of the document"},
+        MalformedCase{"doctype", "<!DOCTYPE C>\n<C/>", 1, 1,
+                      "a document type declaration is not accepted"},
+        MalformedCase{"zero_byte_inside", std::string("<C>\n<G/>\0</C>", 13), 2, 5,
+                      "not well-formed (invalid token)"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) {
       return std::string(info.param.name);
     });
 
-// rapidxml descends recursively, so its build refuses deep documents, as
-// the platform's XML library of that build does; pugixml reads them.
-TEST(ConfigCheckTest, DeepDocumentsReadAsTheLibraryReadsThem) {
-  constexpr int kDepth = kRapidxmlMaxDepth + 1;
-  std::string xml;
-  for (int i = 0; i < kDepth; ++i) xml += "<a>";
-  for (int i = 0; i < kDepth; ++i) xml += "</a>";
-  ConfigCheck check = CheckMetaAppConfig(xml);
-  EXPECT_EQ(check.error.has_value(), kOverRapidxml);
-  if (!kOverRapidxml) {
-    EXPECT_EQ(check.itemCount, 1u);
+// Documents are read 256 levels deep and refused past that, however deep,
+// without recursion on their depth.
+TEST(ConfigCheckTest, DeepDocumentsAreReadOrRefused) {
+  auto nested = [](int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) xml += "<a>";
+    for (int i = 0; i < depth; ++i) xml += "</a>";
+    return xml;
+  };
+  ConfigCheck read = CheckMetaAppConfig(nested(256));
+  ASSERT_TRUE(read.wellFormed) << Listed(read);
+  EXPECT_EQ(read.itemCount, 1u);
+  for (int depth : {257, 100000}) {
+    ConfigCheck refused = CheckMetaAppConfig(nested(depth));
+    ASSERT_FALSE(refused.wellFormed) << depth;
+    ASSERT_EQ(refused.diagnostics.size(), 1u) << depth;
+    if (!kExpatMessages) continue;
+    const Diagnostic& error = refused.diagnostics.front();
+    EXPECT_EQ(error.line, 1u);
+    EXPECT_EQ(error.column, 3u * 256 + 1) << depth;
+    EXPECT_EQ(error.message, "elements nested deeper than 256 levels");
   }
 }
 

@@ -5,6 +5,8 @@
 #include "secret_mask.h"
 #include "tessel/json.h"
 
+#include <utility>
+
 namespace tessel::cli {
 namespace {
 
@@ -41,9 +43,10 @@ TEST(ProxyInput, SystemProxyAndPasswords) {
   ASSERT_TRUE(proxy.system);
   EXPECT_EQ(proxy.system->type, 4);
   EXPECT_EQ(proxy.system->settings.userName, "u");
-  EXPECT_EQ(proxy.secrets, (std::vector<std::string>{"one", "two"}));
-  // An empty password is no secret; a "type" belongs to the system part only.
-  EXPECT_TRUE(ReadProxy(fromJson(R"({"settings": {"strProxy_Password": ""}})")).secrets.empty());
+  ASSERT_EQ(proxy.allSettings.size(), 2u);
+  EXPECT_EQ(proxy.allSettings[0].password, "one");
+  EXPECT_EQ(proxy.allSettings[1].password, "two");
+  // A "type" belongs to the system part only.
   EXPECT_THROW(ReadProxy(fromJson(R"({"settings": {"type": 4}})")), InputError);
 }
 
@@ -77,24 +80,60 @@ TEST(Registrations, OnlyTheFirstOnesCanHaveAHandler) {
   EXPECT_THROW(ReadRegistrations(fromJson(many)), InputError);
 }
 
-struct MaskCase {
-  std::string text;
-  std::vector<std::string> secrets;
-  std::string shown;
-};
+nimbo::control::ProxySettings Settings(std::string address, uint16_t port, std::string user,
+                                       std::string password, std::string domain) {
+  return {std::move(address), port, std::move(user), std::move(password), std::move(domain)};
+}
 
-TEST(SecretMask, EveryOccurrenceBecomesOneMask) {
-  for (const MaskCase& c : {
-           MaskCase{"a, pw, b", {"pw"}, "a, ***, b"},
-           MaskCase{"pwpw x pw", {"pw"}, "*** x ***"},
-           MaskCase{"abcd", {"bc", "abc"}, "***d"},  // overlapping secrets
-           MaskCase{"xaby", {"a", "b"}, "x***y"},    // adjacent secrets
-           MaskCase{"p***q", {"***"}, "p***q"},
-           MaskCase{"keep", {""}, "keep"},
-           MaskCase{"", {"pw"}, ""},
+std::string Config(const std::string& description) {
+  return "proxy=\"" + description + "\" storage=\"/data/NimboApp/\"";
+}
+
+// Only the password field changes, whatever the password holds.
+TEST(SecretMask, MasksThePasswordFieldByItsPlace) {
+  struct Case {
+    const char* name;
+    nimbo::control::ProxySettings settings;
+    std::string description;  // as the render service received it
+    std::string shown;
+  };
+  const std::string longPassword(64, 'p');
+  for (const Case& c : {
+           Case{"one_letter", Settings("proxy.example", 80, "ann", "e", "CORP"),
+                "HTTP, proxy.example, 80, ann, e, CORP", "HTTP, proxy.example, 80, ann, ***, CORP"},
+           Case{"two_letters", Settings("a", 1, "u", "TP", "d"), "HTTP, a, 1, u, TP, d",
+                "HTTP, a, 1, u, ***, d"},
+           Case{"sixty_four", Settings("a", 1, "u", longPassword, ""),
+                "SOCKS5, a, 1, u, " + longPassword + ", ", "SOCKS5, a, 1, u, ***, "},
+           Case{"equal_to_user", Settings("a", 1, "ann", "ann", "ann"), ", a, 1, ann, ann, ann",
+                ", a, 1, ann, ***, ann"},
+           Case{"equal_to_address", Settings("pw", 0, "", "pw", ""), "HTTP, pw, 0, , pw, ",
+                "HTTP, pw, 0, , ***, "},
+           Case{"holds_the_separators", Settings("a", 1, "u", ", x\" storage=\"", "d"),
+                "HTTP, a, 1, u, , x\" storage=\", d", "HTTP, a, 1, u, ***, d"},
+           Case{"port", Settings("a", 8080, "u", "8080", "d"), "HTTP, a, 8080, u, 8080, d",
+                "HTTP, a, 8080, u, ***, d"},
+           Case{"not_handed_on", Settings("a", 1, "u", "pw", "d"), "HTTP, a, 1, u, , d",
+                "HTTP, a, 1, u, , d"},
+           Case{"empty_password", Settings("a", 1, "u", "", "d"), "HTTP, a, 1, u, , d",
+                "HTTP, a, 1, u, , d"},
+           Case{"no_proxy", Settings("a", 1, "u", "pw", "d"), "", ""},
+           // A text of another shape: the whole description goes.
+           Case{"unknown_shape", Settings("a", 1, "u", "pw", "d"), "HTTP; a; pw", "***"},
        }) {
-    EXPECT_EQ(MaskSecrets(c.text, c.secrets), c.shown) << c.text;
+    EXPECT_EQ(MaskProxyPassword(Config(c.description), {c.settings}), Config(c.shown)) << c.name;
   }
+}
+
+TEST(SecretMask, FindsTheSettingsThatApplied) {
+  const auto modeSettings = Settings("m", 1, "mu", "mode-pw", "");
+  const auto systemSettings = Settings("s", 2, "su", "system-pw", "");
+  EXPECT_EQ(
+      MaskProxyPassword(Config("HTTP, s, 2, su, system-pw, "), {modeSettings, systemSettings}),
+      Config("HTTP, s, 2, su, ***, "));
+  EXPECT_EQ(MaskProxyPassword(Config("HTTP, m, 1, mu, mode-pw, "), {modeSettings, systemSettings}),
+            Config("HTTP, m, 1, mu, ***, "));
+  EXPECT_EQ(MaskProxyPassword("another text", {modeSettings}), "***");
 }
 
 }  // namespace

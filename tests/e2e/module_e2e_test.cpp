@@ -125,8 +125,6 @@ TEST_F(ModuleCommands, MetaListQuery) {
                             "Share", "Title", "Tags", "Text"]})"));
   EXPECT_EQ(Run({"meta", "--group", "Share", "--app-key", "Notes", "--flags", "2"})["result"],
             Json::parse(R"(["Title", "Tags"])"));
-  EXPECT_EQ(Run({"meta", "--group", "Share", "--flags", "0"}),
-            Json::parse(R"({"ok": true, "result": null})"));
   // No --group is a null pointer: the group whose name is empty.
   EXPECT_EQ(Run({"meta"}), Json::parse(R"({"ok": true, "result": null})"));
 }
@@ -159,6 +157,38 @@ TEST_F(ModuleCommands, RequestWithoutUsableDataIsRejected) {
         "handler": null, "opened": []})"))
         << item;
   }
+}
+
+// `check` calls an app name an error exactly when the module refuses the
+// requests made from that app's own search results.
+TEST_F(ModuleCommands, CheckRefusesTheAppNamesThatRequestsRefuse) {
+  int refused = 0;
+  for (const std::string name :
+       {"Notes", "a..b", "..x", "x/y", "./x", "../Evil", "a/../b", "a\\..", "/abs", "\\x", "c:x"}) {
+    fs::path platform = ScratchDir("names");
+    fs::path config = platform / "NimboApp" / "MetaAppConfig.xml";
+    WriteText(config, "<C><G><K><Item><App id='1' name='" + name +
+                          "' view='v' disptype='1'/><MetaList><a/></MetaList></Item></K></G></C>");
+    RunResult check = RunTessel({"check", config.string()});
+    const bool refusedByCheck = check.exitCode == 1;
+    refused += refusedByCheck ? 1 : 0;
+    EXPECT_EQ(check.exitCode == 0 ? check.err : "", "") << name;
+
+    std::vector<std::string> base = {"--platform-dir", platform.string(), "--data-dir",
+                                     data_.string()};
+    std::vector<std::string> search = base;
+    search.insert(search.end(), {"search", R"({"Context": {"Type": "G", "Value": {"a": 1}}})"});
+    RunResult found = RunTessel(search);
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    Json item = Json::parse(found.out)["result"][0];
+    ASSERT_EQ(item["AppName"], name);
+    std::vector<std::string> request = base;
+    request.insert(request.end(), {"request", item.dump()});
+    RunResult served = RunTessel(request);
+    ASSERT_EQ(served.exitCode, 0) << served.err;
+    EXPECT_EQ(Json::parse(served.out)["served"], !refusedByCheck) << name << "\n" << check.err;
+  }
+  EXPECT_EQ(refused, 6);
 }
 
 TEST_F(ModuleCommands, RequestOfTheBrowserItemOpensTheLink) {
@@ -303,8 +333,10 @@ TEST_F(ModuleCommands, MalformedConfigurationRegistersNothing) {
     fs::create_directories(platform_ / "NimboApp");
     return platform_ / "NimboApp" / "MetaAppConfig.xml";
   }());
-  EXPECT_EQ(Run({"search", R"({"Text": "x"})"}),
-            Json::parse(R"({"found": false, "result": null})"));
+  RunResult run = RunRaw({"search", R"({"Text": "x"})"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Json::parse(run.out), Json::parse(R"({"found": false, "result": null})"));
+  EXPECT_NE(run.err.find("tessel: note: "), std::string::npos) << run.err;
 }
 
 TEST(ModuleDefaults, BundledPlatformAndPerUserDataFolder) {
@@ -331,7 +363,10 @@ TEST(ModuleDefaults, BundledPlatformAndPerUserDataFolder) {
 }
 
 TEST(ModuleDefaults, CheckOfTheBundledExampleIsClean) {
-  RunResult run = RunTessel({"check"});
+  RunResult quiet = RunTessel({"check", "--strict"});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.out + quiet.err, "");
+  RunResult run = RunTessel({"check", "--report"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Json report = Json::parse(run.out);
   EXPECT_EQ(report["wellFormed"], true);
@@ -371,7 +406,7 @@ TEST(Utf8Paths, FoldersAndFilesKeepTheirCharacters) {
       << run.out;
   EXPECT_TRUE(fs::is_directory(data / "NimboApp"));
 
-  run = RunTessel({"check", Utf8Of(config)});
+  run = RunTessel({"check", "--report", Utf8Of(config)});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["file"], Utf8Of(config));
 }

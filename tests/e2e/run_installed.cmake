@@ -15,6 +15,9 @@ endif()
 if(NOT EXISTS ${prefix}/share/man/man1/tessel.1)
   message(FATAL_ERROR "the manual page is not installed")
 endif()
+if(NOT EXISTS ${prefix}/share/tessel/MetaAppConfig.xsd)
+  message(FATAL_ERROR "the configuration schema is not installed")
+endif()
 
 # See tessel_runner.cpp: dynamic TLS of the dlopen'ed module and this
 # toolchain's sanitizer runtime.
@@ -32,7 +35,7 @@ run(${EMULATOR} ${tessel} --data-dir ${WORK_DIR}/data open https://example.org/)
 if(NOT last_output STREQUAL "{\"found\": true, \"opened\": [\"https://nav.nimbo.example/jump?url=https%3A%2F%2Fexample.org%2F\"]}\n")
   message(FATAL_ERROR "unexpected output of open: ${last_output}")
 endif()
-run(${EMULATOR} ${tessel} check)
+run(${EMULATOR} ${tessel} check --report)
 if(EMULATOR)  # a Windows path, under the drive Wine maps the prefix to
   set(example_file "[A-Z]:[^\"]*share.+tessel.+platform.+NimboApp.+MetaAppConfig.xml")
 else()

@@ -79,20 +79,18 @@ fs::path ExamplePlatformDir() {
   return TESSEL_EXAMPLE_PLATFORM;
 }
 
-RunResult RunTessel(const std::vector<std::string>& args,
-                    const std::vector<std::pair<std::string, std::string>>& env) {
-  fs::path dir = ScratchDir("run");
-  fs::path outFile = dir / "stdout";
-  fs::path errFile = dir / "stderr";
-  fs::path home = dir / "home";
-  fs::create_directories(home);
+namespace {
 
+// The environment of a run: this one's, without what would reach the user's
+// own folders, plus `env`.
+std::vector<std::string> ChildEnvironment(const fs::path& home, const Environment& env) {
   std::vector<std::string> envStore;
   std::string asanOptions;
   for (std::string& entry : CurrentEnvironment()) {
     // The default data folder comes from these: the scratch HOME decides.
+    // The output's look comes from the last two: each test sets its own.
     if (Sets(entry, "HOME") || Sets(entry, "XDG_DATA_HOME") || Sets(entry, "LOCALAPPDATA") ||
-        Sets(entry, "TESSEL_MODULE")) {
+        Sets(entry, "TESSEL_MODULE") || Sets(entry, "NO_COLOR") || Sets(entry, "TERM")) {
       continue;
     }
     if (Sets(entry, "ASAN_OPTIONS")) {
@@ -108,12 +106,53 @@ RunResult RunTessel(const std::vector<std::string>& args,
   // told not to track them. Ignored by builds without AddressSanitizer.
   envStore.push_back("ASAN_OPTIONS=" + asanOptions + "intercept_tls_get_addr=0");
   for (const auto& [name, value] : env) envStore.push_back(name + "=" + value);
+  return envStore;
+}
 
+RunResult Run(const std::vector<std::string>& args, const std::string* input,
+              const Environment& env) {
+  fs::path dir = ScratchDir("run");
+  fs::path inFile;
+  if (input != nullptr) {
+    inFile = dir / "stdin";
+    WriteText(inFile, *input);
+  }
+  fs::path home = dir / "home";
+  fs::create_directories(home);
   RunResult result;
-  result.exitCode = RunChildProcess(TESSEL_PROGRAM, args, envStore, outFile, errFile);
-  result.out = ReadText(outFile);
-  result.err = ReadText(errFile);
+  result.exitCode = RunChildProcess(TESSEL_PROGRAM, args, ChildEnvironment(home, env), inFile,
+                                    dir / "stdout", dir / "stderr");
+  result.out = ReadText(dir / "stdout");
+  result.err = ReadText(dir / "stderr");
   return result;
 }
+
+}  // namespace
+
+RunResult RunTessel(const std::vector<std::string>& args, const Environment& env) {
+  return Run(args, nullptr, env);
+}
+
+RunResult RunTesselWithInput(const std::vector<std::string>& args, const std::string& input,
+                             const Environment& env) {
+  return Run(args, &input, env);
+}
+
+#if !defined(_WIN32)
+RunResult RunTesselOnTerminal(const std::vector<std::string>& args, const Environment& env) {
+  fs::path dir = ScratchDir("run");
+  fs::path home = dir / "home";
+  fs::create_directories(home);
+  RunResult result;
+  std::string shown;
+  result.exitCode =
+      RunChildOnTerminal(TESSEL_PROGRAM, args, ChildEnvironment(home, env), dir / "stderr", shown);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (!(shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')) result.out += shown[i];
+  }
+  result.err = ReadText(dir / "stderr");
+  return result;
+}
+#endif
 
 }  // namespace tessel::e2e

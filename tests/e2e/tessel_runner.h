@@ -16,10 +16,22 @@ struct RunResult {
   std::string err;
 };
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // Runs the program with `args`, in a scratch HOME so that nothing reaches
-// the user's own folders, and with `env` added to the environment.
-RunResult RunTessel(const std::vector<std::string>& args,
-                    const std::vector<std::pair<std::string, std::string>>& env = {});
+// the user's own folders, and with `env` added to the environment. Its
+// standard input is empty.
+RunResult RunTessel(const std::vector<std::string>& args, const Environment& env = {});
+
+// The same with `input` on its standard input.
+RunResult RunTesselWithInput(const std::vector<std::string>& args, const std::string& input,
+                             const Environment& env = {});
+
+#if !defined(_WIN32)
+// The same with standard output on a pseudo-terminal; `out` is what the
+// terminal showed, its "\r\n" line ends read back as "\n".
+RunResult RunTesselOnTerminal(const std::vector<std::string>& args, const Environment& env = {});
+#endif
 
 // A fresh empty folder under the test's scratch space; removed at exit.
 std::filesystem::path ScratchDir(const std::string& name);

@@ -8,30 +8,30 @@
 #include <new>
 
 #include "module/app_registry.h"
-#include "module/failing_allocator.h"
 #include "module/config_loader.h"
 #include "module/entries.h"
 #include "module/module_state.h"
 #include "module/register_app.h"
 #include "nimbo_control/control.h"
+#include "support/failing_allocator.h"
 
 namespace tessel {
 namespace {
 
 using testing::Entry;
 
-// Runs `step` with the n-th allocation failing, for n = 0, 1, ... until it
+// Runs `step` with its k-th allocation failing, for k = 1, 2, ... until it
 // succeeds; `check` runs after each failure. Returns the number of failures.
 template <typename Step, typename Check>
 int FailEachAllocation(Step step, Check check) {
-  for (int n = 0;; ++n) {
-    SetAllocationsLeft(n);
+  for (uint64_t k = 1;; ++k) {
+    testing::ArmAllocationFailure(k);
     try {
       step();
-      SetAllocationsLeft(-1);
-      return n;
+      testing::DisarmAllocationFailure();
+      return static_cast<int>(k - 1);
     } catch (const std::bad_alloc&) {
-      SetAllocationsLeft(-1);
+      testing::DisarmAllocationFailure();
       check();
     }
   }
@@ -98,21 +98,20 @@ TEST(AllocationFailure, LoaderReleasesEverythingAndKeepsWhatItFiled) {
   const size_t live = nimbo::control::LiveObjectCount();
   constexpr size_t kItems = 8;  // the items of basics.xml
   bool threw = false;
-  for (int n = 0;; ++n) {
-    ASSERT_LT(n, 100000) << "the load never completed";
+  for (uint64_t k = 1;; ++k) {
+    ASSERT_LT(k, 100000u) << "the load never completed";
     HandlerTable handlers;
     AppRegistry registry(handlers);
-    SetAllocationsLeft(n);
+    testing::ArmAllocationFailure(k);
     try {
       LoadMetaAppConfig("platformmisc:basics.xml", registry);
-      SetAllocationsLeft(-1);
     } catch (const std::bad_alloc&) {
-      SetAllocationsLeft(-1);
       threw = true;
     }
+    testing::DisarmAllocationFailure();
     // The platform may refuse a file it cannot allocate for; either way
     // every object is released and whatever was filed is kept.
-    ASSERT_EQ(nimbo::control::LiveObjectCount(), live) << n;
+    ASSERT_EQ(nimbo::control::LiveObjectCount(), live) << k;
     size_t count = EntryCount(registry);
     ASSERT_LE(count, kItems);
     if (count == kItems) break;

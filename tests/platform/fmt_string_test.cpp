@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "nimbo/zy_fmt_string.h"
 
@@ -27,20 +29,15 @@ TEST_P(FmtTemplate, FillsTheTemplate) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FmtTemplate,
     ::testing::Values(
-        TemplateCase{L"", L""},
-        TemplateCase{L"plain text", L"plain text"},
-        TemplateCase{L"{URL}", L"a%20b"},
-        TemplateCase{L"u={URL}&u2={URL}", L"u=a%20b&u2=a%20b"},
-        TemplateCase{L"[{uid}]", L"[]"},
-        TemplateCase{L"{url}", L""},  // names match case included
+        TemplateCase{L"", L""}, TemplateCase{L"plain text", L"plain text"},
+        TemplateCase{L"{URL}", L"a%20b"}, TemplateCase{L"u={URL}&u2={URL}", L"u=a%20b&u2=a%20b"},
+        TemplateCase{L"[{uid}]", L"[]"}, TemplateCase{L"{url}", L""},  // names match case included
         TemplateCase{L"https://nav.example/jump?url={URL}{&uid,ts,sig}",
                      L"https://nav.example/jump?url=a%20b&ts=&sig=x1"},
         TemplateCase{L"https://nav.example/jump{?uid,sig,URL}",
                      L"https://nav.example/jump?sig=x1&URL=a%20b"},
-        TemplateCase{L"x{?uid}{&uid}", L"x"},
-        TemplateCase{L"{{URL}} {{ }}", L"{URL} { }"},
-        TemplateCase{L"open {URL", L"open {URL"},
-        TemplateCase{L"a}b", L"a}b"},
+        TemplateCase{L"x{?uid}{&uid}", L"x"}, TemplateCase{L"{{URL}} {{ }}", L"{URL} { }"},
+        TemplateCase{L"open {URL", L"open {URL"}, TemplateCase{L"a}b", L"a}b"},
         TemplateCase{L"{}", L""}));
 
 TEST(FmtString, PropertiesAreSetReplacedAndRead) {
@@ -74,6 +71,29 @@ TEST(FmtString, ValuesAreInsertedUnchangedAndNotExpandedAgain) {
   formatter.PropertyStr(L"URL", L"{sig}\u20AC");
   formatter.PropertyStr(L"sig", L"secret");
   EXPECT_EQ(std::wstring(formatter.DoFormat(L"{URL}")), L"{sig}\u20AC");
+}
+
+}  // namespace
+
+namespace {
+
+// A property repeated until the text would pass the bound stops with an
+// error, before the text grows past it; exactly the bound is fine.
+TEST(FmtString, BoundsTheFilledText) {
+  constexpr std::size_t kMax = CFmtString::kMaxLength;
+  CFmtString formatter;
+  const std::wstring quarter(kMax / 4, L'a');
+  formatter.PropertyStr(L"URL", quarter.c_str());
+  EXPECT_EQ(std::wstring_view(formatter.DoFormat(L"{URL}{URL}{URL}{URL}")).size(), kMax);
+  EXPECT_THROW(formatter.DoFormat(L"{URL}{URL}{URL}{URL}x"), std::length_error);
+  EXPECT_THROW(formatter.DoFormat(L"x{?URL,URL,URL,URL}"), std::length_error);
+
+  CFmtString repeated;  // the shape of the reported case: 20,000 times one address
+  repeated.PropertyStr(L"URL", std::wstring(1000, L'u').c_str());
+  std::wstring pattern;
+  for (int i = 0; i < 20000; ++i) pattern += L"{URL}";
+  EXPECT_THROW(repeated.DoFormat(pattern.c_str()), std::length_error);
+  EXPECT_EQ(std::wstring(repeated.DoFormat(L"{URL}")).size(), 1000u);  // still usable
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "failing_allocator.h"
+#include "support/failing_allocator.h"
 #include "support/values.h"
 #include "tessel/data_value.h"
 
@@ -14,8 +14,6 @@ namespace tessel {
 namespace {
 
 using namespace tessel::testing;
-using reliability::WalkAllocationFailures;
-using reliability::WalkReport;
 
 // Longer than any small-string buffer, so every string allocates.
 std::string Long(std::string_view tag) { return std::string(tag) + std::string(40, '#'); }

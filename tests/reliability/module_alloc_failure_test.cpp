@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app_block.h"
-#include "failing_allocator.h"
 #include "fresh_process.h"
 #include "nimbo_control/control.h"
 #include "scratch_platform.h"
+#include "support/failing_allocator.h"
 #include "support/values.h"
 #include "tessel/tessel.h"
 
@@ -29,8 +29,8 @@ using testing::Obj;
 
 using reliability::RunInFreshProcess;
 using reliability::ScratchPlatform;
-using reliability::WalkAllocationFailures;
-using reliability::WalkReport;
+using testing::WalkAllocationFailures;
+using testing::WalkReport;
 
 // Longer than any small-string buffer, so that strings allocate.
 std::string Long(const std::string& tag) { return tag + std::string(40, '-'); }
@@ -300,13 +300,13 @@ uint64_t WalkInFreshProcesses(const char* name, Setup setup, Operation operation
       int failed_before = reliability::FailedParts();
       setup();
       bool threw = false;
-      reliability::ArmAllocationFailure(k);
+      testing::ArmAllocationFailure(k);
       try {
         operation();
       } catch (const std::bad_alloc&) {
         threw = true;
       }
-      bool fired = reliability::DisarmAllocationFailure();
+      bool fired = testing::DisarmAllocationFailure();
       EXPECT_EQ(fired, threw) << name << ": failure of allocation " << k << " did not propagate";
       check(threw);
       // Exit status 2 tells the parent that the run completed.

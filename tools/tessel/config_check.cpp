@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <map>
-#include <set>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "config_xml.h"
+#include "did_you_mean.h"
 #include "json/text_position.h"
+#include "unreachable_items.h"
 
 namespace tessel::cli {
 
@@ -15,32 +19,26 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kAppAttributes = {"id", "des", "name", "view",
                                                             "disptype"};
-constexpr std::array<std::string_view, 3> kItemElements = {"App", "MetaList", "ExMetaList"};
+constexpr std::array<std::string_view, 3> kItemParts = {"App", "MetaList", "ExMetaList"};
+// What item elements are usually called; the loader reads any name.
+constexpr std::string_view kItemElement = "Item";
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+// The app the module registers before anything else: it takes its action
+// first in its app key.
+constexpr std::string_view kBuiltInGroup = "Global";
+constexpr std::string_view kBuiltInAppKey = "NimboBrowser";
+constexpr std::string_view kBuiltInAction = "OpenUrl";
 
 template <std::size_t N>
 bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& known) {
-  for (std::string_view k : known) {
-    if (k == name) return true;
-  }
-  return false;
+  return std::find(known.begin(), known.end(), name) != known.end();
 }
 
-// "; did you mean "X"?" when a known name differs only in letter case.
-template <std::size_t N>
-std::string Suggestion(std::string_view name, const std::array<std::string_view, N>& known) {
-  for (std::string_view k : known) {
-    if (EqualIgnoringCase(k, name)) return "; did you mean \"" + std::string(k) + "\"?";
-  }
-  return {};
+// "; did you mean "X"?" when a known name is a likely typo of `name`.
+std::string Suggestion(std::string_view name, std::span<const std::string_view> known) {
+  std::optional<std::string_view> closest = ClosestName(name, known);
+  if (!closest) return {};
+  return "; did you mean \"" + std::string(*closest) + "\"?";
 }
 
 std::string Quoted(std::string_view text) {
@@ -58,22 +56,64 @@ DataValue StringList(const std::vector<std::string>& names) {
   return list;
 }
 
-// How deep the linter reads below the top element: group, app key, item,
-// the item's "App" and lists, the names in a list.
-constexpr std::size_t kReadDepth = 5;
+bool IsXmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where each attribute name of a start tag begins, given the offset of the
+// element's name in a document the parser has accepted. Empty when the text
+// there does not read as a start tag.
+std::vector<std::size_t> AttributeOffsets(std::string_view text, std::size_t nameOffset) {
+  std::vector<std::size_t> offsets;
+  std::size_t i = nameOffset;
+  if (i < text.size() && text[i] == '<') ++i;
+  auto skipName = [&] {
+    while (i < text.size() && !IsXmlSpace(text[i]) && text[i] != '=' && text[i] != '/' &&
+           text[i] != '>')
+      ++i;
+  };
+  auto skipSpace = [&] {
+    while (i < text.size() && IsXmlSpace(text[i])) ++i;
+  };
+  skipName();
+  for (;;) {
+    skipSpace();
+    if (i >= text.size()) return {};
+    if (text[i] == '/' || text[i] == '>') return offsets;
+    offsets.push_back(i);
+    skipName();
+    skipSpace();
+    if (i >= text.size() || text[i] != '=') return {};
+    ++i;
+    skipSpace();
+    if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return {};
+    const std::size_t close = text.find(text[i], i + 1);
+    if (close == std::string_view::npos) return {};
+    i = close + 1;
+  }
+}
+
+// A finding before its position is known: positions are worked out in one
+// pass over the file at the end.
+struct PendingDiagnostic {
+  std::size_t offset;
+  Severity severity;
+  std::string message;
+};
 
 class Checker {
  public:
-  explicit Checker(std::string_view bytes) : bytes_(bytes) {}
+  explicit Checker(std::string_view bytes) : bytes_(bytes), itemPositions_(bytes) {}
 
   ConfigCheck Run() {
     ConfigXml xml = ReadConfigXml(bytes_, kReadDepth);
     if (xml.error) {
       internal::TextPosition at = internal::PositionOf(bytes_, xml.error->offset);
-      result_.error = CheckFinding{at.line, at.column, std::move(xml.error->message)};
+      result_.wellFormed = false;
+      result_.diagnostics.push_back(
+          Diagnostic{Severity::error, at.line, at.column, std::move(xml.error->message)});
       return std::move(result_);
     }
-    result_.groups.ensureArray();
     const ConfigXmlElement& top = xml.topElements.front();
     for (std::size_t i = 1; i < xml.topElements.size(); ++i) {
       Warn(xml.topElements[i], "a second top element <" + xml.topElements[i].name +
@@ -83,21 +123,56 @@ class Checker {
       Warn(top, "the top element holds no group: the file registers nothing");
     }
     for (const ConfigXmlElement& group : top.children) CheckGroup(group);
-    std::stable_sort(result_.warnings.begin(), result_.warnings.end(),
-                     [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
+    CheckReachability();
+    ResolvePositions();
     return std::move(result_);
   }
 
  private:
-  std::size_t LineOf(const ConfigXmlElement& element) const {
-    return internal::PositionOf(bytes_, element.offset).line;
+  // Lists of names and attributes are short: a scan finds repeats in them,
+  // and a set takes over for long ones.
+  static constexpr std::size_t kScannedNames = 16;
+
+  // How deep the linter reads below the top element: group, app key, item,
+  // the item's "App" and lists, the names in a list.
+  static constexpr std::size_t kReadDepth = 5;
+
+  void Report(std::size_t offset, Severity severity, std::string message) {
+    pending_.push_back(PendingDiagnostic{offset, severity, std::move(message)});
+  }
+  void Warn(const ConfigXmlElement& element, std::string message) {
+    Report(element.offset, Severity::warning, std::move(message));
   }
 
-  void Warn(const ConfigXmlElement& element, std::string message) {
-    result_.warnings.push_back(CheckFinding{LineOf(element), 0, std::move(message)});
+  // The offset of `app`'s attribute number `index`, else of the element.
+  std::size_t AttributeOffset(const ConfigXmlElement& app, std::size_t index) {
+    if (attributesOf_ != &app) {  // one scan per element, however many findings
+      attributeOffsets_ = AttributeOffsets(bytes_, app.offset);
+      attributesOf_ = &app;
+    }
+    if (attributeOffsets_.size() != app.attributes.size() || index >= attributeOffsets_.size()) {
+      return app.offset;
+    }
+    return attributeOffsets_[index];
+  }
+  std::size_t AttributeOffset(const ConfigXmlElement& app, std::string_view name) {
+    for (std::size_t i = 0; i < app.attributes.size(); ++i) {
+      if (app.attributes[i].name == name) return AttributeOffset(app, i);
+    }
+    return app.offset;
+  }
+
+  // An "App", "MetaList" or "ExMetaList" above the level where it counts:
+  // one level of the structure is missing.
+  void CheckMisplacedPart(const ConfigXmlElement& element, std::string_view readAs) {
+    if (!IsOneOf(element.name, kItemParts)) return;
+    Warn(element, "<" + element.name + "> here is read as " + std::string(readAs) + " called " +
+                      Quoted(element.name) +
+                      ": it belongs inside an item (top element > group > app key > item)");
   }
 
   void CheckGroup(const ConfigXmlElement& group) {
+    CheckMisplacedPart(group, "a group");
     if (group.children.empty()) {
       Warn(group, "group " + Quoted(group.name) + " holds no app key: it registers nothing");
     }
@@ -108,6 +183,7 @@ class Checker {
                       "name it");
     }
     for (const ConfigXmlElement& appKey : group.children) {
+      CheckMisplacedPart(appKey, "an app key");
       if (appKey.children.empty()) {
         Warn(appKey, "app key " + Quoted(appKey.name) + " of group " + Quoted(group.name) +
                          " holds no item: it registers nothing");
@@ -118,17 +194,18 @@ class Checker {
 
   // Reads "id" or "disptype" as the loader does, warning when the text is
   // not entirely a number.
-  int32_t NumberAttribute(const ConfigXmlElement& app, std::string_view name, bool& present) {
+  int32_t NumberAttribute(const ConfigXmlElement& app, std::string_view name) {
     const std::string* text = app.attribute(name);
-    present = text != nullptr;
     if (text == nullptr) return 0;
     AttributeNumber number = ReadAttributeNumber(*text);
     if (number.outOfRange) {
-      Warn(app, Quoted(name) + " " + Quoted(*text) + " does not fit a 32-bit number; it reads as " +
-                    std::to_string(number.value));
+      Report(AttributeOffset(app, name), Severity::warning,
+             Quoted(name) + " " + Quoted(*text) + " does not fit a 32-bit number; it reads as " +
+                 std::to_string(number.value));
     } else if (!number.whole) {
-      Warn(app, Quoted(name) + " " + Quoted(*text) + " is not a whole number; it reads as " +
-                    std::to_string(number.value));
+      Report(AttributeOffset(app, name), Severity::warning,
+             Quoted(name) + " " + Quoted(*text) + " is not a whole number; it reads as " +
+                 std::to_string(number.value));
     }
     return number.value;
   }
@@ -139,107 +216,237 @@ class Checker {
   }
 
   void CheckAppAttributes(const ConfigXmlElement& app) {
-    std::set<std::string, std::less<>> seen;
-    for (const ConfigXmlAttribute& attribute : app.attributes) {
-      std::string_view name = attribute.name;
-      if (!seen.insert(attribute.name).second) {
+    std::unordered_set<std::string_view> seen;  // for long lists only
+    for (std::size_t i = 0; i < app.attributes.size(); ++i) {
+      std::string_view name = app.attributes[i].name;
+      bool repeated = false;
+      if (app.attributes.size() <= kScannedNames) {
+        for (std::size_t j = 0; j < i && !repeated; ++j) repeated = app.attributes[j].name == name;
+      } else {
+        repeated = !seen.insert(name).second;
+      }
+      if (repeated) {
         if (IsOneOf(name, kAppAttributes)) {
-          Warn(app, "attribute " + Quoted(name) + " is given twice; the first one counts");
+          Report(AttributeOffset(app, i), Severity::warning,
+                 "attribute " + Quoted(name) + " is given twice; the first one counts");
         }
         continue;
       }
       if (!IsOneOf(name, kAppAttributes)) {
-        Warn(app, "attribute " + Quoted(name) + " of \"App\" is ignored" +
-                      Suggestion(name, kAppAttributes));
+        Report(AttributeOffset(app, i), Severity::warning,
+               "attribute " + Quoted(name) + " of \"App\" is ignored" +
+                   Suggestion(name, kAppAttributes));
       }
+    }
+    if (app.attribute("id") == nullptr) {
+      Warn(app, "\"App\" has no \"id\": the app's id reads as 0");
+    }
+    if (app.attribute("name") == nullptr) {
+      Warn(app,
+           "\"App\" has no \"name\": the app's package path reads "
+           "\"platformmisc:NimboApp/.app\"");
+    }
+    for (const ConfigXmlElement& child : app.children) {
+      Warn(child, "element <" + child.name +
+                      "> inside \"App\" is ignored: the app's fields are attributes of \"App\"");
     }
   }
 
-  void AppendNames(const ConfigXmlElement& list, std::vector<std::string>& names) {
+  void AppendNames(const ConfigXmlElement& list, std::vector<std::string>& names,
+                   std::unordered_set<std::string>& seen) {
     for (const ConfigXmlElement& meta : list.children) {
-      for (const std::string& earlier : names) {
-        if (earlier == meta.name) {
-          Warn(meta, Quoted(meta.name) + " is listed twice in the " + list.name + " of this item");
-          break;
-        }
+      bool repeated = false;
+      if (names.size() < kScannedNames) {
+        repeated = std::find(names.begin(), names.end(), meta.name) != names.end();
+      } else {
+        if (seen.empty()) seen.insert(names.begin(), names.end());
+        repeated = !seen.insert(meta.name).second;
+      }
+      if (repeated) {
+        Warn(meta, Quoted(meta.name) + " is listed twice in the " + list.name + " of this item");
       }
       names.push_back(meta.name);
     }
   }
 
-  void CheckItem(std::string_view group, std::string_view appKey, const ConfigXmlElement& item) {
-    DataValue entry;
-    entry.ensureArray();
-    entry.member("line") = DataValue(static_cast<int32_t>(LineOf(item)));
-    int32_t id = 0;
-    int32_t disptype = 0;
-    bool explicitId = false;
-    std::string des, name, view;
-    std::vector<std::string> metaList, exMetaList;
+  void CheckItemElementName(const ConfigXmlElement& item) {
+    if (IsOneOf(item.name, kItemParts)) {
+      CheckMisplacedPart(item, "an item");
+      return;
+    }
+    if (item.name == kItemElement) return;
+    if (ClosestName(item.name, {kItemElement})) {
+      Warn(item, "<" + item.name + "> is read as an item element; did you mean \"Item\"?");
+    }
+  }
+
+  void CheckItem(const std::string& group, const std::string& appKey,
+                 const ConfigXmlElement& item) {
+    CheckItemElementName(item);
+    CheckedItem entry;
+    entry.offset = item.offset;
+    entry.line = itemPositions_.At(item.offset).line;
     std::size_t apps = 0;
     const ConfigXmlElement* lastApp = nullptr;
+    std::unordered_set<std::string> metaSeen, exMetaSeen;
     for (const ConfigXmlElement& child : item.children) {
       if (child.name == "App") {
         if (++apps > 1) {
           Warn(child, "another \"App\" in the same item: the last one sets all five fields");
         }
         CheckAppAttributes(child);
-        bool present = false;
-        id = NumberAttribute(child, "id", explicitId);
-        disptype = NumberAttribute(child, "disptype", present);
-        des = TextAttribute(child, "des");
-        name = TextAttribute(child, "name");
-        view = TextAttribute(child, "view");
+        entry.id = NumberAttribute(child, "id");
+        entry.disptype = NumberAttribute(child, "disptype");
+        entry.des = TextAttribute(child, "des");
+        entry.name = TextAttribute(child, "name");
+        entry.view = TextAttribute(child, "view");
         lastApp = &child;
       } else if (child.name == "MetaList") {
-        AppendNames(child, metaList);
+        AppendNames(child, entry.metaList, metaSeen);
       } else if (child.name == "ExMetaList") {
-        AppendNames(child, exMetaList);
+        AppendNames(child, entry.exMetaList, exMetaSeen);
       } else {
         Warn(child, "element " + Quoted(child.name) +
                         " in an item is ignored (an item holds \"App\", \"MetaList\" and "
                         "\"ExMetaList\")" +
-                        Suggestion(child.name, kItemElements));
+                        Suggestion(child.name, kItemParts));
       }
     }
-    if (apps == 0) {
+    if (lastApp == nullptr) {
       Warn(item, "item <" + item.name +
                      "> has no \"App\": its id and disptype are 0 and its texts empty");
+    } else {
+      CheckAppFields(entry, *lastApp, item);
     }
-    if (disptype == 3) {
-      Warn(*lastApp,
-           "\"disptype\" 3 is for apps served by a code handler, which a "
-           "configuration file cannot give: requests for this app do nothing");
-    }
-    if (explicitId) {
-      auto [earlier, fresh] = idLines_.emplace(id, LineOf(item));
-      if (!fresh) {
-        Warn(item, "id " + std::to_string(id) + " is also the id of the item at line " +
-                       std::to_string(earlier->second));
-      }
-    }
-    if (metaList.empty()) {
+    if (entry.metaList.empty()) {
       Warn(item, std::string("no search can find this item: its MetaList is empty") +
-                     (exMetaList.empty() ? "" : " (ExMetaList takes no part in searches)"));
+                     (entry.exMetaList.empty() ? "" : " (ExMetaList takes no part in searches)"));
     }
-    entry.member("id") = DataValue(id);
-    entry.member("des") = DataValue(std::string_view(des));
-    entry.member("name") = DataValue(std::string_view(name));
-    entry.member("view") = DataValue(std::string_view(view));
-    entry.member("disptype") = DataValue(disptype);
-    entry.member("metaList") = StringList(metaList);
-    entry.member("exMetaList") = StringList(exMetaList);
-    DataValue& entries = result_.groups.member(group).member(appKey);
-    entries.at(static_cast<uint32_t>(entries.size())) = std::move(entry);
+    std::vector<CheckedItem>& items = result_.groups[group][appKey];
+    items.push_back(std::move(entry));
     ++result_.itemCount;
   }
 
+  // What the last "App" of an item gives, read as the loader reads it.
+  void CheckAppFields(const CheckedItem& entry, const ConfigXmlElement& app,
+                      const ConfigXmlElement& item) {
+    if (app.attribute("name") != nullptr) {
+      std::string reason = RefusedAppNameReason(entry.name);
+      if (!reason.empty()) {
+        Report(
+            AttributeOffset(app, "name"), Severity::error,
+            "every request for this app is refused: its name " + Quoted(entry.name) + " " + reason);
+      }
+    }
+    if (entry.disptype == 3) {
+      Report(app.attribute("disptype") ? AttributeOffset(app, "disptype") : app.offset,
+             Severity::warning,
+             "\"disptype\" 3 is for apps served by a code handler, which a "
+             "configuration file cannot give: requests for this app do nothing");
+    }
+    if (app.attribute("id") != nullptr) {
+      auto [earlier, fresh] = idLines_.emplace(entry.id, entry.line);
+      if (!fresh) {
+        Warn(item, "id " + std::to_string(entry.id) + " is also the id of the item at line " +
+                       std::to_string(earlier->second));
+      }
+    }
+  }
+
+  // Items that no query can return: each of their names always goes to an
+  // earlier item of the same app key first.
+  void CheckReachability() {
+    for (const auto& [group, keys] : result_.groups) {
+      for (const auto& [key, items] : keys) CheckReachability(group, key, items);
+    }
+  }
+
+  void CheckReachability(std::string_view group, std::string_view appKey,
+                         const std::vector<CheckedItem>& items) {
+    const bool builtIn = group == kBuiltInGroup && appKey == kBuiltInAppKey;
+    if (items.size() == 1 && !builtIn) return;  // a lone item takes any of its names
+    static const std::vector<std::string> kBuiltInList = {std::string(kBuiltInAction)};
+    std::vector<const std::vector<std::string>*> lists;
+    lists.reserve(items.size() + (builtIn ? 1 : 0));
+    if (builtIn) lists.push_back(&kBuiltInList);
+    for (const CheckedItem& item : items) lists.push_back(&item.metaList);
+    std::vector<Reach> reach = FindUnreachableEntries(lists);
+    const std::size_t first = builtIn ? 1 : 0;
+    FirstListers listers;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (reach[first + i] == Reach::unreachable && !items[i].metaList.empty()) {
+        Report(items[i].offset, Severity::warning,
+               "no query can return this item: " + Blockers(items, i, builtIn, listers));
+      }
+      for (const std::string& name : items[i].metaList) {
+        std::vector<std::size_t>& some = listers[name];
+        if (some.size() < kMaxNamed && (some.empty() || some.back() != i)) some.push_back(i);
+      }
+    }
+  }
+
+  // For each name, the first few items of the app key that list it.
+  static constexpr std::size_t kMaxNamed = 4;
+  using FirstListers = std::unordered_map<std::string_view, std::vector<std::size_t>>;
+
+  // "... goes first to ...": some earlier items that list its names.
+  static std::string Blockers(const std::vector<CheckedItem>& items, std::size_t index,
+                              bool builtIn, const FirstListers& listers) {
+    std::vector<std::size_t> earlier;
+    for (const std::string& name : items[index].metaList) {
+      auto it = listers.find(name);
+      if (it != listers.end()) earlier.insert(earlier.end(), it->second.begin(), it->second.end());
+    }
+    std::sort(earlier.begin(), earlier.end());
+    earlier.erase(std::unique(earlier.begin(), earlier.end()), earlier.end());
+    std::vector<std::string> by;
+    const std::vector<std::string>& names = items[index].metaList;
+    if (builtIn && std::find(names.begin(), names.end(), kBuiltInAction) != names.end()) {
+      by.push_back("the built-in browser app");
+    }
+    for (std::size_t i : earlier) {
+      if (by.size() == kMaxNamed) break;
+      by.push_back("the item at line " + std::to_string(items[i].line));
+    }
+    std::string text = "every name it lists goes first to an earlier app of its app key (";
+    for (std::size_t i = 0; i < by.size(); ++i) text += (i == 0 ? "" : ", ") + by[i];
+    return text + "), whatever the order of the names in a query";
+  }
+
+  // Sorts the findings by position and works the positions out in one pass.
+  void ResolvePositions() {
+    std::stable_sort(
+        pending_.begin(), pending_.end(),
+        [](const PendingDiagnostic& a, const PendingDiagnostic& b) { return a.offset < b.offset; });
+    internal::TextPositions positions(bytes_);
+    result_.diagnostics.reserve(pending_.size());
+    for (PendingDiagnostic& finding : pending_) {
+      internal::TextPosition at = positions.At(finding.offset);
+      result_.diagnostics.push_back(
+          Diagnostic{finding.severity, at.line, at.column, std::move(finding.message)});
+    }
+  }
+
   std::string_view bytes_;
+  internal::TextPositions itemPositions_;  // items come in document order
   ConfigCheck result_;
-  std::map<int32_t, std::size_t> idLines_;
+  std::vector<PendingDiagnostic> pending_;
+  const ConfigXmlElement* attributesOf_ = nullptr;
+  std::vector<std::size_t> attributeOffsets_;
+  std::unordered_map<int32_t, std::size_t> idLines_;
 };
 
 }  // namespace
+
+bool ConfigCheck::HasErrors() const {
+  return std::any_of(diagnostics.begin(), diagnostics.end(),
+                     [](const Diagnostic& d) { return d.severity == Severity::error; });
+}
+
+bool ConfigCheck::HasWarnings() const {
+  return std::any_of(diagnostics.begin(), diagnostics.end(),
+                     [](const Diagnostic& d) { return d.severity == Severity::warning; });
+}
 
 AttributeNumber ReadAttributeNumber(std::string_view text) noexcept {
   AttributeNumber number;
@@ -269,6 +476,23 @@ AttributeNumber ReadAttributeNumber(std::string_view text) noexcept {
   return number;
 }
 
+std::string RefusedAppNameReason(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return "holds a NUL character";
+  if (name.find(':') != std::string_view::npos) return "holds a ':'";
+  auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+  if (!name.empty() && isSeparator(name.front())) {
+    return std::string("starts with '") + name.front() + "'";
+  }
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !isSeparator(name[end])) ++end;
+    if (name.substr(start, end - start) == "..") return "has a \"..\" segment";
+    start = end + 1;
+  }
+  return {};
+}
+
 ConfigCheck CheckMetaAppConfig(std::string_view bytes) {
   return Checker(bytes).Run();
 }
@@ -276,23 +500,46 @@ ConfigCheck CheckMetaAppConfig(std::string_view bytes) {
 DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view fileName) {
   DataValue report;
   report.member("file") = DataValue(fileName);
-  report.member("wellFormed") = DataValue(!check.error.has_value());
-  if (check.error) {
-    DataValue& error = report.member("error");
-    error.member("line") = DataValue(static_cast<int32_t>(check.error->line));
-    error.member("column") = DataValue(static_cast<int32_t>(check.error->column));
-    error.member("message") = DataValue(std::string_view(check.error->message));
+  report.member("wellFormed") = DataValue(check.wellFormed);
+  auto finding = [](const Diagnostic& d) {
+    DataValue value;
+    value.member("line") = DataValue(static_cast<int32_t>(d.line));
+    value.member("column") = DataValue(static_cast<int32_t>(d.column));
+    value.member("message") = DataValue(std::string_view(d.message));
+    return value;
+  };
+  if (!check.wellFormed) {
+    report.member("error") = finding(check.diagnostics.front());
     return report;
   }
-  report.member("groups") = check.groups;
+  DataValue& groups = report.member("groups");
+  groups.ensureArray();
+  for (const auto& [group, keys] : check.groups) {
+    for (const auto& [key, items] : keys) {
+      DataValue& list = groups.member(group).member(key);
+      list.ensureArray();
+      uint32_t i = 0;
+      for (const CheckedItem& item : items) {
+        DataValue& entry = list.at(i++);
+        entry.member("line") = DataValue(static_cast<int32_t>(item.line));
+        entry.member("id") = DataValue(item.id);
+        entry.member("des") = DataValue(std::string_view(item.des));
+        entry.member("name") = DataValue(std::string_view(item.name));
+        entry.member("view") = DataValue(std::string_view(item.view));
+        entry.member("disptype") = DataValue(item.disptype);
+        entry.member("metaList") = StringList(item.metaList);
+        entry.member("exMetaList") = StringList(item.exMetaList);
+      }
+    }
+  }
   report.member("items") = DataValue(static_cast<int32_t>(check.itemCount));
+  DataValue& errors = report.member("errors");
   DataValue& warnings = report.member("warnings");
+  errors.ensureArray();
   warnings.ensureArray();
-  uint32_t i = 0;
-  for (const CheckFinding& finding : check.warnings) {
-    DataValue& warning = warnings.at(i++);
-    warning.member("line") = DataValue(static_cast<int32_t>(finding.line));
-    warning.member("message") = DataValue(std::string_view(finding.message));
+  for (const Diagnostic& d : check.diagnostics) {
+    DataValue& list = d.severity == Severity::error ? errors : warnings;
+    list.at(static_cast<uint32_t>(list.size())) = finding(d);
   }
   return report;
 }

@@ -1,17 +1,19 @@
 // The configuration linter behind `tessel check`: reads a meta-app
-// configuration file the way the module's loader does and reports what it
-// registers, with warnings about what is legal but almost surely a mistake.
+// configuration file the way the module's loader does, says what it
+// registers, and reports what breaks it (errors) and what is legal but
+// almost surely a mistake (warnings).
 //
 // The file is read with the same XML reading as the platform's parser
-// (UTF-8, XML's own entities only). Line numbers are those of the element
-// the finding is about (an attribute's finding uses its element's line).
+// (UTF-8, XML's own entities only). Every diagnostic has a line and a
+// column: those of the element or attribute it is about.
 
 #ifndef TESSEL_TOOLS_TESSEL_CONFIG_CHECK_H_
 #define TESSEL_TOOLS_TESSEL_CONFIG_CHECK_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,26 +22,47 @@
 
 namespace tessel::cli {
 
-struct CheckFinding {
-  std::size_t line = 0;
-  std::size_t column = 0;  // set for parse errors only
+enum class Severity { error, warning };
+
+struct Diagnostic {
+  Severity severity = Severity::warning;
+  std::size_t line = 0;    // 1-based
+  std::size_t column = 0;  // 1-based, in characters
   std::string message;
 };
 
+// One item element, as the loader files it.
+struct CheckedItem {
+  std::size_t offset = 0;  // of the item element's name, in bytes
+  std::size_t line = 0;    // of the item element
+  int32_t id = 0;
+  std::string des;
+  std::string name;
+  std::string view;
+  int32_t disptype = 0;
+  std::vector<std::string> metaList;
+  std::vector<std::string> exMetaList;
+};
+
 struct ConfigCheck {
-  // Set when the file is not a well-formed document; nothing else is then.
-  std::optional<CheckFinding> error;
-  std::vector<CheckFinding> warnings;
-  // group -> app key -> [item, ...], items in registration order, each
-  // {"line", "id", "des", "name", "view", "disptype", "metaList",
-  // "exMetaList"}.
-  DataValue groups;
+  // False when the file is not a well-formed document; its one diagnostic
+  // is then the parser's error, and nothing is registered.
+  bool wellFormed = true;
+  // In the order of their positions in the file.
+  std::vector<Diagnostic> diagnostics;
+  // group -> app key -> items in registration order, names compared as the
+  // registry compares them (bytes).
+  using AppKeys = std::map<std::string, std::vector<CheckedItem>, std::less<>>;
+  std::map<std::string, AppKeys, std::less<>> groups;
   std::size_t itemCount = 0;
+
+  bool HasErrors() const;
+  bool HasWarnings() const;
 };
 
 ConfigCheck CheckMetaAppConfig(std::string_view bytes);
 
-// The report that `tessel check` prints.
+// The report that `tessel check --report` prints for one file.
 DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view fileName);
 
 // How the loader reads "id" and "disptype": like C's atoi, leading white
@@ -50,6 +73,11 @@ struct AttributeNumber {
   bool outOfRange = false;  // the digits do not fit 32 bits
 };
 AttributeNumber ReadAttributeNumber(std::string_view text) noexcept;
+
+// Why a request naming this app would be refused, or empty when it would
+// not: a name holding a NUL or a ':', starting with '/' or '\', or with a
+// ".." segment could lead the app's package path out of its folder.
+std::string RefusedAppNameReason(std::string_view name);
 
 }  // namespace tessel::cli
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 #include <string_view>
 
 #include "call_recorder.h"
 #include "data/json_writer.h"
+#include "did_you_mean.h"
 #include "tessel/tessel.h"
 
 namespace tessel::cli {
@@ -48,9 +50,31 @@ template <std::size_t N>
 void RequireKnownMembers(const DataValue& v, const std::array<std::string_view, N>& known,
                          const std::string& where) {
   for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
-    if (std::find(known.begin(), known.end(), it->first) == known.end()) {
-      Fail(where, "unknown member \"" + it->first.str() + "\"");
-    }
+    const std::string name = it->first.str();
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    std::string quoted;
+    internal::AppendJsonString(quoted, name);
+    std::optional<std::string_view> closest =
+        ClosestName(name, std::span<const std::string_view>(known));
+    Fail(where, "unknown member " + quoted +
+                    (closest ? "; did you mean \"" + std::string(*closest) + "\"?" : ""));
+  }
+}
+
+// For the proxy file: an unknown member is named by its place among the
+// members, never by its name, which may be a secret typed in the wrong place.
+void RequireKnownSecretMembers(const DataValue& v, std::span<const std::string_view> known,
+                               const std::string& where) {
+  int position = 0;
+  for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
+    ++position;
+    if (std::find(known.begin(), known.end(), it->first) != known.end()) continue;
+    std::string names;
+    for (std::string_view name : known)
+      names += (names.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+    std::optional<std::string_view> closest = ClosestName(it->first, known);
+    Fail(where, "member " + std::to_string(position) + " (in key order) is none of " + names +
+                    (closest ? "; did you mean \"" + std::string(*closest) + "\"?" : ""));
   }
 }
 
@@ -70,10 +94,11 @@ std::string Utf8Text(const DataValue& v, const std::string& where) {
   return text;
 }
 
+// The value itself is not shown: this reads the proxy file.
 int64_t Whole(const DataValue& v, const std::string& where, int64_t max) {
   if (v.type() != DataType::integer || v.intValue() < 0 || v.intValue() > max) {
     Fail(where, "expected a whole number from 0 to " + std::to_string(max) + ", found " +
-                    (v.type() == DataType::integer ? std::to_string(v.intValue()) : KindOf(v)));
+                    (v.type() == DataType::integer ? "one out of that range" : KindOf(v)));
   }
   return v.intValue();
 }
@@ -119,16 +144,13 @@ Registration ReadRegistration(const DataValue& v, const std::string& where) {
 
 nimbo::control::ProxySettings ReadSettings(const DataValue& v, const std::string& where,
                                            bool withType, std::optional<uint8_t>& type,
-                                           std::vector<std::string>& secrets) {
+                                           std::vector<nimbo::control::ProxySettings>& all) {
   RequireObject(v, where);
   static constexpr std::array<std::string_view, 6> kKnown = {
       "strProxy_Addr",     "wProxy_Port",     "strProxy_UserName",
       "strProxy_Password", "strProxy_Domain", "type"};
-  for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
-    bool known = std::find(kKnown.begin(), kKnown.end(), it->first) != kKnown.end() &&
-                 (withType || it->first != "type");
-    if (!known) Fail(where, "unknown member \"" + it->first.str() + "\"");
-  }
+  RequireKnownSecretMembers(v, std::span<const std::string_view>(kKnown.data(), withType ? 6 : 5),
+                            where);
   nimbo::control::ProxySettings s;
   auto text = [&](const char* key) -> std::optional<std::string> {
     const DataValue* m = v.find(key);
@@ -147,7 +169,7 @@ nimbo::control::ProxySettings ReadSettings(const DataValue& v, const std::string
       type = static_cast<uint8_t>(Whole(*t, where + ": \"type\"", 255));
     }
   }
-  if (s.password && !s.password->empty()) secrets.push_back(*s.password);
+  all.push_back(s);
   return s;
 }
 
@@ -171,7 +193,7 @@ std::vector<Registration> ReadRegistrations(const DataValue& input) {
 ProxyInput ReadProxy(const DataValue& input) {
   RequireObject(input, "proxy");
   static constexpr std::array<std::string_view, 4> kKnown = {"type", "mode", "settings", "system"};
-  RequireKnownMembers(input, kKnown, "proxy");
+  RequireKnownSecretMembers(input, kKnown, "proxy");
   ProxyInput proxy;
   if (const DataValue* type = input.find("type")) {
     proxy.type = static_cast<uint8_t>(Whole(*type, "proxy: \"type\"", 255));
@@ -184,14 +206,15 @@ ProxyInput ReadProxy(const DataValue& input) {
     if (settings != nullptr) {
       std::optional<uint8_t> unused;
       service.settingsByMode[service.mode] =
-          ReadSettings(*settings, "proxy: \"settings\"", false, unused, proxy.secrets);
+          ReadSettings(*settings, "proxy: \"settings\"", false, unused, proxy.allSettings);
     }
     proxy.settingService = std::move(service);
   }
   if (const DataValue* system = input.find("system")) {
     nimbo::control::SystemProxy systemProxy;
     std::optional<uint8_t> type;
-    systemProxy.settings = ReadSettings(*system, "proxy: \"system\"", true, type, proxy.secrets);
+    systemProxy.settings =
+        ReadSettings(*system, "proxy: \"system\"", true, type, proxy.allSettings);
     systemProxy.type = type.value_or(0);
     proxy.system = std::move(systemProxy);
   }

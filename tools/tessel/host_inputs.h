@@ -40,6 +40,9 @@ struct Registration {
 std::vector<Registration> ReadRegistrations(const DataValue& input);
 
 // --proxy: {"type": N, "mode": N, "settings": {...}, "system": {..., "type": N}}.
+// Its errors name the member by its path and the kind expected, and never
+// repeat a value of the file or a member name it does not know: a password
+// may stand there by mistake.
 // "type" present: a proxy type service reporting it. "mode" or "settings"
 // present: a proxy settings service reporting the mode (default 0) with the
 // settings filed under that mode. "system" present: a system proxy. Each
@@ -48,8 +51,8 @@ struct ProxyInput {
   std::optional<uint8_t> type;
   std::optional<nimbo::control::ProxySettingService> settingService;
   std::optional<nimbo::control::SystemProxy> system;
-  // Every non-empty password, for masking what is shown.
-  std::vector<std::string> secrets;
+  // Every set of settings above, for masking the password in what is shown.
+  std::vector<nimbo::control::ProxySettings> allSettings;
 };
 
 ProxyInput ReadProxy(const DataValue& input);

@@ -20,8 +20,14 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // The value of an environment variable, empty when it is not set.
 std::string EnvironmentVariable(const char* name);
 
-// Standard output and error write bytes as they are: the same "\n" line
-// ends on every system, whatever reads them.
+// Whether standard output is a terminal.
+bool StandardOutputIsTerminal();
+// Makes the terminal of standard output show colour escapes, where it can;
+// false when it cannot (a "dumb" terminal, an old Windows console).
+bool EnableTerminalColour();
+
+// Standard input, output and error pass bytes as they are: the same "\n"
+// line ends on every system, and no byte ends the input early.
 void UseBinaryStandardStreams();
 
 // A shared library loaded into the process, or null with `reason` set.

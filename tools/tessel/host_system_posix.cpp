@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <system_error>
@@ -20,6 +21,14 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 std::string EnvironmentVariable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+bool StandardOutputIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
+bool EnableTerminalColour() {
+  return EnvironmentVariable("TERM") != "dumb";
 }
 
 void UseBinaryStandardStreams() {}

@@ -7,7 +7,11 @@ namespace tessel::cli {
 using internal::AppendJsonString;
 
 std::string& JsonObjectText::next(std::string_view key) {
-  if (text_.size() > 1) text_ += ", ";
+  if (text_.size() > 1) {
+    internal::AppendSeparator(text_, layout_, layout_.level + 1);
+  } else {
+    internal::AppendLineBreak(text_, layout_, layout_.level + 1);
+  }
   AppendJsonString(text_, key);
   text_ += ": ";
   return text_;
@@ -19,7 +23,7 @@ JsonObjectText& JsonObjectText::raw(std::string_view key, std::string_view json)
 }
 
 JsonObjectText& JsonObjectText::value(std::string_view key, const DataValue& v) {
-  internal::AppendJson(next(key), v);
+  internal::AppendJson(next(key), v, {layout_.indent, layout_.level + 1});
   return *this;
 }
 
@@ -49,11 +53,22 @@ JsonObjectText& JsonObjectText::strings(std::string_view key,
   std::string& out = next(key);
   out += '[';
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) out += ", ";
+    if (i > 0) {
+      internal::AppendSeparator(out, layout_, layout_.level + 2);
+    } else {
+      internal::AppendLineBreak(out, layout_, layout_.level + 2);
+    }
     AppendJsonString(out, list[i]);
   }
+  if (!list.empty()) internal::AppendLineBreak(out, layout_, layout_.level + 1);
   out += ']';
   return *this;
+}
+
+std::string JsonObjectText::text() const {
+  std::string out = text_;
+  if (out.size() > 1) internal::AppendLineBreak(out, layout_, layout_.level);
+  return out + "}";
 }
 
 }  // namespace tessel::cli

@@ -1,5 +1,7 @@
 // Writes one JSON object with its members in the order they are added, for
-// the documents that tessel prints.
+// the documents that tessel prints: on one line, or indented by `indent`
+// spaces per level, the object itself at `level` (a nested one is written
+// by a JsonObjectText one level deeper).
 
 #ifndef TESSEL_TOOLS_TESSEL_JSON_OBJECT_TEXT_H_
 #define TESSEL_TOOLS_TESSEL_JSON_OBJECT_TEXT_H_
@@ -10,12 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "data/json_writer.h"
 #include "tessel/data_value.h"
 
 namespace tessel::cli {
 
 class JsonObjectText {
  public:
+  explicit JsonObjectText(unsigned indent = 0, unsigned level = 0) : layout_{indent, level} {}
+
   // `json` is a JSON text already.
   JsonObjectText& raw(std::string_view key, std::string_view json);
   JsonObjectText& value(std::string_view key, const DataValue& v);
@@ -25,10 +30,11 @@ class JsonObjectText {
   JsonObjectText& string(std::string_view key, const std::optional<std::string>& bytes);
   JsonObjectText& strings(std::string_view key, const std::vector<std::string>& list);
 
-  std::string text() const { return text_ + "}"; }
+  std::string text() const;
 
  private:
   std::string& next(std::string_view key);
+  internal::JsonLayout layout_;
   std::string text_ = "{";
 };
 

@@ -1,18 +1,31 @@
 // tessel: drives the Tessel module from the shell. See README.md beside this
 // file for the commands, their output and the exit codes.
 
-#include <fstream>
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
+#include <limits>
+#include <map>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
-#include "config_check.h"
+#include "check_command.h"
+#include "did_you_mean.h"
+#include "explain_command.h"
 #include "host_inputs.h"
 #include "host_system.h"
+#include "input_files.h"
+#include "input_warnings.h"
 #include "module_commands.h"
+#include "output_style.h"
 #include "program_paths.h"
 #include "tessel/json.h"
+#include "tessel/version.h"
 #include "utf8_path.h"
 
 namespace tessel::cli {
@@ -32,28 +45,36 @@ struct Options {
   std::string proxyFile;
   std::string stringsFile;
   std::string moduleFile;
+  bool pretty = false;
+  bool compact = false;
 
   std::string query;  // QUERY or ITEM
   std::string group;
   std::string appKey;
-  uint32_t flags = 1;
-  uint32_t cookie = 0;
+  std::string flags = "1";
+  std::string cookie = "0";
   std::string url;
-  std::string checkFile;
+  CheckOptions check;
+  ExplainOptions explain;
+  std::string helpTopic;
 };
 
-std::string ReadFile(const std::string& path) {
-  const fs::path file = PathFromUtf8(path);
-  std::ifstream in(file, std::ios::binary);
-  std::error_code error;
-  if (!in || fs::is_directory(file, error)) {
-    throw InputError("cannot read " + path + ": " +
-                     (fs::exists(file, error) ? "not a readable file" : "no such file"));
+// A command line text inside a message: quoted, its control characters
+// escaped, so that the message stays one line.
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw InputError("cannot read " + path);
-  return std::move(content).str();
+  return out + "'";
 }
 
 // `source` names the text in an error: the file, or the argument's name.
@@ -65,22 +86,36 @@ DataValue ParseJsonText(const std::string& text, const std::string& source) {
   }
 }
 
-// A JSON argument: the text itself, or "@FILE" for the text of FILE.
+// A JSON argument: the text itself, "@FILE" for the text of FILE, "-" or
+// "@-" for standard input.
 DataValue ReadJsonArgument(const std::string& argument, const std::string& what) {
+  if (argument == "-") return ParseJsonText(ReadInputBytes("-"), what + " (standard input)");
   if (!argument.empty() && argument[0] == '@') {
     std::string file = argument.substr(1);
-    return ParseJsonText(ReadFile(file), file);
+    return ParseJsonText(ReadInputBytes(file), InputName(file));
   }
   return ParseJsonText(argument, what);
 }
 
 template <typename Read>
 auto ReadInputFile(const std::string& path, Read read) {
-  DataValue input = ParseJsonText(ReadFile(path), path);
+  DataValue input = ParseJsonText(ReadInputBytes(path), InputName(path));
   try {
     return read(input);
   } catch (const InputError& e) {
-    throw InputError(path + ": " + e.what());
+    throw InputError(InputName(path) + ": " + e.what());
+  }
+}
+
+// Standard input holds one text: two inputs cannot both read it.
+void RequireOneStandardInput(const std::vector<std::pair<std::string, std::string>>& inputs) {
+  std::string first;
+  for (const auto& [name, value] : inputs) {
+    if (value != "-" && value != "@-") continue;
+    if (!first.empty()) {
+      throw InputError(first + " and " + name + " both read standard input; only one can");
+    }
+    first = name;
   }
 }
 
@@ -88,32 +123,56 @@ fs::path Absolute(const std::string& path) {
   return fs::absolute(PathFromUtf8(path)).lexically_normal();
 }
 
-int RunCheck(const Options& options) {
-  fs::path platformDir =
-      options.platformDir.empty() ? DefaultPlatformDir() : PathFromUtf8(options.platformDir);
-  std::string file =
-      options.checkFile.empty() ? Utf8Of(ConfigFileIn(platformDir)) : options.checkFile;
-  std::string bytes = ReadFile(file);
-  ConfigCheck check = CheckMetaAppConfig(bytes);
-  std::cout << toJson(ConfigCheckReport(check, file)) << '\n';
-  if (check.error) {
-    std::cerr << file << ':' << check.error->line << ':' << check.error->column
-              << ": error: " << check.error->message << '\n';
-    return kExitMalformedConfig;
+// The folder given to --platform-dir, which must exist, else the default.
+fs::path PlatformDir(const Options& options) {
+  if (options.platformDir.empty()) return DefaultPlatformDir();
+  std::error_code error;
+  const fs::path folder = PathFromUtf8(options.platformDir);
+  if (!fs::exists(folder, error)) {
+    throw InputError("--platform-dir: no such folder: " + options.platformDir);
   }
-  for (const CheckFinding& warning : check.warnings) {
-    std::cerr << file << ':' << warning.line << ": warning: " << warning.message << '\n';
+  if (!fs::is_directory(folder, error)) {
+    throw InputError("--platform-dir: not a folder: " + options.platformDir);
   }
-  return kExitOk;
+  return Absolute(options.platformDir);
 }
 
-int RunModule(const Options& options, CommandArgs args) {
+uint32_t MetaFlags(const std::string& text) {
+  if (text == "1" || text == "2" || text == "3") return static_cast<uint32_t>(text[0] - '0');
+  throw InputError("--flags: expected 1 (MetaList), 2 (ExMetaList) or 3 (both), found " +
+                   Quoted(text));
+}
+
+uint32_t Cookie(const std::string& text) {
+  uint32_t cookie = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, cookie);
+  if (text.empty() || error != std::errc() || stop != end) {
+    throw InputError("--cookie: expected a whole number from 0 to " +
+                     std::to_string(std::numeric_limits<uint32_t>::max()) + ", found " +
+                     Quoted(text));
+  }
+  return cookie;
+}
+
+void Warn(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) std::cerr << "tessel: warning: " << warning << '\n';
+}
+
+int RunModule(const Options& options, CommandArgs args, const OutputStyle& style) {
   HostSetup setup;
   // Every input is read and checked before anything is set up.
+  RequireOneStandardInput({{"QUERY or ITEM", options.query},
+                           {"--register", options.registerFile},
+                           {"--proxy", options.proxyFile},
+                           {"--strings", options.stringsFile}});
+  std::vector<std::string> warnings;
   if (args.command == ModuleCommand::search || args.command == ModuleCommand::searchAction) {
     args.value = ReadJsonArgument(options.query, "QUERY");
+    if (args.command == ModuleCommand::search) warnings = QueryWarnings(args.value);
   } else if (args.command == ModuleCommand::request) {
     args.value = ReadJsonArgument(options.query, "ITEM");
+    warnings = ItemWarnings(args.value);
   }
   if (!options.registerFile.empty()) {
     setup.registrations = ReadInputFile(options.registerFile, ReadRegistrations);
@@ -121,29 +180,179 @@ int RunModule(const Options& options, CommandArgs args) {
   if (!options.proxyFile.empty()) setup.proxy = ReadInputFile(options.proxyFile, ReadProxy);
   if (!options.stringsFile.empty()) {
     setup.strings = ReadInputFile(options.stringsFile, ReadStringTables);
+    std::vector<std::string> more = StringsWarnings(*setup.strings);
+    warnings.insert(warnings.end(), more.begin(), more.end());
   }
   setup.modulePath = ModulePath(options.moduleFile);
-  setup.platformDir =
-      options.platformDir.empty() ? DefaultPlatformDir() : Absolute(options.platformDir);
+  setup.platformDir = PlatformDir(options);
   setup.dataDir = options.dataDir.empty() ? DefaultDataDir() : Absolute(options.dataDir);
   setup.noConfig = options.noConfig;
-  std::string output = RunModuleCommand(setup, args);
-  std::cout << output << '\n';
+  Warn(warnings);
+  PrintDocument(std::cout, RunModuleCommand(setup, args), style);
   return kExitOk;
 }
 
-// CLI11's own check reads the path in the system's narrow code page, which
-// is not UTF-8 on Windows; this one reads it as every other path is read.
-CLI::Validator ExistingFolder() {
-  return CLI::Validator(
-      [](std::string& text) {
-        std::error_code error;
-        const fs::path folder = PathFromUtf8(text);
-        if (!fs::exists(folder, error)) return "Directory does not exist: " + text;
-        if (!fs::is_directory(folder, error)) return "Directory is actually a file: " + text;
-        return std::string();
-      },
-      "");
+int RunExplain(const Options& options, const OutputStyle& style) {
+  RequireOneStandardInput({{"QUERY", options.explain.query}, {"--register", options.registerFile}});
+  DataValue query = ReadJsonArgument(options.explain.query, "QUERY");
+  std::vector<std::string> warnings;
+  if (options.explain.search == ExplainedSearch::context) warnings = QueryWarnings(query);
+  ExplainSetup setup;
+  if (!options.registerFile.empty()) {
+    setup.registrations = ReadInputFile(options.registerFile, ReadRegistrations);
+  }
+  setup.platformDir = PlatformDir(options);
+  setup.noConfig = options.noConfig;
+  Warn(warnings);
+  RunExplainCommand(options.explain, setup, std::move(query), style, std::cout);
+  return kExitOk;
+}
+
+// What each command is, with a real input, for its help.
+struct CommandHelp {
+  const char* name;
+  const char* summary;
+  const char* example;
+};
+
+constexpr CommandHelp kCommands[] = {
+    {"search", "Context search: xnAppSearch(QUERY)",
+     "tessel search '{\"Context\": {\"Type\": \"Share\", \"Value\": {\"Share\": {\"url\": "
+     "\"https://example.org/\"}}}}'"},
+    {"search-action", "Search by action: xnAppSearchByAction(APP_KEY, QUERY)",
+     "tessel search-action --app-key NimboBrowser '{\"OpenUrl\": \"https://example.org/\"}'"},
+    {"meta", "Meta list query: xnQueryAppMetaList",
+     "tessel meta --group Share --app-key Notes --flags 3"},
+    {"request", "App request: xnAppRequest(ITEM, COOKIE)",
+     "tessel request '{\"AppID\": 110, \"AppName\": \"MailComposer\", \"AppView\": \"compose\", "
+     "\"AppType\": 1, \"Data\": {\"Share\": {\"url\": \"https://example.org/\"}}}' --cookie 7"},
+    {"open", "Opens URL through the built-in browser app (search by action, then request)",
+     "tessel open 'https://example.org/a b'"},
+    {"render-config", "The configuration text the render service received (passwords masked)",
+     "tessel --proxy proxy.json render-config"},
+    // check describes itself (check_command.h).
+    {"check", nullptr, "tessel check --strict examples/platform/NimboApp/MetaAppConfig.xml"},
+    {"explain", nullptr,
+     "tessel explain '{\"Context\": {\"Type\": \"Share.Notes\", \"Value\": {\"Text\": "
+     "\"hello\"}}}'"},
+    {"explain-action", nullptr,
+     "tessel explain-action --app-key NimboBrowser '{\"OpenUrl\": \"https://example.org/\"}'"},
+    {"version", "The version of tessel (also --version, -V)", "tessel version"},
+    {"help", "The help of the program, or of one command", "tessel help search"},
+};
+
+constexpr const char* kJsonArgument =
+    "JSON text, @FILE for the text of FILE, - or @- for standard input";
+
+std::vector<const CLI::Option*> GlobalOptions(const CLI::App& app) {
+  std::vector<const CLI::Option*> options;
+  for (const CLI::Option* option : app.get_options()) {
+    if (option != app.get_help_ptr()) options.push_back(option);
+  }
+  return options;
+}
+
+// Every name under which `command` (a command, or the program itself)
+// takes an option: "--app-key", "-h", ...
+std::vector<std::string> OptionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+std::string DidYouMean(std::string_view typed, const std::vector<std::string>& known) {
+  std::vector<std::string_view> views(known.begin(), known.end());
+  std::optional<std::string_view> closest = ClosestName(typed, views);
+  return closest ? "; did you mean " + Quoted(*closest) + "?" : "";
+}
+
+std::string UnknownCommand(const CLI::App& app, const std::string& typed) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  return "unknown command " + Quoted(typed) + DidYouMean(typed, names) + " (see 'tessel help')";
+}
+
+std::string UnknownOption(const CLI::App& app, const CLI::App* command, const std::string& typed) {
+  // "--name=value" names the option "--name".
+  const std::string name = typed.substr(0, typed.rfind("--", 0) == 0 ? typed.find('=') : 2);
+  std::vector<std::string> known = OptionNames(app);
+  if (command != nullptr) {
+    std::vector<std::string> own = OptionNames(*command);
+    known.insert(known.begin(), own.begin(), own.end());
+  }
+  std::string message = "unknown option " + Quoted(name);
+  if (command != nullptr) {
+    std::string others;
+    for (const CLI::App* other : app.get_subcommands({})) {
+      std::vector<std::string> names = OptionNames(*other);
+      if (other != command && std::find(names.begin(), names.end(), name) != names.end()) {
+        others += (others.empty() ? "" : ", ") + other->get_name();
+      }
+    }
+    if (!others.empty()) {
+      message += " for " + command->get_name() + " (an option of " + others + ")";
+    }
+  }
+  return message + DidYouMean(name, known) + " (see 'tessel help" +
+         (command != nullptr ? " " + command->get_name() : std::string()) + "')";
+}
+
+const CLI::App* ParsedCommand(const CLI::App& app) {
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->parsed()) return command;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Leftovers(const CLI::App& app) {
+  std::vector<std::string> left = app.remaining(false);
+  for (const CLI::App* command : app.get_subcommands({})) {
+    std::vector<std::string> own = command->remaining(false);
+    left.insert(left.end(), own.begin(), own.end());
+  }
+  return left;
+}
+
+bool IsOption(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-';
+}
+
+// The argument parser's error, told in tessel's own words.
+std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error) {
+  const CLI::App* command = ParsedCommand(app);
+  const std::vector<std::string> left = Leftovers(app);
+  const std::string seeHelp = " (see 'tessel help" +
+                              (command != nullptr ? " " + command->get_name() : std::string()) +
+                              "')";
+  for (const std::string& argument : left) {
+    if (IsOption(argument)) return UnknownOption(app, command, argument);
+  }
+  if (command == nullptr) {
+    if (!left.empty()) return UnknownCommand(app, left.front());
+    return "no command given (see 'tessel help')";
+  }
+  if (!left.empty()) {
+    return command->get_name() + ": unexpected argument " + Quoted(left.front()) + seeHelp;
+  }
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    for (const CLI::Option* option : command->get_options()) {
+      if (option->get_required() && option->count() == 0) {
+        const std::string name = option->get_name();
+        return command->get_name() + ": " + name + " is missing" +
+               (name == "URL" ? std::string() : ": give a " + std::string(kJsonArgument)) + seeHelp;
+      }
+    }
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    // The parser's message starts with the option's name.
+    const std::string what = error.what();
+    const std::string name = what.substr(0, what.find(':'));
+    if (IsOption(name)) return name + " needs a value" + seeHelp;
+  }
+  return "cannot read the command line" + seeHelp;
 }
 
 int Run(int argc, const char* const* argv) {
@@ -155,16 +364,13 @@ int Run(int argc, const char* const* argv) {
   app.fallthrough();
   app.allow_windows_style_options(false);  // "/path" is a path, not an option
   app.require_subcommand(1);
-  app.footer(
-      "QUERY and ITEM are JSON texts; @FILE reads the text from FILE.\n"
-      "Exit codes: 0 done; 1 check found a malformed file; 2 bad input or no module.\n"
-      "The module is found through --module, else $TESSEL_MODULE, else beside the program.");
+  app.set_version_flag("-V,--version", "tessel " TESSEL_VERSION_STRING,
+                       "Print the version and exit");
 
   app.add_option("--platform-dir", options.platformDir,
                  "Folder behind \"platformmisc:\"; the configuration file is "
                  "DIR/NimboApp/MetaAppConfig.xml (default: the bundled example platform)")
-      ->type_name("DIR")
-      ->check(ExistingFolder());
+      ->type_name("DIR");
   app.add_option("--data-dir", options.dataDir,
                  "Folder behind \"GlobalSysMisc:\" (default: $XDG_DATA_HOME/tessel, else "
                  "%LOCALAPPDATA%\\tessel on Windows, else ~/.local/share/tessel)")
@@ -186,69 +392,117 @@ int Run(int argc, const char* const* argv) {
                  "The module library to load (default: $TESSEL_MODULE, else the one beside "
                  "the program)")
       ->type_name("FILE");
+  app.add_flag("--pretty", options.pretty,
+               "Indented JSON output (the default when the output is a terminal)");
+  app.add_flag("--compact", options.compact,
+               "One-line JSON output (the default when the output is not a terminal)");
 
-  CommandArgs args;
-  auto* search = app.add_subcommand("search", "Context search: xnAppSearch(QUERY)");
-  search->add_option("QUERY", options.query, "The query, JSON or @FILE")->required()->type_name("");
-
-  auto* searchAction =
-      app.add_subcommand("search-action", "Search by action: xnAppSearchByAction(APP_KEY, QUERY)");
-  auto* actionKey = searchAction->add_option("--app-key", options.appKey,
-                                             "Only apps under this app key (default: every one)");
-  actionKey->type_name("K");
-  searchAction->add_option("QUERY", options.query, "The query, JSON or @FILE")
+  std::map<std::string, CLI::App*> commands;
+  for (const CommandHelp& help : kCommands) {
+    const std::string_view name = help.name;
+    commands[help.name] = name == "check" ? AddCheckCommand(app, options.check)
+                          : name == "explain"
+                              ? AddExplainCommand(app, options.explain, ExplainedSearch::context)
+                          : name == "explain-action"
+                              ? AddExplainCommand(app, options.explain, ExplainedSearch::byAction)
+                              : app.add_subcommand(help.name, help.summary);
+  }
+  auto* search = commands["search"];
+  search->add_option("QUERY", options.query, std::string("The query: ") + kJsonArgument)
       ->required()
       ->type_name("");
 
-  auto* meta = app.add_subcommand("meta", "Meta list query: xnQueryAppMetaList");
+  auto* searchAction = commands["search-action"];
+  auto* actionKey = searchAction->add_option("--app-key", options.appKey,
+                                             "Only apps under this app key (default: every one)");
+  actionKey->type_name("K");
+  searchAction->add_option("QUERY", options.query, std::string("The query: ") + kJsonArgument)
+      ->required()
+      ->type_name("");
+
+  auto* meta = commands["meta"];
   auto* metaGroup = meta->add_option("--group", options.group,
                                      "Group, or GROUP.APP_KEY (default: a null pointer)");
   metaGroup->type_name("G");
   auto* metaKey =
       meta->add_option("--app-key", options.appKey, "App key (default: a null pointer)");
   metaKey->type_name("K");
-  meta->add_option("--flags", options.flags, "1: MetaList, 2: ExMetaList, 3: both")
-      ->type_name("N")
-      ->capture_default_str();
+  meta->add_option("--flags", options.flags, "1: MetaList, 2: ExMetaList, 3: both (default: 1)")
+      ->type_name("N");
 
-  auto* request = app.add_subcommand("request", "App request: xnAppRequest(ITEM, COOKIE)");
-  request->add_option("ITEM", options.query, "The request, JSON or @FILE")
+  auto* request = commands["request"];
+  request->add_option("ITEM", options.query, std::string("The request: ") + kJsonArgument)
       ->required()
       ->type_name("");
-  request->add_option("--cookie", options.cookie, "The cookie handed to the app")
-      ->type_name("N")
-      ->capture_default_str();
+  request->add_option("--cookie", options.cookie, "The cookie handed to the app (default: 0)")
+      ->type_name("N");
 
-  auto* open = app.add_subcommand(
-      "open", "Opens URL through the built-in browser app (search by action, then request)");
+  auto* open = commands["open"];
   open->add_option("URL", options.url, "The address")->required()->type_name("");
 
-  auto* renderConfig = app.add_subcommand(
-      "render-config", "The configuration text the render service received (passwords masked)");
+  auto* renderConfig = commands["render-config"];
+  auto* check = commands["check"];
 
-  auto* check = app.add_subcommand(
-      "check", "Lints a configuration file: what it registers, and what looks like a mistake");
-  check
-      ->add_option("FILE", options.checkFile,
-                   "The file (default: NimboApp/MetaAppConfig.xml under --platform-dir)")
-      ->type_name("");
+  auto* help = commands["help"];
+  help->add_option("COMMAND", options.helpTopic, "The command (default: every one)")->type_name("");
+
+  // Each command's help: a real input, and the options every command takes.
+  const std::string globalOptions =
+      CLI::Formatter().make_group("Global options", false, GlobalOptions(app)).substr(1);
+  for (const CommandHelp& entry : kCommands) {
+    commands[entry.name]->footer(std::string("Example:\n  ") + entry.example + "\n\n" +
+                                 globalOptions);
+  }
+  // Set last: a command made after it would repeat it.
+  app.footer(
+      "QUERY and ITEM are JSON texts; @FILE reads the text from FILE, - or @- standard input.\n"
+      "Output is indented on a terminal and one line otherwise (--pretty, --compact);\n"
+      "colour only on a terminal and never with NO_COLOR set.\n"
+      "Exit codes: 0 done; 1 check found a malformed file or an error (--strict: or a warning);\n"
+      "2 bad input or no module.\n"
+      "The module is found through --module, else $TESSEL_MODULE, else beside the program.");
 
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
-    std::string message = e.what();
-    if (app.get_subcommands().empty() && !app.remaining().empty()) {
-      message = "unknown command '" + app.remaining().front() + "'";
-    }
-    for (char& c : message) {
-      if (c == '\n') c = ' ';
-    }
-    std::cerr << "tessel: " << message << '\n';
+    std::cerr << "tessel: " << DescribeParseError(app, e) << '\n';
     return kExitBadInput;
   }
 
-  if (check->parsed()) return RunCheck(options);
+  if (commands["version"]->parsed()) {
+    std::cout << "tessel " TESSEL_VERSION_STRING "\n";
+    return kExitOk;
+  }
+  if (help->parsed()) {
+    if (options.helpTopic.empty()) {
+      // app.help() would show the help of the command parsed: "help".
+      std::cout << app.get_formatter()->make_help(&app, "tessel", CLI::AppFormatMode::Normal);
+    } else if (auto found = commands.find(options.helpTopic); found != commands.end()) {
+      std::cout << found->second->help("tessel");
+    } else {
+      throw InputError(UnknownCommand(app, options.helpTopic));
+    }
+    return kExitOk;
+  }
+
+  if (options.pretty && options.compact) {
+    throw InputError("--pretty and --compact cannot be given together");
+  }
+  OutputStyle style = ChooseOutputStyle(options.pretty    ? std::optional<bool>(true)
+                                        : options.compact ? std::optional<bool>(false)
+                                                          : std::nullopt);
+
+  if (commands["explain"]->parsed() || commands["explain-action"]->parsed()) {
+    return RunExplain(options, style);
+  }
+  if (check->parsed()) {
+    return RunCheckCommand(options.check, PlatformDir(options), ReadInputBytes, style, std::cout,
+                           std::cerr);
+  }
+  CommandArgs args;
   if (search->parsed()) {
     args.command = ModuleCommand::search;
   } else if (searchAction->parsed()) {
@@ -258,17 +512,18 @@ int Run(int argc, const char* const* argv) {
     args.command = ModuleCommand::meta;
     if (metaGroup->count() > 0) args.group = options.group;
     if (metaKey->count() > 0) args.appKey = options.appKey;
-    args.flags = options.flags;
+    args.flags = MetaFlags(options.flags);
   } else if (request->parsed()) {
     args.command = ModuleCommand::request;
-    args.cookie = options.cookie;
+    args.cookie = Cookie(options.cookie);
   } else if (open->parsed()) {
     args.command = ModuleCommand::open;
     args.url = options.url;
   } else if (renderConfig->parsed()) {
     args.command = ModuleCommand::renderConfig;
   }
-  return RunModule(options, std::move(args));
+  args.indent = style.pretty ? 2 : 0;
+  return RunModule(options, std::move(args), style);
 }
 
 }  // namespace
@@ -287,9 +542,16 @@ int main(int argc, char** argv) {
       return tessel::cli::kExitBadInput;
     }
     return status;
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "tessel: out of memory\n";
+  } catch (const std::filesystem::filesystem_error& e) {
+    std::cout.flush();
+    std::cerr << "tessel: cannot use " << tessel::cli::Utf8Of(e.path1()) << ": "
+              << e.code().message() << '\n';
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << "tessel: " << e.what() << '\n';
-    return tessel::cli::kExitBadInput;
   }
+  return tessel::cli::kExitBadInput;
 }

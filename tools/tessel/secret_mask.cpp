@@ -1,31 +1,71 @@
 #include "secret_mask.h"
 
-#include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace tessel::cli {
 
-std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets) {
-  // Every byte of every occurrence is marked first, so that overlapping
-  // secrets are masked whole whatever their order.
-  std::vector<bool> masked(text.size(), false);
-  for (const std::string& secret : secrets) {
-    if (secret.empty()) continue;
-    for (std::size_t at = text.find(secret); at != std::string::npos;
-         at = text.find(secret, at + 1)) {
-      std::fill(masked.begin() + static_cast<std::ptrdiff_t>(at),
-                masked.begin() + static_cast<std::ptrdiff_t>(at + secret.size()), true);
+namespace {
+
+constexpr std::string_view kProxyStart = "proxy=\"";
+constexpr std::string_view kStorageStart = "\" storage=\"";
+constexpr std::string_view kSeparator = ", ";
+
+// Where the password field of `settings` starts in `config`, and its length.
+std::optional<std::pair<std::size_t, std::size_t>> PasswordField(
+    std::string_view config, const nimbo::control::ProxySettings& settings) {
+  const std::string password = settings.password.value_or("");
+  const std::string rest =
+      std::string(kSeparator) + settings.domain.value_or("") + std::string(kStorageStart);
+  for (std::string_view type : {"HTTP", "SOCKS5", ""}) {
+    std::string prefix = std::string(kProxyStart) + std::string(type);
+    for (const std::string& field :
+         {settings.address.value_or(""), std::to_string(settings.port.value_or(0)),
+          settings.userName.value_or("")}) {
+      prefix += std::string(kSeparator) + field;
+    }
+    prefix += kSeparator;
+    if (config.substr(0, prefix.size()) != prefix) continue;
+    // The module may hand the password on or leave the field empty (the
+    // system proxy's password is the host's choice).
+    for (std::string_view candidate : {std::string_view(password), std::string_view()}) {
+      if (config.substr(prefix.size(), candidate.size()) == candidate &&
+          config.substr(prefix.size() + candidate.size(), rest.size()) == rest) {
+        return std::make_pair(prefix.size(), candidate.size());
+      }
     }
   }
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!masked[i]) {
-      out += text[i];
-    } else if (i == 0 || !masked[i - 1]) {
-      out += kMask;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string MaskProxyPassword(const std::string& config,
+                              const std::vector<nimbo::control::ProxySettings>& given) {
+  bool anyPassword = false;
+  bool emptyField = false;
+  for (const nimbo::control::ProxySettings& settings : given) {
+    if (settings.password.value_or("").empty()) continue;
+    anyPassword = true;
+    if (auto field = PasswordField(config, settings)) {
+      if (field->second == 0) {
+        emptyField = true;
+        continue;
+      }
+      return config.substr(0, field->first) + kMask + config.substr(field->first + field->second);
     }
   }
-  return out;
+  if (!anyPassword || emptyField) return config;
+  if (config.rfind(std::string(kProxyStart) + std::string(kStorageStart), 0) == 0) {
+    return config;  // an empty proxy
+  }
+  // The last storage setting: the proxy description may hold its opening.
+  const std::size_t storage = config.rfind(kStorageStart);
+  if (config.rfind(kProxyStart, 0) != 0 || storage == std::string::npos ||
+      storage < kProxyStart.size()) {
+    return kMask;
+  }
+  return std::string(kProxyStart) + kMask + config.substr(storage);
 }
 
 }  // namespace tessel::cli

@@ -1,4 +1,9 @@
-// Masking of secrets in texts that tessel shows.
+// Masking the proxy password in the configuration text that the render
+// service received, by the password's place in the text: the text is
+// `proxy="TYPE, ADDRESS, PORT, USER, PASSWORD, DOMAIN" storage="FOLDER"`,
+// and only the PASSWORD field becomes kMask. Searching for the password's
+// text instead would also hide a user name, an address or a folder that
+// holds it, and a short password would show where it occurs.
 
 #ifndef TESSEL_TOOLS_TESSEL_SECRET_MASK_H_
 #define TESSEL_TOOLS_TESSEL_SECRET_MASK_H_
@@ -6,14 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "nimbo_control/control.h"
+
 namespace tessel::cli {
 
 inline constexpr const char* kMask = "***";
 
-// Every run of bytes covered by occurrences of the non-empty secrets becomes
-// one kMask. A secret that happens to occur elsewhere in the text is masked
-// there too: showing less is the safe side.
-std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets);
+// `given` holds every set of proxy settings that the client's services
+// could have handed out. The password field is found as the one that
+// follows the type text, the address, the port and the user name of one of
+// them; an empty field stays empty. When a password was given but the text
+// matches none of them, the whole proxy description is masked: showing less
+// is the safe side.
+std::string MaskProxyPassword(const std::string& config,
+                              const std::vector<nimbo::control::ProxySettings>& given);
 
 }  // namespace tessel::cli
 

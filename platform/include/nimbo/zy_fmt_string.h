@@ -15,6 +15,11 @@
 // Example: with URL set to "a%20b" and sig to "x1", the template
 //   "https://nav.example/jump?url={URL}{&uid,sig}"
 // gives "https://nav.example/jump?url=a%20b&sig=x1".
+//
+// A filled template is at most kMaxLength characters: far beyond any web
+// address (browsers stop near two million), and small enough that a
+// template repeating a long property many times fails at once instead of
+// taking the machine's memory. DoFormat throws std::length_error beyond it.
 
 #ifndef NIMBO_ZY_FMT_STRING_H_
 #define NIMBO_ZY_FMT_STRING_H_
@@ -25,6 +30,8 @@
 
 class ZYUTIL_API CFmtString {
  public:
+  static constexpr std::size_t kMaxLength = std::size_t{16} << 20;
+
   CFmtString();
   ~CFmtString();
   CFmtString(const CFmtString&) = delete;
@@ -40,7 +47,9 @@ class ZYUTIL_API CFmtString {
   std::size_t PropertyCount() const;
 
   // Fills the template (null reads as empty). The text returned stays valid
-  // while the formatter lives, later DoFormat calls included.
+  // while the formatter lives, later DoFormat calls included. Throws
+  // std::length_error, leaving the formatter as it was, when the text would
+  // be longer than kMaxLength.
   const wchar_t* DoFormat(const wchar_t* pattern);
 
  private:

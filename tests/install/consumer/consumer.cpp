@@ -1,8 +1,10 @@
 // A host program built against an installed Tessel only.
 #include <tessel/data_value.h>
 #include <tessel/tessel.h>
+#include <tessel/version.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main() {
   tessel::DataValue query;
@@ -12,6 +14,11 @@ int main() {
   copy.member("Context").member("Type") = "changed";
   bool ok = query.find("Context")->find("Type")->asString() == "Global.NimboBrowser" &&
             copy.keyCount() == 1 && !(copy == query);
+  if (std::strcmp(TESSEL_VERSION_STRING, TESSEL_PACKAGE_VERSION) != 0) {
+    std::printf("consumer: header version %s, package version %s\n", TESSEL_VERSION_STRING,
+                TESSEL_PACKAGE_VERSION);
+    ok = false;
+  }
   std::puts(ok ? "consumer: ok" : "consumer: FAILED");
   return ok ? 0 : 1;
 }

@@ -2,13 +2,35 @@
 // the client's side of the platform (folders, string tables, signing,
 // proxy settings) and reads back what the platform was asked to do.
 //
+// A host that embeds the module makes its calls in this order:
+//
+//   1. Before the first export call, the folders: SetAliasFolder for
+//      "platformmisc:" (the configuration file is
+//      <folder>/NimboApp/MetaAppConfig.xml) and for "GlobalSysMisc:" (the
+//      render service's storage folder goes below it).
+//   2. Before the first export that makes the module state (every export but
+//      xnGetAppListCount and xnGetAppInfo): the proxy services and the system
+//      proxy (SetProxyTypeService, SetProxySettingService, SetSystemProxy),
+//      which the module reads once, into the render service's configuration.
+//   3. Before the first request that opens an address: the string tables
+//      (SetStringTables, SetString) if the default template does not do, the
+//      signing properties (SetSigningProperties) and the sink that really
+//      opens addresses (SetOpenUrlSink).
+//   4. After xnTesselInit: FileActivities and XmlParses tell whether the
+//      configuration file was found, read and well-formed (xnTesselInit
+//      itself always answers true).
+//   5. Whenever it likes: the read-backs OpenedUrls, LastRenderConfig,
+//      RenderConfigCount, LiveObjectCount.
+//   6. Between independent runs in one process (tests): Reset.
+//
 // Texts are UTF-8 here; the platform converts them to and from its wide
 // strings. Every function is thread-safe: it may run while other threads
 // call the platform. Changes take effect for the next call into the
 // platform; objects already handed out keep what they were made with.
 //
 // Only hosts and tests include this header; a module uses the API in
-// <nimbo/...> and never this one.
+// <nimbo/...> and never this one. Installed, it is target Tessel::platform
+// of the CMake package and tessel-platform of pkg-config.
 
 #ifndef NIMBO_CONTROL_CONTROL_H_
 #define NIMBO_CONTROL_CONTROL_H_
@@ -85,14 +107,47 @@ ZYUTIL_API void SetProxyTypeService(std::optional<std::uint8_t> type);
 ZYUTIL_API void SetProxySettingService(std::optional<ProxySettingService> service);
 ZYUTIL_API void SetSystemProxy(std::optional<SystemProxy> proxy);
 
+// ---- File activity (zyutil) -------------------------------------------
+
+// The read-backs of file opens and of parses keep the most recent entries
+// only, so that a long-running host does not grow without end.
+inline constexpr std::size_t kActivityLogSize = 1024;
+
+// One call of FS::CreateFileW, the way every file the module reads is opened.
+struct FileActivity {
+  std::string aliasPath;     // as asked for: "platformmisc:NimboApp\MetaAppConfig.xml"
+  std::string resolvedPath;  // the file it names; empty when it names none (alias not set,
+                             // unknown alias, a ".." segment)
+  bool existed = false;      // a regular file was at resolvedPath
+  bool read = false;         // its whole content was read through the file object
+};
+// The file opens since the last reset (the last kActivityLogSize of them),
+// in order. A path that names nothing is listed too, so a host can tell an
+// unset alias from a missing file.
+ZYUTIL_API std::vector<FileActivity> FileActivities();
+
 // The number of platform objects alive (files, buffers, data objects, core
 // and service references). A caller that releases everything it obtained
 // leaves it where it was.
 ZYUTIL_API std::size_t LiveObjectCount();
 
 // Back to the start: no alias folders, the default string tables, no proxy
-// services, no system proxy.
+// services, no system proxy, no file activity. Objects alive stay counted.
 ZYUTIL_API void ResetUtil();
+
+// ---- XML parser library (vrkxml) --------------------------------------
+
+// One call of vrkParserXMLBuffer.
+struct XmlParse {
+  std::size_t length = 0;   // the bytes it was given (0 for none)
+  bool wellFormed = false;  // they made a document; empty content never does
+};
+// The parses since the last reset (the last kActivityLogSize of them), in
+// order. The module parses once, in xnTesselInit, right after it reads the
+// configuration file.
+VRKXML_API std::vector<XmlParse> XmlParses();
+// Forgets the parses.
+VRKXML_API void ResetXml();
 
 // ---- URL library (zyurl) ----------------------------------------------
 
@@ -128,8 +183,10 @@ ZYRENDER_API void ResetRender();
 
 // ---- Everything ---------------------------------------------------------
 
+// Every reset above.
 inline void Reset() {
   ResetUtil();
+  ResetXml();
   ResetUrl();
   ResetRender();
 }

@@ -1,10 +1,15 @@
-#include "failing_allocator.h"
+#include "support/failing_allocator.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <new>
 
-namespace tessel::reliability {
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
+
+namespace tessel::testing {
 namespace {
 
 struct ThreadArming {
@@ -33,11 +38,17 @@ void* Allocate(std::size_t size, std::size_t alignment) {
   if (ShouldFail()) return nullptr;
   if (size == 0) size = 1;
   void* p = nullptr;
+#if defined(_WIN32)
+  // Every block from one function, so that Release need not know its kind.
+  p = _aligned_malloc(
+      size, alignment > alignof(std::max_align_t) ? alignment : alignof(std::max_align_t));
+#else
   if (alignment <= alignof(std::max_align_t)) {
     p = std::malloc(size);
   } else if (posix_memalign(&p, alignment, size) != 0) {
     p = nullptr;
   }
+#endif
   if (p != nullptr) g_live.fetch_add(1, std::memory_order_relaxed);
   return p;
 }
@@ -45,7 +56,11 @@ void* Allocate(std::size_t size, std::size_t alignment) {
 void Release(void* p) noexcept {
   if (p == nullptr) return;
   g_live.fetch_sub(1, std::memory_order_relaxed);
+#if defined(_WIN32)
+  _aligned_free(p);
+#else
   std::free(p);
+#endif
 }
 
 void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
@@ -65,20 +80,28 @@ bool DisarmAllocationFailure() {
   return t_arming.fired;
 }
 
-uint64_t AllocationsSinceArm() { return t_arming.count; }
+uint64_t AllocationsSinceArm() {
+  return t_arming.count;
+}
 
-int64_t LiveAllocations() { return g_live.load(std::memory_order_relaxed); }
+int64_t LiveAllocations() {
+  return g_live.load(std::memory_order_relaxed);
+}
 
-}  // namespace tessel::reliability
+}  // namespace tessel::testing
 
 // ---- The replaced allocation functions --------------------------------------
 // Every form goes through Allocate/Release, so the module's allocations count
 // whichever form its standard library picks.
 
-using tessel::reliability::AllocateOrThrow;
+using tessel::testing::AllocateOrThrow;
 
-void* operator new(std::size_t size) { return AllocateOrThrow(size, 0); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new(std::size_t size) {
+  return AllocateOrThrow(size, 0);
+}
+void* operator new[](std::size_t size) {
+  return AllocateOrThrow(size, 0);
+}
 void* operator new(std::size_t size, std::align_val_t al) {
   return AllocateOrThrow(size, static_cast<std::size_t>(al));
 }
@@ -86,37 +109,51 @@ void* operator new[](std::size_t size, std::align_val_t al) {
   return AllocateOrThrow(size, static_cast<std::size_t>(al));
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return tessel::reliability::Allocate(size, 0);
+  return tessel::testing::Allocate(size, 0);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return tessel::reliability::Allocate(size, 0);
+  return tessel::testing::Allocate(size, 0);
 }
 void* operator new(std::size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
-  return tessel::reliability::Allocate(size, static_cast<std::size_t>(al));
+  return tessel::testing::Allocate(size, static_cast<std::size_t>(al));
 }
 void* operator new[](std::size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
-  return tessel::reliability::Allocate(size, static_cast<std::size_t>(al));
+  return tessel::testing::Allocate(size, static_cast<std::size_t>(al));
 }
 
-void operator delete(void* p) noexcept { tessel::reliability::Release(p); }
-void operator delete[](void* p) noexcept { tessel::reliability::Release(p); }
-void operator delete(void* p, std::size_t) noexcept { tessel::reliability::Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { tessel::reliability::Release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { tessel::reliability::Release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { tessel::reliability::Release(p); }
+void operator delete(void* p) noexcept {
+  tessel::testing::Release(p);
+}
+void operator delete[](void* p) noexcept {
+  tessel::testing::Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  tessel::testing::Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  tessel::testing::Release(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  tessel::testing::Release(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  tessel::testing::Release(p);
+}
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  tessel::reliability::Release(p);
+  tessel::testing::Release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  tessel::reliability::Release(p);
+  tessel::testing::Release(p);
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept { tessel::reliability::Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  tessel::testing::Release(p);
+}
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  tessel::reliability::Release(p);
+  tessel::testing::Release(p);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  tessel::reliability::Release(p);
+  tessel::testing::Release(p);
 }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  tessel::reliability::Release(p);
+  tessel::testing::Release(p);
 }

@@ -3,16 +3,19 @@
 //
 // Arming is per thread: only allocations made on the thread that armed count
 // towards the failure point, so a test's own helper threads never trip it.
+//
+// Link the object library `failing_allocator` into the test program and give
+// it ENABLE_EXPORTS, so that a shared module's allocations come here too.
 
-#ifndef TESSEL_TESTS_RELIABILITY_FAILING_ALLOCATOR_H_
-#define TESSEL_TESTS_RELIABILITY_FAILING_ALLOCATOR_H_
+#ifndef TESSEL_TESTS_SUPPORT_FAILING_ALLOCATOR_H_
+#define TESSEL_TESTS_SUPPORT_FAILING_ALLOCATOR_H_
 
 #include <cstdint>
 #include <new>
 #include <utility>
 #include <vector>
 
-namespace tessel::reliability {
+namespace tessel::testing {
 
 // From now on, the `k`-th allocation on this thread (k >= 1) throws
 // std::bad_alloc instead of allocating. Later allocations succeed again.
@@ -77,6 +80,6 @@ WalkReport WalkAllocationFailures(Prepare prepare, Operation operation, Check ch
   }
 }
 
-}  // namespace tessel::reliability
+}  // namespace tessel::testing
 
-#endif  // TESSEL_TESTS_RELIABILITY_FAILING_ALLOCATOR_H_
+#endif  // TESSEL_TESTS_SUPPORT_FAILING_ALLOCATOR_H_

@@ -1,0 +1,21 @@
+// The log of parses behind nimbo::control::XmlParses.
+
+#ifndef NIMBO_XML_PARSE_LOG_H_
+#define NIMBO_XML_PARSE_LOG_H_
+
+#include <cstddef>
+#include <vector>
+
+#include "nimbo_control/control.h"
+
+namespace nimbo::internal {
+
+// Called by vrkParserXMLBuffer with what it was given and what came of it.
+void RecordXmlParse(std::size_t length, bool well_formed);
+
+std::vector<control::XmlParse> XmlParseLog();
+void ResetXmlParseLog();
+
+}  // namespace nimbo::internal
+
+#endif  // NIMBO_XML_PARSE_LOG_H_

@@ -1,0 +1,41 @@
+// `tessel check FILE...`: lints configuration files without loading the
+// module. Diagnostics go to standard error as FILE:LINE:COL: error|warning:
+// MESSAGE, nothing is printed for a clean file, and --report prints what
+// each file registers on standard output, one JSON document per file.
+
+#ifndef TESSEL_TOOLS_TESSEL_CHECK_COMMAND_H_
+#define TESSEL_TOOLS_TESSEL_CHECK_COMMAND_H_
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "output_style.h"
+
+namespace tessel::cli {
+
+struct CheckOptions {
+  bool strict = false;  // warnings fail the check too
+  bool report = false;
+  std::vector<std::string> files;
+};
+
+// Adds the `check` subcommand to `app`, filling `options` when it is parsed.
+CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
+
+// Reads every file first (`readFile` throws on one that cannot be read, and
+// then nothing is printed), lints each and returns the exit status: 0 when
+// every file is well-formed and free of errors (and, with --strict, of
+// warnings), else 1. Without files, the configuration file of `platformDir`.
+// Reports are printed in `style`.
+int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platformDir,
+                    const std::function<std::string(const std::string&)>& readFile,
+                    const OutputStyle& style, std::ostream& out, std::ostream& err);
+
+}  // namespace tessel::cli
+
+#endif  // TESSEL_TOOLS_TESSEL_CHECK_COMMAND_H_

@@ -1,0 +1,44 @@
+// Which items of one app key no search can ever return.
+//
+// A search hands an app key its meta names in order; each name takes the
+// first entry, in registration order, that lists it and that no earlier name
+// of the same search took. Queries can bring any list of distinct names in
+// any order, so an entry can be returned exactly when some order of names
+// lets one of its names get past every earlier entry that lists it: each of
+// those must already have been taken by another name.
+//
+// An order of names reaching entry j can always be rearranged so that
+// entries are taken in registration order, and taking an entry with one of
+// its free names never leaves later entries worse off than leaving it (that
+// would spend all of its names at once). So the question is: walking the
+// entries before j in order, each taking one still unspent name of its own
+// when it has one, can the choices leave a name of j unspent?
+
+#ifndef TESSEL_TOOLS_TESSEL_UNREACHABLE_ITEMS_H_
+#define TESSEL_TOOLS_TESSEL_UNREACHABLE_ITEMS_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tessel::cli {
+
+enum class Reach {
+  returnable,   // some query returns it
+  unreachable,  // no query can
+  undecided,    // the search for an answer ran out of its budget
+};
+
+// One verdict per entry, for the MetaLists of one app key in registration
+// order. Linear in the total length of the lists: the exact search behind
+// the cheap rules spends at most `budgetPerEntry` steps per entry of the app
+// key, and what it cannot settle within that stays undecided.
+std::vector<Reach> FindUnreachableEntries(
+    const std::vector<const std::vector<std::string>*>& metaLists,
+    std::size_t budgetPerEntry = 256);
+std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& metaLists,
+                                          std::size_t budgetPerEntry = 256);
+
+}  // namespace tessel::cli
+
+#endif  // TESSEL_TOOLS_TESSEL_UNREACHABLE_ITEMS_H_
