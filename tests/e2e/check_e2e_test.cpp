@@ -103,10 +103,11 @@ TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
   EXPECT_EQ(run.err, file + ":4:" + std::to_string(column) + ": error: " + message + "\n");
   RunResult report = RunTessel({"check", "--report", file});
   EXPECT_EQ(report.exitCode, 1);
-  EXPECT_EQ(Json::parse(report.out),
-            Json::parse(R"({"file": ")" + file + R"(", "wellFormed": false, "error": {"line": 4,
-                "column": )" +
-                        std::to_string(column) + R"(, "message": ")" + message + R"("}})"));
+  // The name goes in as a JSON string: a Windows path holds backslashes.
+  Json expected = Json::parse(R"({"wellFormed": false, "error": {"line": 4, "column": )" +
+                              std::to_string(column) + R"(, "message": ")" + message + R"("}})");
+  expected["file"] = file;
+  EXPECT_EQ(Json::parse(report.out), expected);
 }
 
 TEST(CheckCommand, ErrorsFailTheCheck) {
