@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"option_of_another_command",
                  {"search", "--app-key", "K", "{}"},
                  "tessel: unknown option '--app-key' for search (an option of search-action, "
-                 "meta)"},
+                 "meta, explain-action)"},
         BadInput{"extra_argument",
                  {"search", "{}", "{}"},
                  "tessel: search: unexpected argument '{}' (see 'tessel help search')"},

@@ -16,6 +16,7 @@
 
 #include "check_command.h"
 #include "did_you_mean.h"
+#include "explain_command.h"
 #include "host_inputs.h"
 #include "host_system.h"
 #include "input_files.h"
@@ -54,6 +55,7 @@ struct Options {
   std::string cookie = "0";
   std::string url;
   CheckOptions check;
+  ExplainOptions explain;
   std::string helpTopic;
 };
 
@@ -190,6 +192,22 @@ int RunModule(const Options& options, CommandArgs args, const OutputStyle& style
   return kExitOk;
 }
 
+int RunExplain(const Options& options, const OutputStyle& style) {
+  RequireOneStandardInput({{"QUERY", options.explain.query}, {"--register", options.registerFile}});
+  DataValue query = ReadJsonArgument(options.explain.query, "QUERY");
+  std::vector<std::string> warnings;
+  if (options.explain.search == ExplainedSearch::context) warnings = QueryWarnings(query);
+  ExplainSetup setup;
+  if (!options.registerFile.empty()) {
+    setup.registrations = ReadInputFile(options.registerFile, ReadRegistrations);
+  }
+  setup.platformDir = PlatformDir(options);
+  setup.noConfig = options.noConfig;
+  Warn(warnings);
+  RunExplainCommand(options.explain, setup, std::move(query), style, std::cout);
+  return kExitOk;
+}
+
 // What each command is, with a real input, for its help.
 struct CommandHelp {
   const char* name;
@@ -214,6 +232,11 @@ constexpr CommandHelp kCommands[] = {
      "tessel --proxy proxy.json render-config"},
     // check describes itself (check_command.h).
     {"check", nullptr, "tessel check --strict examples/platform/NimboApp/MetaAppConfig.xml"},
+    {"explain", nullptr,
+     "tessel explain '{\"Context\": {\"Type\": \"Share.Notes\", \"Value\": {\"Text\": "
+     "\"hello\"}}}'"},
+    {"explain-action", nullptr,
+     "tessel explain-action --app-key NimboBrowser '{\"OpenUrl\": \"https://example.org/\"}'"},
     {"version", "The version of tessel (also --version, -V)", "tessel version"},
     {"help", "The help of the program, or of one command", "tessel help search"},
 };
@@ -376,8 +399,12 @@ int Run(int argc, const char* const* argv) {
 
   std::map<std::string, CLI::App*> commands;
   for (const CommandHelp& help : kCommands) {
-    commands[help.name] = help.name == std::string_view("check")
-                              ? AddCheckCommand(app, options.check)
+    const std::string_view name = help.name;
+    commands[help.name] = name == "check" ? AddCheckCommand(app, options.check)
+                          : name == "explain"
+                              ? AddExplainCommand(app, options.explain, ExplainedSearch::context)
+                          : name == "explain-action"
+                              ? AddExplainCommand(app, options.explain, ExplainedSearch::byAction)
                               : app.add_subcommand(help.name, help.summary);
   }
   auto* search = commands["search"];
@@ -468,6 +495,9 @@ int Run(int argc, const char* const* argv) {
                                         : options.compact ? std::optional<bool>(false)
                                                           : std::nullopt);
 
+  if (commands["explain"]->parsed() || commands["explain-action"]->parsed()) {
+    return RunExplain(options, style);
+  }
   if (check->parsed()) {
     return RunCheckCommand(options.check, PlatformDir(options), ReadInputBytes, style, std::cout,
                            std::cerr);
