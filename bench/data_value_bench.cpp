@@ -1,9 +1,14 @@
-// DataValue against nlohmann::json doing the same work, side by side.
-// Each pair of benchmarks shares its name but for the prefix, so the ratio
-// DataValue / nlohmann reads straight off one run.
+// DataValue against nlohmann::json, Boost.JSON and RapidJSON doing the same
+// work, side by side. The benchmarks of one row share their name but for the
+// prefix, so the ratios read straight off one run. Each library is used as
+// its own documentation shows: Boost.JSON with its default memory resource,
+// RapidJSON with a Document and its pool allocator.
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
+#include <boost/json.hpp>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -13,6 +18,9 @@ namespace {
 
 using tessel::DataValue;
 using Json = nlohmann::json;
+namespace bj = boost::json;
+using RapidDocument = rapidjson::Document;
+using RapidValue = rapidjson::Value;
 
 // {"Context": {"Type": "Global.NimboBrowser", "Value": {"OpenUrl": "..."}}}
 DataValue SmallQuery() {
@@ -28,6 +36,25 @@ Json SmallQueryJson() {
   q["Context"]["Type"] = "Global.NimboBrowser";
   q["Context"]["Value"]["OpenUrl"] = "https://example.org/a?b=c";
   return q;
+}
+
+bj::value SmallQueryBoost() {
+  bj::object q;
+  bj::object& context = q["Context"].emplace_object();
+  context["Type"] = "Global.NimboBrowser";
+  context["Value"].emplace_object()["OpenUrl"] = "https://example.org/a?b=c";
+  return q;
+}
+
+void SmallQueryRapid(RapidDocument& q) {
+  auto& a = q.GetAllocator();
+  q.SetObject();
+  RapidValue value(rapidjson::kObjectType);
+  value.AddMember("OpenUrl", RapidValue("https://example.org/a?b=c", a), a);
+  RapidValue context(rapidjson::kObjectType);
+  context.AddMember("Type", RapidValue("Global.NimboBrowser", a), a);
+  context.AddMember("Value", value, a);
+  q.AddMember("Context", context, a);
 }
 
 // 100 members, each a list of 10 small tables.
@@ -60,6 +87,39 @@ Json LargeValueJson() {
   return v;
 }
 
+bj::value LargeValueBoost() {
+  bj::object v;
+  for (int m = 0; m < 100; ++m) {
+    bj::array& list = v["member" + std::to_string(m)].emplace_array();
+    for (int i = 0; i < 10; ++i) {
+      bj::object table;
+      table["id"] = i;
+      table["name"] = "item";
+      table["weight"] = 0.5;
+      list.push_back(std::move(table));
+    }
+  }
+  return v;
+}
+
+void LargeValueRapid(RapidDocument& v) {
+  auto& a = v.GetAllocator();
+  v.SetObject();
+  for (int m = 0; m < 100; ++m) {
+    RapidValue list(rapidjson::kArrayType);
+    for (int i = 0; i < 10; ++i) {
+      RapidValue table(rapidjson::kObjectType);
+      table.AddMember("id", i, a);
+      table.AddMember("name", RapidValue("item", a), a);
+      table.AddMember("weight", 0.5, a);
+      list.PushBack(table, a);
+    }
+    v.AddMember(RapidValue(("member" + std::to_string(m)).c_str(), a), list, a);
+  }
+}
+
+// ---- Copy of the small query ------------------------------------------
+
 void DataValue_CopySmallQuery(benchmark::State& state) {
   const DataValue source = SmallQuery();
   for (auto _ : state) {
@@ -75,6 +135,26 @@ void Nlohmann_CopySmallQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(copy);
   }
 }
+
+void Boost_CopySmallQuery(benchmark::State& state) {
+  const bj::value source = SmallQueryBoost();
+  for (auto _ : state) {
+    bj::value copy = source;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+
+void Rapid_CopySmallQuery(benchmark::State& state) {
+  RapidDocument source;
+  SmallQueryRapid(source);
+  for (auto _ : state) {
+    RapidDocument copy;
+    copy.CopyFrom(source, copy.GetAllocator());
+    benchmark::DoNotOptimize(copy);
+  }
+}
+
+// ---- Copy of 100 members x 10 tables -----------------------------------
 
 void DataValue_CopyLarge(benchmark::State& state) {
   const DataValue source = LargeValue();
@@ -92,6 +172,26 @@ void Nlohmann_CopyLarge(benchmark::State& state) {
   }
 }
 
+void Boost_CopyLarge(benchmark::State& state) {
+  const bj::value source = LargeValueBoost();
+  for (auto _ : state) {
+    bj::value copy = source;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+
+void Rapid_CopyLarge(benchmark::State& state) {
+  RapidDocument source;
+  LargeValueRapid(source);
+  for (auto _ : state) {
+    RapidDocument copy;
+    copy.CopyFrom(source, copy.GetAllocator());
+    benchmark::DoNotOptimize(copy);
+  }
+}
+
+// ---- Lookup-or-insert in 20 members ------------------------------------
+
 void DataValue_MemberOf20(benchmark::State& state) {
   DataValue table;
   for (int i = 0; i < 20; ++i) table.member("key" + std::to_string(i)) = i;
@@ -105,6 +205,35 @@ void Nlohmann_MemberOf20(benchmark::State& state) {
   const std::string key = "key13";
   for (auto _ : state) benchmark::DoNotOptimize(&table[key]);
 }
+
+void Boost_MemberOf20(benchmark::State& state) {
+  bj::object table;
+  for (int i = 0; i < 20; ++i) table["key" + std::to_string(i)] = i;
+  const std::string key = "key13";
+  for (auto _ : state) benchmark::DoNotOptimize(&table[key]);
+}
+
+void Rapid_MemberOf20(benchmark::State& state) {
+  RapidDocument table;
+  table.SetObject();
+  for (int i = 0; i < 20; ++i) {
+    table.AddMember(RapidValue(("key" + std::to_string(i)).c_str(), table.GetAllocator()),
+                    RapidValue(i), table.GetAllocator());
+  }
+  const std::string key = "key13";
+  for (auto _ : state) {
+    RapidValue name(rapidjson::StringRef(key.data(), key.size()));
+    auto found = table.FindMember(name);
+    if (found == table.MemberEnd()) {
+      table.AddMember(RapidValue(key.c_str(), table.GetAllocator()), RapidValue(),
+                      table.GetAllocator());
+      found = table.FindMember(name);
+    }
+    benchmark::DoNotOptimize(&found->value);
+  }
+}
+
+// ---- 1,000 appends -------------------------------------------------------
 
 void DataValue_Append1000(benchmark::State& state) {
   for (auto _ : state) {
@@ -121,6 +250,25 @@ void Nlohmann_Append1000(benchmark::State& state) {
     benchmark::DoNotOptimize(list);
   }
 }
+
+void Boost_Append1000(benchmark::State& state) {
+  for (auto _ : state) {
+    bj::array list;
+    for (int32_t i = 0; i < 1000; ++i) list.push_back(i);
+    benchmark::DoNotOptimize(list);
+  }
+}
+
+void Rapid_Append1000(benchmark::State& state) {
+  for (auto _ : state) {
+    RapidDocument list;
+    list.SetArray();
+    for (int32_t i = 0; i < 1000; ++i) list.PushBack(i, list.GetAllocator());
+    benchmark::DoNotOptimize(list);
+  }
+}
+
+// ---- Destruction of a value 100,000 levels deep -----------------------
 
 constexpr int kDeep = 100'000;
 
@@ -146,16 +294,53 @@ void Nlohmann_DestroyDeep(benchmark::State& state) {
   }
 }
 
+void Boost_DestroyDeep(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* deep = new bj::value(bj::object());
+    bj::value* cursor = deep;
+    for (int i = 0; i < kDeep; ++i) cursor = &(cursor->as_object()["a"] = bj::object());
+    state.ResumeTiming();
+    delete deep;
+  }
+}
+
+void Rapid_DestroyDeep(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* deep = new RapidDocument;
+    auto& a = deep->GetAllocator();
+    deep->SetObject();
+    RapidValue* cursor = deep;
+    for (int i = 0; i < kDeep; ++i) {
+      cursor->AddMember("a", RapidValue(rapidjson::kObjectType), a);
+      cursor = &cursor->MemberBegin()->value;
+    }
+    state.ResumeTiming();
+    delete deep;
+  }
+}
+
 BENCHMARK(DataValue_CopySmallQuery);
 BENCHMARK(Nlohmann_CopySmallQuery);
+BENCHMARK(Boost_CopySmallQuery);
+BENCHMARK(Rapid_CopySmallQuery);
 BENCHMARK(DataValue_CopyLarge);
 BENCHMARK(Nlohmann_CopyLarge);
+BENCHMARK(Boost_CopyLarge);
+BENCHMARK(Rapid_CopyLarge);
 BENCHMARK(DataValue_MemberOf20);
 BENCHMARK(Nlohmann_MemberOf20);
+BENCHMARK(Boost_MemberOf20);
+BENCHMARK(Rapid_MemberOf20);
 BENCHMARK(DataValue_Append1000);
 BENCHMARK(Nlohmann_Append1000);
+BENCHMARK(Boost_Append1000);
+BENCHMARK(Rapid_Append1000);
 BENCHMARK(DataValue_DestroyDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(Nlohmann_DestroyDeep)->Unit(benchmark::kMillisecond);
+BENCHMARK(Boost_DestroyDeep)->Unit(benchmark::kMillisecond);
+BENCHMARK(Rapid_DestroyDeep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

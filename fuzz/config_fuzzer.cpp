@@ -1,10 +1,12 @@
 // Arbitrary bytes as the meta-app configuration file, read by the loader
 // through the platform's files and XML library into a fresh registry for
 // every input (xnTesselInit loads once per process, so the fuzzer calls the
-// loader's own entry point, linked statically), then searched. What was
-// filed is held to a reading of the same bytes with pugixml, the library
-// under the platform's XML parser, and to what `tessel check` reports of
-// them; the searches to the reference registry.
+// loader's own entry point, linked statically), then searched. The
+// platform's XML library reads with a conforming parser; when it takes the
+// bytes, what was filed is held to an independent reading of them with
+// pugixml (which checks fewer rules, so it must take them too), and when it
+// does not, nothing may be filed. What `tessel check` reports is held to
+// what was filed; the searches to the reference registry.
 
 #include <pugixml.hpp>
 
@@ -21,6 +23,7 @@
 #include "module/config_loader.h"
 #include "module/handler_table.h"
 #include "module/module_state.h"
+#include "nimbo/vrk_xml.h"
 #include "support/fuzz_platform.h"
 #include "support/reference_registry.h"
 #include "support/same_value.h"
@@ -70,11 +73,21 @@ struct Filed {
   AppEntry entry;
 };
 
+// Whether the platform's XML library takes the bytes as a document.
+bool PlatformParses(const uint8_t* data, size_t size) {
+  HVRKXMLPARSER parser = vrkCreateXMLParser();
+  const bool parsed =
+      vrkParserXMLBuffer(parser, data, static_cast<uint32_t>(size), VRK_XML_UTF8) != 0;
+  vrkDeleteXMLParser(parser);
+  return parsed;
+}
+
 std::vector<Filed> ExpectedEntries(const uint8_t* data, size_t size) {
   std::vector<Filed> out;
-  if (size == 0) return out;
+  if (!PlatformParses(data, size)) return out;
   pugi::xml_document document;
-  if (!document.load_buffer(data, size, pugi::parse_default, pugi::encoding_utf8)) return out;
+  const bool parsed = document.load_buffer(data, size, pugi::parse_default, pugi::encoding_utf8);
+  Require(parsed, "pugixml refuses a document the platform's parser takes");
   pugi::xml_node top = document.document_element();
   ForEachElement(top, [&](const pugi::xml_node& group) {
     ForEachElement(group, [&](const pugi::xml_node& key) {

@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-packages=(clang libclang-rt-14-dev cmake ninja-build libpugixml-dev)
+packages=(clang libclang-rt-14-dev cmake ninja-build libexpat1-dev libpugixml-dev)
 source scripts/ensure-packages.sh
 ensure_packages "fuzzing dependencies" "${packages[@]}"
 
@@ -55,6 +55,8 @@ fuzz_one() {
   # seconds, and looks for leaks when each child exits rather than after
   # each input (which would scan the whole growing heap each time).
   [ "$target" = registration ] && extra+=(-fork=1 -detect_leaks=0)
+  # Configuration files grow large enough to nest past the parser's bound.
+  [ "$target" = config ] && extra+=(-max_len=65536)
   "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=3072 \
     "${extra[@]}" -artifact_prefix="$build_dir/artifacts/$target/" \
     "$build_dir/corpus/$target" "fuzz/corpus/$target" >"$build_dir/logs/$target.log" 2>&1

@@ -27,7 +27,8 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpugixml-dev librapidxml-dev nlohmann-json3-dev libcli11-dev libxml2-utils locales)
+          libexpat1-dev libpugixml-dev nlohmann-json3-dev libcli11-dev libxml2-utils locales
+          libboost-json1.81-dev rapidjson-dev)
 source scripts/ensure-packages.sh
 ensure_packages "build dependencies" "${packages[@]}"
 [ "$deps_only" -eq 1 ] && exit 0

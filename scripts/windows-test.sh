@@ -24,11 +24,11 @@ while [ $# -gt 0 ]; do
 done
 
 # wine32 is the i386 half of Wine that runs 32-bit programs; libgtest-dev
-# brings GoogleTest's sources, which the cross build compiles; rapidxml is
-# the XML parser there; the host program's header-only libraries serve any
-# target.
+# brings GoogleTest's sources, which the cross build compiles; the XML parser
+# there is the system's own (MSXML, through COM); the host program's
+# header-only libraries serve any target.
 packages=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
-          libgtest-dev librapidxml-dev libcli11-dev nlohmann-json3-dev)
+          libgtest-dev libcli11-dev nlohmann-json3-dev)
 source scripts/ensure-packages.sh
 # wine32 needs the i386 architecture, and its package lists, first.
 ENSURE_PACKAGES_FIRST='dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386 && apt-get update; }'

@@ -1,8 +1,10 @@
 // Searches that visit only the app keys the index names, against the walk
 // over every group and app key, on registries of 100 to 100,000 entries.
 // Each entry lists 3 to 6 names of a vocabulary of 200. Counters:
-//   items       items appended per call
-//   ns_per_item time per appended item
+//   items           items appended per call
+//   ns_per_item     time per appended item
+//   allocs_per_item heap allocations per appended item, the result list's
+//                   and the query's own included (one untimed call)
 // index_memory reports the heap bytes that the index adds.
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include "lookup/reference_walk.h"
 #include "module/app_registry.h"
 #include "module/handler_table.h"
+#include "allocation_count.h"
 #include "bench_registry.h"
 
 namespace {
@@ -52,46 +55,72 @@ DataValue Query(int names) {
 
 enum class Path { kIndex, kWalk };
 
-template <Path path>
-void ByAction(benchmark::State& state) {
-  Fixture& f = FixtureOf(static_cast<int>(state.range(0)));
-  const DataValue query = Query(static_cast<int>(state.range(1)));
+// Runs `search` (which fills the result it is given) as the benchmark's
+// body, then once more counting allocations, and sets the counters.
+template <typename Search>
+void RunSearch(benchmark::State& state, Search search) {
   int64_t items = 0;
   for (auto _ : state) {
     DataValue result;
-    if constexpr (path == Path::kIndex) {
-      f.registry.SearchByAction(query, &result, "");
-    } else {
-      tessel::WalkSearchByAction(f.groups, f.handlers, query, &result, "");
-    }
+    search(&result);
     items = result.size();
     benchmark::DoNotOptimize(result);
+  }
+  int64_t allocations = 0;
+  {
+    CountAllocations counting;
+    DataValue result;
+    search(&result);
+    result.reset();
+    allocations = counting.count();
   }
   state.counters["items"] = static_cast<double>(items);
   state.counters["ns_per_item"] = benchmark::Counter(
       static_cast<double>(items) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_item"] =
+      items > 0 ? static_cast<double>(allocations) / static_cast<double>(items) : 0.0;
+}
+
+template <Path path>
+void ByAction(benchmark::State& state) {
+  Fixture& f = FixtureOf(static_cast<int>(state.range(0)));
+  const DataValue query = Query(static_cast<int>(state.range(1)));
+  RunSearch(state, [&](DataValue* result) {
+    if constexpr (path == Path::kIndex) {
+      f.registry.SearchByAction(query, result, "");
+    } else {
+      tessel::WalkSearchByAction(f.groups, f.handlers, query, result, "");
+    }
+  });
 }
 
 template <Path path>
 void Fallback(benchmark::State& state) {
   Fixture& f = FixtureOf(static_cast<int>(state.range(0)));
   const DataValue query = Query(1);
-  int64_t items = 0;
+  RunSearch(state, [&](DataValue* result) {
+    if constexpr (path == Path::kIndex) {
+      f.registry.SearchAll(query, result);
+    } else {
+      tessel::WalkSearchAll(f.groups, f.handlers, query, result);
+    }
+  });
+}
+
+// A query of `names` distinct keys that no entry lists, searched by action
+// and by the fallback over 10,000 entries: the cost of the names alone (each
+// item found would carry a copy of the whole query).
+void ManyKeys(benchmark::State& state) {
+  Fixture& f = FixtureOf(10000);
+  const int names = static_cast<int>(state.range(0));
+  DataValue query;
+  for (int i = 0; i < names; ++i) query.member("key" + std::to_string(i)) = i;
   for (auto _ : state) {
     DataValue result;
-    if constexpr (path == Path::kIndex) {
-      f.registry.SearchAll(query, &result);
-    } else {
-      tessel::WalkSearchAll(f.groups, f.handlers, query, &result);
-    }
-    items = result.size();
-    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(f.registry.SearchByAction(query, &result, ""));
+    benchmark::DoNotOptimize(f.registry.SearchAll(query, &result));
   }
-  state.counters["items"] = static_cast<double>(items);
-  state.counters["ns_per_item"] = benchmark::Counter(
-      static_cast<double>(items) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Registering every entry of a registry, from empty: per-entry cost.
@@ -121,6 +150,7 @@ BENCHMARK(ByAction<Path::kIndex>)->Name("ByAction/index")->Apply(Sizes);
 BENCHMARK(ByAction<Path::kWalk>)->Name("ByAction/walk")->Apply(Sizes);
 BENCHMARK(Fallback<Path::kIndex>)->Name("Fallback/index")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(Fallback<Path::kWalk>)->Name("Fallback/walk")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(ManyKeys)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Register)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

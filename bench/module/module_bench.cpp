@@ -1,12 +1,14 @@
 // The module's performance, side by side in one run:
-//  - xnTesselInit on generated configuration files against the floor of
-//    parsing the same bytes with pugixml and walking the tree;
+//  - xnTesselInit on generated configuration files against two floors: the
+//    platform's own parser (expat) reading the same bytes with no work per
+//    element, and pugixml parsing them and walking the tree;
 //  - `tessel check`'s linter on the same files as xnTesselInit, up to a
 //    million items (the goal: at most three times the module's load);
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
 //    and five action names, no app key) over registries of growing size.
 
 #include <benchmark/benchmark.h>
+#include <expat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -97,8 +99,25 @@ void BM_TesselInit(benchmark::State& state) {
       static_cast<double>(fs::file_size(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml"));
 }
 
-// What any loader has to do at least: parse the bytes and visit every
-// element name and attribute that the loader reads.
+// The floor of the platform's own parser: expat checks the same bytes, with
+// no handler, so no work per element. The loader's goal is at most 1.5 times
+// this.
+void BM_ExpatFloor(benchmark::State& state) {
+  int items = static_cast<int>(state.range(0));
+  std::string bytes = ReadAll(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml");
+  for (auto _ : state) {
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    const XML_Status status =
+        XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE);
+    XML_ParserFree(parser);
+    if (status != XML_STATUS_OK) return state.SkipWithError("expat calls the file malformed");
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+// A fast parser that does not check every well-formedness rule: parse the
+// bytes with pugixml and visit every element name and attribute that the
+// loader reads.
 void BM_PugixmlFloor(benchmark::State& state) {
   int items = static_cast<int>(state.range(0));
   std::string bytes = ReadAll(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml");
@@ -269,6 +288,8 @@ void SearchByAction(benchmark::State& state, std::initializer_list<const char*> 
   }
   state.counters["items/call"] =
       static_cast<double>(items) / static_cast<double>(state.iterations());
+  state.counters["ns_per_item"] = benchmark::Counter(
+      static_cast<double>(items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_AppSearchByActionOne(benchmark::State& state) {
@@ -281,6 +302,9 @@ void BM_AppSearchByActionFive(benchmark::State& state) {
 void Register() {
   for (int n : kSizes) {
     benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_ExpatFloor", BM_ExpatFloor)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_PugixmlFloor", BM_PugixmlFloor)

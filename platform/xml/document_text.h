@@ -1,6 +1,5 @@
-// The steps around the parser where pugixml does them itself and rapidxml
-// does not: bringing a document's bytes to UTF-8, bounding its nesting, and
-// reading attribute values with XML's own escapes.
+// Bringing a document's bytes to UTF-8 before the parser reads them, so that
+// every build's parser reads the same text.
 
 #ifndef NIMBO_XML_DOCUMENT_TEXT_H_
 #define NIMBO_XML_DOCUMENT_TEXT_H_
@@ -18,18 +17,15 @@ namespace nimbo::internal {
 // bytes are UTF-8 already and are returned as they are.
 std::string DocumentToUtf8(std::string_view bytes, bool detect);
 
-// The deepest nesting of elements in the document (0 for none), counted
-// while skipping comments, CDATA sections, processing instructions, the
-// document type declaration and quoted attribute values. Reading stops early
-// once `limit` is passed; the result is then above `limit`.
-std::size_t ElementNestingDepth(std::string_view document, std::size_t limit);
-
-// Rewrites the zero-ended raw attribute value at `value` in place, as an XML
-// parser reads it: the escapes &lt; &gt; &amp; &apos; &quot;, &#N; and &#xN;
-// become their characters (in UTF-8); a tab, a line feed, a carriage return
-// or a carriage return and line feed becomes one space; anything else,
-// unknown entities included, is kept as it stands.
-void DecodeAttributeValue(char* value);
+// Where a leading XML declaration (at the text's start) gives its encoding:
+// from "encoding" to past the closing quote, and the name in the quotes; all
+// empty without one.
+struct EncodingDeclaration {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::string_view value;
+};
+EncodingDeclaration FindEncodingDeclaration(std::string_view text);
 
 }  // namespace nimbo::internal
 

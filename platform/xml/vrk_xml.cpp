@@ -54,8 +54,8 @@ struct VrkXmlTag {
       : element(node), keeper(kept_by), owned_by_caller(owned) {}
 
   XmlElement element;
-  TagKeeper* keeper;                 // where the handles of its sub-elements go
-  VrkXmlTag* children = nullptr;     // their borrowed handles, in document order
+  TagKeeper* keeper;              // where the handles of its sub-elements go
+  VrkXmlTag* children = nullptr;  // their borrowed handles, in document order
   std::uint32_t child_count = 0;
   bool children_loaded = false;
   bool owned_by_caller;
@@ -112,7 +112,8 @@ int vrkParserXMLBuffer(HVRKXMLPARSER parser, const void* bytes, std::uint32_t le
   parser->borrowed_top = nullptr;
   parser->keeper.Clear();
   if (bytes != nullptr && length != 0) {
-    parser->keeper.document = nimbo::internal::ParseXmlDocument(bytes, length, flags != VRK_XML_UTF8);
+    parser->keeper.document =
+        nimbo::internal::ParseXmlDocument(bytes, length, flags != VRK_XML_UTF8).document;
   }
   const bool parsed = parser->keeper.document != nullptr;
   nimbo::internal::RecordXmlParse(bytes == nullptr ? 0 : length, parsed);  // for hosts to read back

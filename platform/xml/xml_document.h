@@ -1,32 +1,54 @@
 // A parsed XML document as the library's handles read it: its top element,
-// and for each element its name, its attributes and its sub-elements. Two
-// readers provide it, over pugixml (xml_document_pugixml.cpp) and over
-// rapidxml (xml_document_rapidxml.cpp); a build links one of them, and both
-// read documents alike.
+// and for each element its name, its attributes, its sub-elements and where
+// it stands in the text. A conforming XML parser reads the bytes (expat, or
+// the system's parser on Windows: xml_parse_*.cpp); a build links one, and
+// tessel's linter reads files through the same one, so that the two can
+// never disagree on what is malformed.
 
 #ifndef NIMBO_XML_XML_DOCUMENT_H_
 #define NIMBO_XML_XML_DOCUMENT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace nimbo::internal {
 
 class XmlDocument;
+struct XmlNode;
+
+struct XmlAttribute {
+  const char* name;
+  const char* value;  // as the parser reads it: references expanded, white space normalized
+};
 
 // One element of a document; valid, and its texts too, while the document
 // lives.
 struct XmlElement {
-  const void* node = nullptr;
+  const XmlNode* node = nullptr;
+};
+
+// Why a text is not a well-formed document, and where the parser stopped.
+struct XmlParseError {
+  std::size_t offset = 0;  // in bytes of the UTF-8 text; see `located`
+  bool located = false;    // false when the parser gives no position
+  std::string message;
+};
+
+struct XmlParseResult {
+  std::shared_ptr<const XmlDocument> document;  // null when malformed
+  XmlParseError error;                          // set when `document` is null
 };
 
 // Parses `length` bytes (copied). With `detect` the encoding comes from a
-// byte order mark or the XML declaration, otherwise the bytes are UTF-8. Null
-// unless the bytes are a well-formed document with a top element. Only XML's
-// own entities and character references are expanded; a document type
-// declaration is skipped and its entities never expanded.
-std::shared_ptr<const XmlDocument> ParseXmlDocument(const void* bytes, std::size_t length,
-                                                    bool detect);
+// byte order mark or the XML declaration (document_text.h), otherwise the
+// bytes are UTF-8. Only a well-formed document gives a tree: a failed parse
+// leaves none. Only XML's own entities and character references are
+// expanded; a document type declaration is refused, so no entity declared
+// there is ever expanded and nothing is fetched. Running out of memory
+// throws std::bad_alloc.
+XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool detect);
 
 XmlElement TopElement(const XmlDocument& document);
 
@@ -39,8 +61,15 @@ XmlElement NextSiblingElement(XmlElement element);
 // The element's name in UTF-8, never null.
 const char* ElementName(XmlElement element);
 
-// The value of the first attribute with exactly that name, in UTF-8, or null.
+// The value of the attribute with exactly that name, in UTF-8, or null.
 const char* ElementAttribute(XmlElement element, const char* name);
+
+// The element's attributes, in document order.
+std::uint32_t ElementAttributeCount(XmlElement element);
+XmlAttribute ElementAttributeAt(XmlElement element, std::uint32_t index);
+
+// Where the element's start tag begins ('<'), in bytes of the UTF-8 text.
+std::size_t ElementOffset(XmlElement element);
 
 }  // namespace nimbo::internal
 

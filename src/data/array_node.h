@@ -10,6 +10,8 @@
 
 namespace tessel::internal {
 
+struct KeyProbe;
+
 // A block of members. Members never move once made, so references to them
 // stay valid while the table grows; a table's blocks are chained newest first.
 struct alignas(alignof(DataMember)) MemberChunk {
@@ -31,6 +33,9 @@ struct alignas(8) ArrayNode {
   static ArrayNode* Create(uint32_t memberRoom);
   // Elements first, in index order, then the members, then the node.
   static void Destroy(ArrayNode* node) noexcept;
+  // `node`, which has no members, as a node with room for `memberRoom`: the
+  // sequence moves over and `node` is gone. On a failure, `node` stays.
+  static ArrayNode* WithMemberRoom(ArrayNode* node, uint32_t memberRoom);
 
   // Makes the sequence `required` elements long, appending null elements.
   // Storage grows to capacity + capacity / 2, or to `required` when that is
@@ -38,17 +43,14 @@ struct alignas(8) ArrayNode {
   // REQUIRES: count < required <= DataValue::kMaxElements.
   void growTo(uint32_t required);
 
-  // The position in `slots` of the first key not below `key`.
-  uint32_t lowerBound(uint64_t prefix, std::string_view key) const noexcept;
+  // The position in `slots` of the first key not below the probe's.
+  uint32_t lowerBound(const KeyProbe& probe) const noexcept;
   DataMember* findMember(std::string_view key) const noexcept;
   // Makes a null member under `key` at slots[at], which must be where it
   // belongs. On a failure the table is as it was.
   DataMember& insertMember(uint32_t at, uint64_t prefix, std::string_view key);
   // Room for `more` members past the present ones, in one block.
   void reserveMembers(uint32_t more);
-  // Makes a null member under `key` behind the last one, in room reserved
-  // before. REQUIRES: `key` sorts after every present key.
-  DataMember& appendMember(uint64_t prefix, std::string_view key);
 
   // Sequence part: `count` live elements in storage for `capacity`.
   DataValue* items = nullptr;

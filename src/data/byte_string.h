@@ -23,15 +23,61 @@ class ByteString {
 
   static void Store(DataKey& key, std::string_view text) { Store(key.bytes_, text); }
 
+  // A key of up to 14 bytes lies in its sixteen bytes zero-padded, its
+  // length and tag behind: ordering the two halves as big-endian numbers
+  // orders such keys. The second half, as such a number:
+  static bool IsInline(const DataKey& key) noexcept {
+    return key.bytes_[kTagByte] == kTagInlineString;
+  }
+  static uint64_t Tail(const DataKey& key) noexcept {
+    uint64_t word;
+    std::memcpy(&word, key.bytes_ + 8, sizeof word);
+    return BigEndian(word);
+  }
+  // The same for `text`, which must fit inline.
+  static uint64_t Tail(std::string_view text) noexcept {
+    uint64_t word = text.size() > 8 ? LoadPadded(text.data() + 8, text.size() - 8) : 0;
+    return BigEndian(word | Placed(text.size(), kInlineLengthByte - 8) |
+                     Placed(kTagInlineString, kTagByte - 8));
+  }
+
   // The first eight bytes of `text` as a big-endian number, zeros after its
   // end: ordering two prefixes orders their texts, unless they are equal.
   static uint64_t Prefix(std::string_view text) noexcept {
-    uint64_t head = 0;
-    std::memcpy(&head, text.data(), text.size() < sizeof head ? text.size() : sizeof head);
-    return BigEndian(head);
+    return BigEndian(LoadPadded(text.data(), text.size() < 8 ? text.size() : 8));
   }
 
  private:
+  // The word whose bytes in memory are the `n` (at most 8) bytes at `p`,
+  // zeros after them. Whole loads, even where they overlap, so that no
+  // narrow store is read back wide.
+  static uint64_t LoadPadded(const char* p, std::size_t n) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (n == 8) return Load<uint64_t>(p);
+      if (n >= 4) return Load<uint32_t>(p) | (Load<uint32_t>(p + n - 4) << (8 * (n - 4)));
+      if (n >= 2) return Load<uint16_t>(p) | (Load<uint16_t>(p + n - 2) << (8 * (n - 2)));
+      return n == 1 ? static_cast<unsigned char>(p[0]) : 0;
+    } else {
+      unsigned char bytes[8] = {};
+      std::memcpy(bytes, p, n);
+      return Load<uint64_t>(reinterpret_cast<const char*>(bytes));
+    }
+  }
+  template <typename Word>
+  static uint64_t Load(const char* p) noexcept {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
+  // `byte` at byte `at` of a word in memory order.
+  static uint64_t Placed(std::size_t byte, std::size_t at) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+      return uint64_t{byte} << (8 * at);
+    } else {
+      return uint64_t{byte} << (8 * (7 - at));
+    }
+  }
+
   // The number whose bytes, most significant first, are those of `word` in
   // memory order.
   static uint64_t BigEndian(uint64_t word) noexcept {
@@ -48,6 +94,38 @@ class ByteString {
     }
   }
 };
+
+// A key to look up, in the form that compares fastest against the index.
+struct KeyProbe {
+  explicit KeyProbe(std::string_view text) noexcept
+      : key(text),
+        prefix(ByteString::Prefix(text)),
+        fits(text.size() <= kMaxInlineBytes),
+        tail(fits ? ByteString::Tail(text) : 0) {}
+
+  std::string_view key;
+  uint64_t prefix;
+  bool fits;
+  uint64_t tail;
+};
+
+// Below zero, zero or above zero as the slot's key sorts before the probe's,
+// is equal to it, or sorts after it.
+inline int CompareKey(const MemberSlot& slot, const KeyProbe& probe) noexcept {
+  if (slot.prefix != probe.prefix) return slot.prefix < probe.prefix ? -1 : 1;
+  const DataKey& key = slot.member->first;
+  if (probe.fits && ByteString::IsInline(key)) {
+    uint64_t tail = ByteString::Tail(key);
+    return tail < probe.tail ? -1 : (tail > probe.tail ? 1 : 0);
+  }
+  return key.view().compare(probe.key);
+}
+
+// Whether the slot's key sorts before the probe's; the prefixes mostly tell.
+inline bool KeyBelow(const MemberSlot& slot, const KeyProbe& probe) noexcept {
+  if (slot.prefix != probe.prefix) return slot.prefix < probe.prefix;
+  return CompareKey(slot, probe) < 0;
+}
 
 }  // namespace tessel::internal
 

@@ -14,6 +14,9 @@ namespace tessel {
 
 using internal::ArrayNode;
 using internal::ByteString;
+using internal::CompareKey;
+using internal::KeyBelow;
+using internal::KeyProbe;
 using internal::MemberChunk;
 using internal::MemberSlot;
 
@@ -74,6 +77,17 @@ ArrayNode* ArrayNode::Create(uint32_t memberRoom) {
   return node;
 }
 
+ArrayNode* ArrayNode::WithMemberRoom(ArrayNode* node, uint32_t memberRoom) {
+  ArrayNode* grown = Create(memberRoom);
+  grown->items = node->items;
+  grown->count = node->count;
+  grown->capacity = node->capacity;
+  node->items = nullptr;
+  node->count = 0;
+  Destroy(node);
+  return grown;
+}
+
 void ArrayNode::Destroy(ArrayNode* node) noexcept {
   node->~ArrayNode();
   ::operator delete(node);
@@ -111,14 +125,12 @@ void ArrayNode::growTo(uint32_t required) {
   count = required;
 }
 
-uint32_t ArrayNode::lowerBound(uint64_t prefix, std::string_view key) const noexcept {
+uint32_t ArrayNode::lowerBound(const KeyProbe& probe) const noexcept {
   uint32_t low = 0;
   uint32_t high = memberCount;
   while (low < high) {
     uint32_t middle = low + (high - low) / 2;
-    const MemberSlot& slot = slots[middle];
-    bool below = slot.prefix != prefix ? slot.prefix < prefix : slot.member->first.view() < key;
-    if (below) {
+    if (KeyBelow(slots[middle], probe)) {
       low = middle + 1;
     } else {
       high = middle;
@@ -128,12 +140,10 @@ uint32_t ArrayNode::lowerBound(uint64_t prefix, std::string_view key) const noex
 }
 
 DataMember* ArrayNode::findMember(std::string_view key) const noexcept {
-  uint64_t prefix = ByteString::Prefix(key);
-  uint32_t at = lowerBound(prefix, key);
-  if (at == memberCount) return nullptr;
-  const MemberSlot& slot = slots[at];
-  if (slot.prefix != prefix || slot.member->first.view() != key) return nullptr;
-  return slot.member;
+  KeyProbe probe(key);
+  uint32_t at = lowerBound(probe);
+  if (at == memberCount || CompareKey(slots[at], probe) != 0) return nullptr;
+  return slots[at].member;
 }
 
 void ArrayNode::growSlots(uint32_t required) {
@@ -172,17 +182,13 @@ DataMember& ArrayNode::makeMember(std::string_view key) {
 }
 
 DataMember& ArrayNode::insertMember(uint32_t at, uint64_t prefix, std::string_view key) {
-  growSlots(memberCount + 1);
+  if (memberCount == slotCapacity) growSlots(memberCount + 1);
   DataMember& made = makeMember(key);
-  std::memmove(slots + at + 1, slots + at, sizeof(MemberSlot) * (memberCount - at));
+  if (at < memberCount) {
+    std::memmove(slots + at + 1, slots + at, sizeof(MemberSlot) * (memberCount - at));
+  }
   slots[at] = MemberSlot{prefix, &made};
   ++memberCount;
-  return made;
-}
-
-DataMember& ArrayNode::appendMember(uint64_t prefix, std::string_view key) {
-  DataMember& made = makeMember(key);
-  slots[memberCount++] = MemberSlot{prefix, &made};
   return made;
 }
 
@@ -366,24 +372,27 @@ DataValue& DataValue::append(DataValue value) {
 }
 
 DataValue& DataValue::member(std::string_view key) {
-  ensureArray();
+  // A table's first members go into its node's own block.
+  constexpr uint32_t kFirstRoom = 4;
+  if (!isArray()) {
+    becomeArray(kFirstRoom);
+  } else if (arrayNode()->chunks == nullptr) {
+    ArrayNode* grown = ArrayNode::WithMemberRoom(arrayNode(), kFirstRoom);
+    std::memcpy(bytes_, &grown, sizeof grown);
+  }
   ArrayNode& node = *arrayNode();
-  uint64_t prefix = ByteString::Prefix(key);
+  KeyProbe probe(key);
   // Tables are often filled in key order: a key past the last goes behind it.
   uint32_t at = node.memberCount;
-  if (at > 0) {
-    const MemberSlot& last = node.slots[at - 1];
-    bool past = last.prefix != prefix ? last.prefix < prefix : last.member->first.view() < key;
-    if (!past) at = node.lowerBound(prefix, key);
-  }
-  if (at < node.memberCount) {
+  if (at > 0 && CompareKey(node.slots[at - 1], probe) >= 0) {
+    at = node.lowerBound(probe);
     const MemberSlot& slot = node.slots[at];
-    if (slot.prefix == prefix && slot.member->first.view() == key) return slot.member->second;
+    if (CompareKey(slot, probe) == 0) return slot.member->second;
   }
   if (node.memberCount >= kMaxMembers) {
     throw std::length_error("DataValue::member: keyed part at its member limit");
   }
-  return node.insertMember(at, prefix, key).second;
+  return node.insertMember(at, probe.prefix, key).second;
 }
 
 // ---- Iteration --------------------------------------------------------------

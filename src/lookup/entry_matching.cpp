@@ -10,6 +10,8 @@ namespace tessel {
 
 namespace {
 
+thread_local MatchObserver* t_observer = nullptr;
+
 bool Lists(const AppEntry& entry, const std::string& name) {
   return std::find(entry.MetaList.begin(), entry.MetaList.end(), name) != entry.MetaList.end();
 }
@@ -18,8 +20,11 @@ bool Lists(const AppEntry& entry, const std::string& name) {
 // entries one by one; past it, each entry's names are looked up once.
 constexpr std::size_t kMaxPairsTriedOneByOne = 64;
 
-void Append(const AppEntry& entry, const DataValue& data, const HandlerTable& handlers,
-            DataValue* result) {
+// names[name] takes entries[pos].
+void Append(std::size_t name, std::size_t pos, const std::vector<AppEntry>& entries,
+            const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+  if (t_observer != nullptr) t_observer->Took(name, static_cast<uint32_t>(pos));
+  const AppEntry& entry = entries[pos];
   AppendResultItem(result, MakeResultItem(entry, data, handlers.IdentifierOf(entry.handler)));
 }
 
@@ -28,11 +33,11 @@ bool MatchOneByOne(const MetaNames& names, const std::vector<AppEntry>& entries,
                    const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   uint64_t taken = 0;
   bool appended = false;
-  for (const std::string& name : names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
     for (std::size_t pos = 0; pos < entries.size(); ++pos) {
       if ((taken >> pos) & 1) continue;
-      if (!Lists(entries[pos], name)) continue;
-      Append(entries[pos], data, handlers, result);
+      if (!Lists(entries[pos], names[i])) continue;
+      Append(i, pos, entries, data, handlers, result);
       taken |= uint64_t{1} << pos;
       appended = true;
       break;
@@ -62,7 +67,7 @@ bool MatchByLookup(const MetaNames& names, const std::vector<AppEntry>& entries,
     for (; i < listed.size() && listed[i].first == name; ++i) {
       uint32_t pos = listed[i].second;
       if (taken[pos]) continue;
-      Append(entries[pos], data, handlers, result);
+      Append(name, pos, entries, data, handlers, result);
       taken[pos] = true;
       appended = true;
       while (i < listed.size() && listed[i].first == name) ++i;  // one item per name
@@ -76,11 +81,12 @@ bool MatchByLookup(const MetaNames& names, const std::vector<AppEntry>& entries,
 
 bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
                   const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+  if (t_observer != nullptr) t_observer->BeginAppKey(entries, names);
   if (names.size() == 1) {
     // One name takes one entry: the first that lists it.
-    for (const AppEntry& entry : entries) {
-      if (!Lists(entry, names[0])) continue;
-      Append(entry, data, handlers, result);
+    for (std::size_t pos = 0; pos < entries.size(); ++pos) {
+      if (!Lists(entries[pos], names[0])) continue;
+      Append(0, pos, entries, data, handlers, result);
       return true;
     }
     return false;
@@ -89,6 +95,14 @@ bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
     return MatchOneByOne(names, entries, data, handlers, result);
   }
   return MatchByLookup(names, entries, data, handlers, result);
+}
+
+ScopedMatchObserver::ScopedMatchObserver(MatchObserver* observer) noexcept : previous_(t_observer) {
+  t_observer = observer;
+}
+
+ScopedMatchObserver::~ScopedMatchObserver() {
+  t_observer = previous_;
 }
 
 }  // namespace tessel

@@ -4,6 +4,7 @@
 #ifndef TESSEL_LOOKUP_ENTRY_MATCHING_H_
 #define TESSEL_LOOKUP_ENTRY_MATCHING_H_
 
+#include <cstdint>
 #include <vector>
 
 #include "lookup/meta_names.h"
@@ -19,6 +20,31 @@ namespace tessel {
 // item, and an entry at most one. True when an item was appended.
 bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
                   const DataValue& data, const HandlerTable& handlers, DataValue* result);
+
+// Watches the entry matching, for a tool that explains a search. Nothing
+// calls it unless one is installed on the calling thread.
+class MatchObserver {
+ public:
+  // The matching of `entries` (one app key's) against `names` begins.
+  virtual void BeginAppKey(const std::vector<AppEntry>& entries, const MetaNames& names) = 0;
+  // names[name] took entries[position]; names report in their order.
+  virtual void Took(std::size_t name, uint32_t position) = 0;
+
+ protected:
+  ~MatchObserver() = default;
+};
+
+// Installs `observer` for the calling thread while it lives.
+class ScopedMatchObserver {
+ public:
+  explicit ScopedMatchObserver(MatchObserver* observer) noexcept;
+  ~ScopedMatchObserver();
+  ScopedMatchObserver(const ScopedMatchObserver&) = delete;
+  ScopedMatchObserver& operator=(const ScopedMatchObserver&) = delete;
+
+ private:
+  MatchObserver* previous_;
+};
 
 }  // namespace tessel
 

@@ -72,6 +72,15 @@ AppRegistry::Groups AppRegistry::Snapshot() const {
   return groups_;
 }
 
+const AppRegistry::EntryList* AppRegistry::FindEntries(std::string_view group,
+                                                       std::string_view appKey) const {
+  port::ReentrantLockGuard hold(lock_);
+  const AppKeys* keys = FindGroup(group);
+  if (keys == nullptr) return nullptr;
+  auto it = keys->find(appKey);
+  return it == keys->end() ? nullptr : &it->second;
+}
+
 const AppRegistry::AppKeys* AppRegistry::FindGroup(std::string_view group) const {
   auto it = groups_.find(group);
   return it == groups_.end() ? nullptr : &it->second;

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "lookup/meta_names.h"
 #include "module/app_entry.h"
 #include "module/handler_table.h"
 #include "module/meta_index.h"
-#include "lookup/meta_names.h"
 #include "port/reentrant_lock.h"
 #include "tessel/data_value.h"
 
@@ -72,6 +72,10 @@ class AppRegistry {
 
   // A copy of everything registered, for inspection.
   Groups Snapshot() const;
+
+  // The entries under `group` and `appKey`, or null. The list stays where
+  // it is for as long as the registry lives (registrations append to it).
+  const EntryList* FindEntries(std::string_view group, std::string_view appKey) const;
 
   // Bytes that the meta name index holds on the heap.
   std::size_t IndexHeapBytes() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,18 +89,22 @@ TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
 }
 
 TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
-  // Each build's XML parser words it, and places it, in its own way.
-#if defined(TESSEL_CHECK_OVER_RAPIDXML)
-  const int column = 18;
-  const std::string message = "invalid closing tag name";
-#else
-  const int column = 14;
-  const std::string message = "Start-end tags mismatch";
-#endif
   std::string file = FixturePath("check/malformed.xml").string();
   RunResult run = RunTessel({"check", file});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
+#if defined(_WIN32)
+  // The system's parser words and places its messages in its own way.
+  EXPECT_NE(run.err.find(file + ":"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": error: "), std::string::npos) << run.err;
+  RunResult report = RunTessel({"check", "--report", file});
+  EXPECT_EQ(report.exitCode, 1);
+  EXPECT_EQ(Json::parse(report.out)["wellFormed"], false);
+}
+#else
+  // The message names both tags and the line of the open one.
+  const int column = 14;
+  const std::string message = "Opening and ending tag mismatch: Notes line 4 and Chat";
   EXPECT_EQ(run.err, file + ":4:" + std::to_string(column) + ": error: " + message + "\n");
   RunResult report = RunTessel({"check", "--report", file});
   EXPECT_EQ(report.exitCode, 1);
@@ -107,6 +112,33 @@ TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
             Json::parse(R"({"file": ")" + file + R"(", "wellFormed": false, "error": {"line": 4,
                 "column": )" +
                         std::to_string(column) + R"(, "message": ")" + message + R"("}})"));
+}
+#endif
+
+// The rules that the earlier readers let through, from the XML corpus: the
+// program calls each file malformed, in one call.
+TEST(CheckCommand, FilesThatAreNotXmlFail) {
+  std::vector<std::string> files;
+  for (const char* name : {"attribute_given_twice", "second_top_element", "text_after_top_element",
+                           "undeclared_entity", "char_ref_1", "lt_in_attribute",
+                           "ampersand_in_attribute", "nesting_bypass_small"}) {
+    files.push_back(
+        (std::filesystem::path(TESSEL_XML_CORPUS) / "malformed" / (std::string(name) + ".xml"))
+            .string());
+  }
+  std::vector<std::string> args{"check", "--report"};
+  args.insert(args.end(), files.begin(), files.end());
+  RunResult run = RunTessel(args);
+  EXPECT_EQ(run.exitCode, 1);
+  std::istringstream lines(run.out);
+  std::size_t reports = 0;
+  for (std::string line; std::getline(lines, line); ++reports) {
+    EXPECT_EQ(Json::parse(line)["wellFormed"], false) << line;
+  }
+  EXPECT_EQ(reports, files.size()) << run.out;
+  for (const std::string& file : files) {
+    EXPECT_NE(run.err.find(file + ":"), std::string::npos) << file << "\n" << run.err;
+  }
 }
 
 TEST(CheckCommand, ErrorsFailTheCheck) {

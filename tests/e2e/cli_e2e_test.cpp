@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"option_of_another_command",
                  {"search", "--app-key", "K", "{}"},
                  "tessel: unknown option '--app-key' for search (an option of search-action, "
-                 "meta)"},
+                 "meta, explain-action)"},
         BadInput{"extra_argument",
                  {"search", "{}", "{}"},
                  "tessel: search: unexpected argument '{}' (see 'tessel help search')"},
@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "tessel: {F}/no-group.json: registration 1: \"group\" is missing"},
         BadInput{"register_misspelt_member",
                  {"--register", "{F}/misspelt.json", "search", "{}"},
-                 "tessel: {F}/misspelt.json: registration 1: unknown member \"appkey\""},
+                 "tessel: {F}/misspelt.json: registration 1: unknown member \"appkey\"; did you "
+                 "mean \"appKey\"?"},
         BadInput{"register_long_group",
                  {"--register", "{F}/long-group.json", "search", "{}"},
                  "tessel: {F}/long-group.json: registration 1: \"group\": longer than 63 bytes"},

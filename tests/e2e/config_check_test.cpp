@@ -129,9 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosticCase{"unknown_attribute",
                        OneItem("<I><App id='1' name='n' ^colour='x'/>" + kMeta + "</I>"), kWarning,
                        "attribute \"colour\" of \"App\" is ignored"},
-        DiagnosticCase{"attribute_twice",
-                       OneItem("<I><App id='1' name='a' ^name='b'/>" + kMeta + "</I>"), kWarning,
-                       "attribute \"name\" is given twice; the first one counts"},
         DiagnosticCase{"missing_id", OneItem("<I><^App name='n'/>" + kMeta + "</I>"), kWarning,
                        "\"App\" has no \"id\""},
         DiagnosticCase{"missing_name", OneItem("<I><^App id='1'/>" + kMeta + "</I>"), kWarning,
@@ -155,8 +152,6 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosticCase{"dot_in_group_name",
                        "<Cfg>\n<^Chat.Room><K><I>" + kApp + kMeta + "</I></K></Chat.Room></Cfg>",
                        kWarning, "has a dot in its name"},
-        DiagnosticCase{"second_top_element", OneItem("<I>" + kApp + kMeta + "</I>") + "\n<^More/>",
-                       kWarning, "a second top element"},
         DiagnosticCase{
             "item_no_query_can_return",
             OneItem("<I>" + kApp + kMeta + "</I>\n<^J><App id='2' name='m'/>" + kMeta + "</J>"),
@@ -244,22 +239,22 @@ TEST(ConfigCheckTest, LastAppDecidesEveryField) {
   EXPECT_EQ(item.view, "v");
 }
 
-#if defined(TESSEL_CHECK_OVER_RAPIDXML)
-constexpr bool kOverRapidxml = true;
-constexpr int kRapidxmlMaxDepth = VRKXML_MAX_DEPTH;
+// The parser's message names the tags involved and points at the character
+// where it stopped. The system's parser on Windows words and places its
+// messages in its own way (under Wine, at times with no position): there the
+// verdict is checked.
+#if defined(_WIN32)
+constexpr bool kExpatMessages = false;
 #else
-constexpr bool kOverRapidxml = false;
-constexpr int kRapidxmlMaxDepth = 1000;  // the pugixml build reads any depth
+constexpr bool kExpatMessages = true;
 #endif
 
-// Each parser points at its own column: pugixml at the offending character,
-// rapidxml sometimes one past it.
 struct MalformedCase {
   const char* name;
   std::string xml;
   std::size_t line;
   std::size_t column;
-  std::size_t rapidxmlColumn;
+  const char* message;
 };
 
 void PrintTo(const MalformedCase& c, std::ostream* os) {
@@ -275,34 +270,57 @@ TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
   ASSERT_EQ(check.diagnostics.size(), 1u);
   const Diagnostic& error = check.diagnostics.front();
   EXPECT_EQ(error.severity, Severity::error);
-  EXPECT_EQ(error.line, c.line);
-  EXPECT_EQ(error.column, kOverRapidxml ? c.rapidxmlColumn : c.column);
   EXPECT_FALSE(error.message.empty());
+  if (!kExpatMessages) return;
+  EXPECT_EQ(error.line, c.line);
+  EXPECT_EQ(error.column, c.column);
+  EXPECT_EQ(error.message, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConfigMalformedTest,
     ::testing::Values(
-        MalformedCase{"empty", "", 1, 1, 1},
-        MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8, 9},
-        MalformedCase{"unclosed", "<C>\n<G>", 2, 3, 4},
-        MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10, 10},
-        MalformedCase{"zero_byte_inside", std::string("<C>\n<G/>\0</C>", 13), 2, 5, 5}),
+        MalformedCase{"empty", "", 1, 1, "Document is empty"},
+        MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8,
+                      "Opening and ending tag mismatch: G line 2 and H"},
+        MalformedCase{"unclosed", "<C>\n<G>", 2, 4, "Premature end of data in tag G line 2"},
+        MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10,
+                      "not well-formed (invalid token)"},
+        MalformedCase{"attribute_twice", "<C>\n<G a=\"1\" a=\"2\"/></C>", 2, 10,
+                      "Attribute a redefined"},
+        MalformedCase{"undeclared_entity", "<C>\n<G>&nope;</G></C>", 2, 4,
+                      "Entity 'nope' not defined"},
+        MalformedCase{"second_top_element", "<C/>\n<D/>", 2, 1,
+                      "Extra content at the end of the document"},
+        MalformedCase{"doctype", "<!DOCTYPE C>\n<C/>", 1, 1,
+                      "a document type declaration is not accepted"},
+        MalformedCase{"zero_byte_inside", std::string("<C>\n<G/>\0</C>", 13), 2, 5,
+                      "not well-formed (invalid token)"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) {
       return std::string(info.param.name);
     });
 
-// rapidxml descends recursively, so its build refuses deep documents, as
-// the platform's XML library of that build does; pugixml reads them.
-TEST(ConfigCheckTest, DeepDocumentsReadAsTheLibraryReadsThem) {
-  constexpr int kDepth = kRapidxmlMaxDepth + 1;
-  std::string xml;
-  for (int i = 0; i < kDepth; ++i) xml += "<a>";
-  for (int i = 0; i < kDepth; ++i) xml += "</a>";
-  ConfigCheck check = CheckMetaAppConfig(xml);
-  EXPECT_EQ(!check.wellFormed, kOverRapidxml);
-  if (!kOverRapidxml) {
-    EXPECT_EQ(check.itemCount, 1u);
+// Documents are read 256 levels deep and refused past that, however deep,
+// without recursion on their depth.
+TEST(ConfigCheckTest, DeepDocumentsAreReadOrRefused) {
+  auto nested = [](int depth) {
+    std::string xml;
+    for (int i = 0; i < depth; ++i) xml += "<a>";
+    for (int i = 0; i < depth; ++i) xml += "</a>";
+    return xml;
+  };
+  ConfigCheck read = CheckMetaAppConfig(nested(256));
+  ASSERT_TRUE(read.wellFormed) << Listed(read);
+  EXPECT_EQ(read.itemCount, 1u);
+  for (int depth : {257, 100000}) {
+    ConfigCheck refused = CheckMetaAppConfig(nested(depth));
+    ASSERT_FALSE(refused.wellFormed) << depth;
+    ASSERT_EQ(refused.diagnostics.size(), 1u) << depth;
+    if (!kExpatMessages) continue;
+    const Diagnostic& error = refused.diagnostics.front();
+    EXPECT_EQ(error.line, 1u);
+    EXPECT_EQ(error.column, 3u * 256 + 1) << depth;
+    EXPECT_EQ(error.message, "elements nested deeper than 256 levels");
   }
 }
 

@@ -106,7 +106,7 @@ struct WarningCase {
 // A member the module does not read is sent all the same, with a warning
 // that names it and the key it likely meant.
 TEST(InputWarnings, NameUnknownMembersAndSendTheInputAsItIs) {
-  const std::vector<WarningCase> cases = {
+  std::vector<WarningCase> cases = {
       {"item_typo",
        {"request", R"({"AppType": 3, "AppHandler": 1, "Data": {"OpenUrl": "u"}})"},
        {"tessel: warning: ITEM: member \"AppHandler\" is not read by the module (sent as it "
@@ -134,6 +134,16 @@ TEST(InputWarnings, NameUnknownMembersAndSendTheInputAsItIs) {
       // A query by action holds meta names only: nothing to warn about.
       {"by_action", {"search-action", R"({"AppHandler": 1})"}, {}},
   };
+  const fs::path strings = ScratchDir("inputs") / "strings.json";
+  WriteText(strings, R"({"Platform": {"x": "y"}, "platform": {"NavigateUrlPt2Nimb": "t{URL}",)"
+                     R"( "Other": "z"}, "chat": {"NavigateUrlPt2Nimbo": "w"}})");
+  cases.push_back(
+      {"strings",
+       {"--strings", strings.string(), "open", "u"},
+       {"tessel: warning: strings: table \"Platform\" is not read by the module; did you mean "
+        "\"platform\"?",
+        "tessel: warning: strings: table \"platform\": \"NavigateUrlPt2Nimb\" is not read by the "
+        "module; did you mean \"NavigateUrlPt2Nimbo\"?"}});
   for (const WarningCase& c : cases) {
     fs::path data = ScratchDir("data");
     RunResult run = RunTessel(WithFolders(data, c.args));

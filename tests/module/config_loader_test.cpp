@@ -133,13 +133,15 @@ TEST_F(ConfigLoader, DeepNestingIsNotWalked) {
 }
 
 TEST_F(ConfigLoader, ManyItemsAllArrive) {
+  // One item a line: the system's reader under Wine counts columns from the
+  // line's start at every element, which a 1 MB line makes slow.
   std::string big = "<Top>";
   for (int g = 0; g < 10; ++g) {
     big += "<G" + std::to_string(g) + ">";
     for (int k = 0; k < 100; ++k) {
       big += "<K" + std::to_string(k) + ">";
       for (int i = 0; i < 20; ++i)
-        big += "<I><App id=\"" + std::to_string(i) + "\"/><MetaList><M/></MetaList></I>";
+        big += "<I><App id=\"" + std::to_string(i) + "\"/><MetaList><M/></MetaList></I>\n";
       big += "</K" + std::to_string(k) + ">";
     }
     big += "</G" + std::to_string(g) + ">";

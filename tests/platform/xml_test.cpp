@@ -106,9 +106,11 @@ TEST_F(Xml, MalformedOrEmptyContentHasNoSubElementsAndIsDeletable) {
       "",
       "   \n",
       "not xml at all",
-      "<Root><Group><Key><Item/></Key></Group>",   // never closed
-      "<Root><Group></Root>",                      // mismatched
+      "<Root><Group><Key><Item/></Key></Group>",  // never closed
+      "<Root><Group></Root>",                     // mismatched
       "<!-- only a comment -->",
+      "<Root a=\"1\" a=\"2\"/>",                   // an attribute twice
+      "<Root/><Second/>",                          // two top elements
       std::string("<Root>\0<Group/></Root>", 22),  // a zero byte inside
   };
   for (const std::string& content : contents) {
@@ -151,22 +153,30 @@ TEST_F(Xml, AFailedParseDropsTheDocumentBefore) {
 TEST_F(Xml, OnlyXmlsOwnEntitiesAreExpanded) {
   Parsed parsed(
       "<?xml version=\"1.0\"?>\n"
-      "<!DOCTYPE Root [ <!ENTITY boom \"BOOM\"> <!ENTITY ext SYSTEM \"file:///etc/passwd\"> ]>\n"
-      "<Root own=\"&lt;&gt;&amp;&apos;&quot;\" refs=\"&#65;&#x20AC;\" custom=\"&boom;\" "
-      "external=\"&ext;\"/>");
+      "<Root own=\"&lt;&gt;&amp;&apos;&quot;\" refs=\"&#65;&#x20AC;\"/>");
   ASSERT_TRUE(parsed.ok());
   HVRKXMLTAG top = vrkGetParserXML(parsed.parser(), VRK_XML_BORROWED);
   EXPECT_STREQ(vrkGetXMLTagAttr(top, "own"), "<>&'\"");
   EXPECT_STREQ(vrkGetXMLTagAttr(top, "refs"), "A\xE2\x82\xAC");
-  EXPECT_STREQ(vrkGetXMLTagAttr(top, "custom"), "&boom;");
-  EXPECT_STREQ(vrkGetXMLTagAttr(top, "external"), "&ext;");
+
+  // Entities of a document type declaration are never expanded, nor is an
+  // outside file read: the declaration is refused.
+  Parsed declared(
+      "<!DOCTYPE Root [ <!ENTITY boom \"BOOM\"> <!ENTITY ext SYSTEM \"file:///etc/passwd\"> ]>\n"
+      "<Root custom=\"&boom;\" external=\"&ext;\"/>");
+  EXPECT_FALSE(declared.ok());
+  EXPECT_EQ(vrkGetParserXML(declared.parser(), VRK_XML_BORROWED), nullptr);
 }
 
 TEST_F(Xml, NamesAndValuesOutsideASCIIStayUtf8) {
-  Parsed parsed("<Gr\xC3\xBC\xC3\x9F" "e des=\"\xE2\x82\xAC \xF0\x9F\x98\x80\"/>");
+  Parsed parsed(
+      "<Gr\xC3\xBC\xC3\x9F"
+      "e des=\"\xE2\x82\xAC \xF0\x9F\x98\x80\"/>");
   ASSERT_TRUE(parsed.ok());
   HVRKXMLTAG top = vrkGetParserXML(parsed.parser(), VRK_XML_BORROWED);
-  EXPECT_STREQ(vrkGetXMLTagName(top), "Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_STREQ(vrkGetXMLTagName(top),
+               "Gr\xC3\xBC\xC3\x9F"
+               "e");
   EXPECT_STREQ(vrkGetXMLTagAttr(top, "des"), "\xE2\x82\xAC \xF0\x9F\x98\x80");
 }
 

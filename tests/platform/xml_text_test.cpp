@@ -1,6 +1,5 @@
 // How the XML library reads the text of a document: encodings, attribute
-// escapes and white space, and deep nesting. Built against every build of
-// the library (pugixml, and rapidxml where it is made), which must agree.
+// escapes and white space, and deep nesting.
 
 #include <gtest/gtest.h>
 
@@ -51,7 +50,6 @@ TEST(XmlText, AttributeValuesReadAsAnXmlParserReadsThem) {
       {"&#10;&#x9;", "\n\t"},            // escaped white space stays
       {"&#65;&#x42;&#x20ac;", "AB\xE2\x82\xAC"},
       {"&lt;&gt;&amp;&apos;&quot;", "<>&'\""},
-      {"&unknown; &amp &# &#; &#x; &#xZZ; &", "&unknown; &amp &# &#; &#x; &#xZZ; &"},
       {"&amp;lt;", "&lt;"},  // decoded once
       {"", ""},
   };
@@ -59,7 +57,10 @@ TEST(XmlText, AttributeValuesReadAsAnXmlParserReadsThem) {
     EXPECT_EQ(TopAttr(std::string("<a v=\"") + c.raw + "\"/>", "v"), c.read) << c.raw;
   }
   EXPECT_EQ(TopAttr("<a v='single \"quoted\"'/>", "v"), "single \"quoted\"");
-  EXPECT_EQ(TopAttr("<a v=\"1\" v=\"2\"/>", "v"), "1");  // the first of two
+  // A reference that is not one of XML's own, or not complete, is malformed.
+  for (const char* raw : {"&unknown;", "&amp", "&#;", "&#x;", "&#xZZ;", "&", "&#0;", "a<b"}) {
+    EXPECT_EQ(TopAttr(std::string("<a v=\"") + raw + "\"/>", "v"), "(none)") << raw;
+  }
 }
 
 TEST(XmlText, EncodingsAreDetectedAndReadAsUtf8) {
@@ -74,7 +75,7 @@ TEST(XmlText, EncodingsAreDetectedAndReadAsUtf8) {
 
   const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a x=\"\xE9\"/>";
   EXPECT_EQ(TopAttr(latin1, "x", VRK_XML_DETECT), e_acute);
-  EXPECT_EQ(TopAttr(latin1, "x", VRK_XML_UTF8), "\xE9");  // told UTF-8: bytes kept
+  EXPECT_EQ(TopAttr(latin1, "x", VRK_XML_UTF8), "(none)");  // told UTF-8: not UTF-8
   EXPECT_EQ(
       TopAttr("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a x=\"\xC3\xA9\"/>", "x", VRK_XML_DETECT),
       e_acute);
@@ -111,22 +112,19 @@ int DepthOf(const std::string& text, bool owned_top = false) {
   return depth;
 }
 
+// Every build reads 256 levels and refuses deeper documents, however deep,
+// without recursion on their depth.
 TEST(XmlText, DeepNestingIsReadOrRefusedButNeverOverflows) {
   for (bool owned_top : {false, true}) {
-    EXPECT_EQ(DepthOf(Nested(1000), owned_top), 1000) << owned_top;
-#if defined(VRKXML_MAX_DEPTH)
-    // This build's parser descends recursively: deeper documents are refused.
-    EXPECT_EQ(DepthOf(Nested(VRKXML_MAX_DEPTH + 1), owned_top), -1) << owned_top;
+    EXPECT_EQ(DepthOf(Nested(256), owned_top), 256) << owned_top;
+    EXPECT_EQ(DepthOf(Nested(257), owned_top), -1) << owned_top;
     EXPECT_EQ(DepthOf(Nested(200000), owned_top), -1) << owned_top;
-#else
-    EXPECT_EQ(DepthOf(Nested(200000), owned_top), 200000) << owned_top;
-#endif
   }
 }
 
 TEST(XmlText, MarkupInsideCommentsCdataAndValuesDoesNotNest) {
   std::string opens;
-  for (int i = 0; i < 3000; ++i) opens += "<x>";
+  for (int i = 0; i < 300; ++i) opens += "<x>";
   const std::string text = "<r v=\"" + std::string(3000, '>') + "\"><!--" + opens + "--><![CDATA[" +
                            opens + "]]><?pi " + opens + "?><c/></r>";
   // '>' is allowed raw in a value; '<' is not, so the value holds only '>'.

@@ -1,9 +1,7 @@
-// The elements of a configuration file as the linter reads them: with the
-// same XML parser, and the same reading of attribute values, as the
-// platform's XML library of this build, plus where each element starts.
-//
-// Two readers stand behind this header, one per parser (pugixml, and
-// rapidxml where pugixml is not built); a build links one of them.
+// The elements of a configuration file as the linter reads them: through the
+// very parser of the platform's XML library (xml/xml_document.h), so that the
+// linter and the module's loader can never disagree on what is malformed or
+// on what an attribute says; plus where each element starts.
 
 #ifndef TESSEL_TOOLS_TESSEL_CONFIG_XML_H_
 #define TESSEL_TOOLS_TESSEL_CONFIG_XML_H_
@@ -32,17 +30,20 @@ struct ConfigXmlElement {
 };
 
 struct ConfigXmlError {
-  std::size_t offset = 0;
-  std::string message;  // the parser's own
+  std::size_t offset = 0;  // where the parser stopped; 0 when it gives no position
+  std::string message;     // the parser's, naming the tags involved where it can
+                           // ("Opening and ending tag mismatch: G line 2 and H")
 };
 
 struct ConfigXml {
   std::optional<ConfigXmlError> error;        // set when the file is not well formed
-  std::vector<ConfigXmlElement> topElements;  // the document element first
+  std::vector<ConfigXmlElement> topElements;  // the document element: a well-formed
+                                              // document has exactly one
 };
 
-// Reads a UTF-8 file. Sub-elements are read `depth` levels below the top
-// elements; deeper ones are left out (the linter needs five).
+// Reads a UTF-8 file, as the loader has the library read it. Sub-elements are
+// read `depth` levels below the top element; deeper ones are left out (the
+// linter needs five). Running out of memory throws std::bad_alloc.
 ConfigXml ReadConfigXml(std::string_view bytes, std::size_t depth);
 
 }  // namespace tessel::cli

@@ -50,9 +50,14 @@ template <std::size_t N>
 void RequireKnownMembers(const DataValue& v, const std::array<std::string_view, N>& known,
                          const std::string& where) {
   for (auto it = v.membersBegin(); it != v.membersEnd(); ++it) {
-    if (std::find(known.begin(), known.end(), it->first) == known.end()) {
-      Fail(where, "unknown member \"" + it->first.str() + "\"");
-    }
+    const std::string name = it->first.str();
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    std::string quoted;
+    internal::AppendJsonString(quoted, name);
+    std::optional<std::string_view> closest =
+        ClosestName(name, std::span<const std::string_view>(known));
+    Fail(where, "unknown member " + quoted +
+                    (closest ? "; did you mean \"" + std::string(*closest) + "\"?" : ""));
   }
 }
 

@@ -68,4 +68,24 @@ std::vector<std::string> QueryWarnings(const DataValue& query) {
   return warnings;
 }
 
+std::vector<std::string> StringsWarnings(const nimbo::control::StringTables& tables) {
+  constexpr std::string_view kTable = "platform";
+  constexpr std::string_view kTemplate = "NavigateUrlPt2Nimbo";
+  std::vector<std::string> warnings;
+  for (const auto& [table, texts] : tables) {
+    if (table != kTable && ClosestName(table, {kTable})) {
+      warnings.push_back("strings: table " + Name(table) +
+                         " is not read by the module; did you mean \"platform\"?");
+    }
+    if (table != kTable) continue;
+    for (const auto& [id, text] : texts) {
+      if (id != kTemplate && ClosestName(id, {kTemplate})) {
+        warnings.push_back("strings: table \"platform\": " + Name(id) +
+                           " is not read by the module; did you mean \"NavigateUrlPt2Nimbo\"?");
+      }
+    }
+  }
+  return warnings;
+}
+
 }  // namespace tessel::cli

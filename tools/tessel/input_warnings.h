@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nimbo_control/control.h"
 #include "tessel/data_value.h"
 
 namespace tessel::cli {
@@ -22,6 +23,11 @@ std::vector<std::string> ItemWarnings(const DataValue& item);
 // that is close to "Context" but is not it. Other top-level members are the
 // data of the fallback search, and fine.
 std::vector<std::string> QueryWarnings(const DataValue& query);
+
+// --strings replaces every table, so other texts are fine; but a table close
+// to "platform", or a text close to "NavigateUrlPt2Nimbo" in it, is most
+// likely the address template mistyped (the bundled one is then gone).
+std::vector<std::string> StringsWarnings(const nimbo::control::StringTables& tables);
 
 }  // namespace tessel::cli
 

@@ -1,17 +1,22 @@
 // tessel: drives the Tessel module from the shell. See README.md beside this
 // file for the commands, their output and the exit codes.
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include <CLI/CLI.hpp>
 
 #include "check_command.h"
 #include "did_you_mean.h"
+#include "explain_command.h"
 #include "host_inputs.h"
 #include "host_system.h"
 #include "input_files.h"
@@ -50,6 +55,7 @@ struct Options {
   std::string cookie = "0";
   std::string url;
   CheckOptions check;
+  ExplainOptions explain;
   std::string helpTopic;
 };
 
@@ -174,6 +180,8 @@ int RunModule(const Options& options, CommandArgs args, const OutputStyle& style
   if (!options.proxyFile.empty()) setup.proxy = ReadInputFile(options.proxyFile, ReadProxy);
   if (!options.stringsFile.empty()) {
     setup.strings = ReadInputFile(options.stringsFile, ReadStringTables);
+    std::vector<std::string> more = StringsWarnings(*setup.strings);
+    warnings.insert(warnings.end(), more.begin(), more.end());
   }
   setup.modulePath = ModulePath(options.moduleFile);
   setup.platformDir = PlatformDir(options);
@@ -181,6 +189,22 @@ int RunModule(const Options& options, CommandArgs args, const OutputStyle& style
   setup.noConfig = options.noConfig;
   Warn(warnings);
   PrintDocument(std::cout, RunModuleCommand(setup, args), style);
+  return kExitOk;
+}
+
+int RunExplain(const Options& options, const OutputStyle& style) {
+  RequireOneStandardInput({{"QUERY", options.explain.query}, {"--register", options.registerFile}});
+  DataValue query = ReadJsonArgument(options.explain.query, "QUERY");
+  std::vector<std::string> warnings;
+  if (options.explain.search == ExplainedSearch::context) warnings = QueryWarnings(query);
+  ExplainSetup setup;
+  if (!options.registerFile.empty()) {
+    setup.registrations = ReadInputFile(options.registerFile, ReadRegistrations);
+  }
+  setup.platformDir = PlatformDir(options);
+  setup.noConfig = options.noConfig;
+  Warn(warnings);
+  RunExplainCommand(options.explain, setup, std::move(query), style, std::cout);
   return kExitOk;
 }
 
@@ -206,7 +230,13 @@ constexpr CommandHelp kCommands[] = {
      "tessel open 'https://example.org/a b'"},
     {"render-config", "The configuration text the render service received (passwords masked)",
      "tessel --proxy proxy.json render-config"},
+    // check describes itself (check_command.h).
     {"check", nullptr, "tessel check --strict examples/platform/NimboApp/MetaAppConfig.xml"},
+    {"explain", nullptr,
+     "tessel explain '{\"Context\": {\"Type\": \"Share.Notes\", \"Value\": {\"Text\": "
+     "\"hello\"}}}'"},
+    {"explain-action", nullptr,
+     "tessel explain-action --app-key NimboBrowser '{\"OpenUrl\": \"https://example.org/\"}'"},
     {"version", "The version of tessel (also --version, -V)", "tessel version"},
     {"help", "The help of the program, or of one command", "tessel help search"},
 };
@@ -222,7 +252,7 @@ std::vector<const CLI::Option*> GlobalOptions(const CLI::App& app) {
   return options;
 }
 
-// Every name under which `command` (or the program itself, when null)
+// Every name under which `command` (a command, or the program itself)
 // takes an option: "--app-key", "-h", ...
 std::vector<std::string> OptionNames(const CLI::App& command) {
   std::vector<std::string> names;
@@ -262,8 +292,9 @@ std::string UnknownOption(const CLI::App& app, const CLI::App* command, const st
         others += (others.empty() ? "" : ", ") + other->get_name();
       }
     }
-    if (!others.empty())
+    if (!others.empty()) {
       message += " for " + command->get_name() + " (an option of " + others + ")";
+    }
   }
   return message + DidYouMean(name, known) + " (see 'tessel help" +
          (command != nullptr ? " " + command->get_name() : std::string()) + "')";
@@ -368,8 +399,12 @@ int Run(int argc, const char* const* argv) {
 
   std::map<std::string, CLI::App*> commands;
   for (const CommandHelp& help : kCommands) {
-    commands[help.name] = help.name == std::string_view("check")
-                              ? AddCheckCommand(app, options.check)
+    const std::string_view name = help.name;
+    commands[help.name] = name == "check" ? AddCheckCommand(app, options.check)
+                          : name == "explain"
+                              ? AddExplainCommand(app, options.explain, ExplainedSearch::context)
+                          : name == "explain-action"
+                              ? AddExplainCommand(app, options.explain, ExplainedSearch::byAction)
                               : app.add_subcommand(help.name, help.summary);
   }
   auto* search = commands["search"];
@@ -460,6 +495,9 @@ int Run(int argc, const char* const* argv) {
                                         : options.compact ? std::optional<bool>(false)
                                                           : std::nullopt);
 
+  if (commands["explain"]->parsed() || commands["explain-action"]->parsed()) {
+    return RunExplain(options, style);
+  }
   if (check->parsed()) {
     return RunCheckCommand(options.check, PlatformDir(options), ReadInputBytes, style, std::cout,
                            std::cerr);

@@ -48,14 +48,7 @@ void CopyText(char (&field)[N], const std::string& text) {
 
 void Register(const ModuleExports& xn, const std::vector<Registration>& registrations) {
   for (std::size_t i = 0; i < registrations.size(); ++i) {
-    const Registration& r = registrations[i];
-    AppRegisterInfo info{};
-    CopyText(info.group, r.group);
-    CopyText(info.appKey, r.appKey);
-    CopyText(info.des, r.des);
-    info.handler = r.handler ? DemoHandler(i) : nullptr;
-    for (std::size_t a = 0; a < r.actions.size(); ++a) CopyText(info.actions[a], r.actions[a]);
-    info.actionCount = static_cast<uint32_t>(r.actions.size());
+    AppRegisterInfo info = RegistrationBlock(registrations[i], i);
     xn.appRegister(&info);
   }
 }
@@ -147,6 +140,17 @@ std::string RenderConfig(const ModuleExports& xn, const HostSetup& setup, const 
 }
 
 }  // namespace
+
+AppRegisterInfo RegistrationBlock(const Registration& r, std::size_t index) {
+  AppRegisterInfo info{};
+  CopyText(info.group, r.group);
+  CopyText(info.appKey, r.appKey);
+  CopyText(info.des, r.des);
+  info.handler = r.handler ? DemoHandler(index) : nullptr;
+  for (std::size_t a = 0; a < r.actions.size(); ++a) CopyText(info.actions[a], r.actions[a]);
+  info.actionCount = static_cast<uint32_t>(r.actions.size());
+  return info;
+}
 
 std::string RunModuleCommand(const HostSetup& setup, const CommandArgs& args) {
   SetUpPlatform(setup);

@@ -6,6 +6,7 @@
 #ifndef TESSEL_TOOLS_TESSEL_MODULE_COMMANDS_H_
 #define TESSEL_TOOLS_TESSEL_MODULE_COMMANDS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "host_inputs.h"
 #include "tessel/data_value.h"
+#include "tessel/tessel.h"
 
 namespace tessel::cli {
 
@@ -39,6 +41,10 @@ struct CommandArgs {
   std::string url;                    // open
   unsigned indent = 0;                // of the document printed; 0: one line
 };
+
+// The registration block of --register entry `index`: its texts, and its
+// demo handler when it has one.
+AppRegisterInfo RegistrationBlock(const Registration& registration, std::size_t index);
 
 // Throws ModuleLoadError when the module cannot be loaded; nothing has
 // called an export then.

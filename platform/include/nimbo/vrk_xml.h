@@ -12,8 +12,10 @@
 //
 // Texts (names, attribute values) are zero-ended UTF-8 and stay valid while
 // the tag handle they came from lives. Only XML's own entities (&lt; &gt;
-// &amp; &apos; &quot;) and character references are expanded; a document type
-// declaration is skipped and its entities are never expanded.
+// &amp; &apos; &quot;) and character references are expanded. A document
+// that XML 1.0 calls not well-formed is malformed content, and so is one with
+// a document type declaration: no entity declared there is ever expanded and
+// nothing is fetched.
 //
 // A parser and its tags are used by one thread at a time; different parsers
 // are independent.

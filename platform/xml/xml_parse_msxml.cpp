@@ -1,0 +1,353 @@
+// Documents read with the system's own conforming XML parser on Windows:
+// MSXML's SAX reader, through COM. Its events build the same tree as on
+// other systems (xml_tree.h), so nothing here recurses on depth either.
+//
+// The reader takes the text as UTF-16. Before it does, the text is held to
+// what the reader cannot see once converted: it must be UTF-8 without a zero
+// character. A document type declaration is refused before the reader
+// starts, so none of its entities is ever expanded and nothing it names is
+// fetched.
+
+#include <msxml2.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <windows.h>
+
+#include <cstddef>
+#include <exception>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/utf.h"
+#include "xml/document_text.h"
+#include "xml/xml_document.h"
+#include "xml/xml_tree.h"
+
+namespace nimbo::internal {
+
+namespace {
+
+// MinGW's import libraries lack these identifiers of the SAX interfaces.
+constexpr CLSID kSaxReader60 = {
+    0x88d96a0c, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
+constexpr CLSID kSaxReader30 = {
+    0x3124c396, 0xfb13, 0x4836, {0xa6, 0xad, 0x13, 0x17, 0xf1, 0x71, 0x36, 0x88}};
+constexpr IID kIidSaxXmlReader = {
+    0xa4f96ed0, 0xf829, 0x476e, {0x81, 0xc0, 0xcd, 0xc7, 0xbd, 0x2a, 0x08, 0x02}};
+constexpr IID kIidSaxContentHandler = {
+    0x1545cdfa, 0x9e4e, 0x4497, {0xa8, 0xa4, 0x2b, 0xf7, 0xd0, 0x11, 0x2c, 0x44}};
+constexpr IID kIidSaxErrorHandler = {
+    0xa60511c4, 0xccf5, 0x479e, {0x98, 0xa3, 0xdc, 0x8d, 0xc5, 0x45, 0xb7, 0xd0}};
+
+std::string Utf8Of(const wchar_t* text, int length) {
+  if (text == nullptr || length <= 0) return {};
+  return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text),
+                                         static_cast<std::size_t>(length)));
+}
+
+// Keeps COM initialized on this thread for the time of one parse.
+class ComScope {
+ public:
+  ComScope() : result_(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+  ~ComScope() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT result_;  // RPC_E_CHANGED_MODE: the thread's own apartment serves
+};
+
+template <typename T>
+struct Released {
+  T* object = nullptr;
+  ~Released() {
+    if (object != nullptr) object->Release();
+  }
+};
+
+// The reader's events into the tree. It lives on the stack for one parse,
+// longer than the reader that calls it, so it counts no references.
+class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
+ public:
+  explicit SaxHandler(std::string_view text) : text_(text), tree_(text.size()) {
+    line_starts_.push_back(0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool ends_line =
+          text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+      if (ends_line) line_starts_.push_back(i + 1);
+    }
+  }
+
+  HRESULT WINAPI QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, kIidSaxContentHandler)) {
+      *object = static_cast<ISAXContentHandler*>(this);
+    } else if (IsEqualIID(iid, kIidSaxErrorHandler)) {
+      *object = static_cast<ISAXErrorHandler*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return S_OK;
+  }
+  ULONG WINAPI AddRef() override { return 2; }
+  ULONG WINAPI Release() override { return 1; }
+
+  HRESULT WINAPI putDocumentLocator(ISAXLocator* locator) override {
+    locator_ = locator;
+    return S_OK;
+  }
+  HRESULT WINAPI startDocument() override { return S_OK; }
+  HRESULT WINAPI endDocument() override { return S_OK; }
+  HRESULT WINAPI startPrefixMapping(const wchar_t*, int, const wchar_t*, int) override {
+    return S_OK;
+  }
+  HRESULT WINAPI endPrefixMapping(const wchar_t*, int) override { return S_OK; }
+
+  HRESULT WINAPI startElement(const wchar_t*, int, const wchar_t*, int, const wchar_t* qname,
+                              int qname_length, ISAXAttributes* attributes) override {
+    try {
+      int count = 0;
+      if (attributes != nullptr && FAILED(attributes->getLength(&count))) count = 0;
+      // The reader stands at the end of the start tag; it began at the last
+      // '<' before, since no '<' can stand inside a start tag.
+      const std::size_t end = Offset(locator_);
+      const std::size_t start = end == 0 ? 0 : text_.rfind('<', end - 1);
+      if (!tree_.Open(Utf8Of(qname, qname_length), start == std::string_view::npos ? 0 : start,
+                      static_cast<std::uint32_t>(count))) {
+        Stop(TooDeepMessage());
+        return E_FAIL;
+      }
+      for (int i = 0; i < count; ++i) {
+        const wchar_t* name = nullptr;
+        const wchar_t* value = nullptr;
+        int name_length = 0;
+        int value_length = 0;
+        if (FAILED(attributes->getQName(i, &name, &name_length)) ||
+            FAILED(attributes->getValue(i, &value, &value_length))) {
+          Stop("the reader lost an attribute");
+          return E_FAIL;
+        }
+        tree_.SetAttribute(static_cast<std::uint32_t>(i), Utf8Of(name, name_length),
+                           Utf8Of(value, value_length));
+      }
+      return S_OK;
+    } catch (...) {
+      failure_ = std::current_exception();
+      return E_FAIL;
+    }
+  }
+
+  HRESULT WINAPI endElement(const wchar_t*, int, const wchar_t*, int, const wchar_t*,
+                            int) override {
+    tree_.Close();
+    return S_OK;
+  }
+  HRESULT WINAPI characters(const wchar_t*, int) override { return S_OK; }
+  HRESULT WINAPI ignorableWhitespace(const wchar_t*, int) override { return S_OK; }
+  HRESULT WINAPI processingInstruction(const wchar_t*, int, const wchar_t*, int) override {
+    return S_OK;
+  }
+  HRESULT WINAPI skippedEntity(const wchar_t* name, int length) override {
+    Stop("Entity '" + Utf8Of(name, length) + "' not defined");
+    return E_FAIL;
+  }
+
+  // Every error is fatal here: malformed is malformed.
+  HRESULT WINAPI error(ISAXLocator* locator, const wchar_t* message, HRESULT) override {
+    Record(locator, message);
+    return E_FAIL;
+  }
+  HRESULT WINAPI fatalError(ISAXLocator* locator, const wchar_t* message, HRESULT) override {
+    Record(locator, message);
+    return E_FAIL;
+  }
+  HRESULT WINAPI ignorableWarning(ISAXLocator*, const wchar_t*, HRESULT) override { return S_OK; }
+
+  XmlParseResult Finish(HRESULT parsed) {
+    if (failure_) std::rethrow_exception(failure_);
+    if (parsed == E_OUTOFMEMORY) throw std::bad_alloc();
+    XmlParseResult result;
+    if (SUCCEEDED(parsed) && !error_) result.document = tree_.Finish();
+    if (result.document != nullptr) return result;
+    if (!error_) {
+      error_ = true;
+      error_info_ = SUCCEEDED(parsed)
+                        ? XmlParseError{text_.size(), true, PrematureEndMessage(tree_, text_)}
+                        : XmlParseError{0, false, "the document is not well-formed"};
+    }
+    result.error = std::move(error_info_);
+    return result;
+  }
+
+ private:
+  std::size_t Line(ISAXLocator* locator) const {
+    int line = 0;
+    if (locator == nullptr || FAILED(locator->getLineNumber(&line)) || line < 1) return 0;
+    return static_cast<std::size_t>(line);
+  }
+
+  // The byte offset of the locator's line and column (UTF-16 units, from 1)
+  // in the UTF-8 text; 0 when it gives none. The reader moves forward, so
+  // the count goes on from the last position asked for on the same line:
+  // a document on one line costs no more than one on many.
+  std::size_t Offset(ISAXLocator* locator) {
+    const std::size_t line = Line(locator);
+    int column = 0;
+    if (line == 0 || line > line_starts_.size() || FAILED(locator->getColumnNumber(&column))) {
+      return 0;
+    }
+    std::size_t at = line_starts_[line - 1];
+    int units = 1;
+    if (line == cursor_.line && column >= cursor_.column) {
+      at = cursor_.offset;
+      units = cursor_.column;
+    }
+    for (; units < column && at < text_.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(text_[at]);
+      if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;  // a lead byte
+    }
+    while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) ++at;
+    cursor_ = Cursor{line, units, at};
+    return at;
+  }
+
+  void Stop(std::string message) {
+    if (error_) return;
+    error_ = true;
+    const std::size_t at = Offset(locator_);
+    error_info_ = XmlParseError{at, at != 0 || Line(locator_) != 0, std::move(message)};
+  }
+
+  void Record(ISAXLocator* locator, const wchar_t* message) {
+    if (error_) return;
+    std::string text = message != nullptr ? Utf8Of(message, static_cast<int>(wcslen(message))) : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+      text.pop_back();
+    }
+    if (text.empty()) text = "the document is not well-formed";
+    error_ = true;
+    const std::size_t at = Offset(locator);
+    error_info_ = XmlParseError{at, Line(locator) != 0, std::move(text)};
+  }
+
+  std::string_view text_;
+  std::vector<std::size_t> line_starts_;
+  struct Cursor {
+    std::size_t line = 0;
+    int column = 0;
+    std::size_t offset = 0;
+  } cursor_;
+  ISAXLocator* locator_ = nullptr;
+  XmlTreeBuilder tree_;
+  std::exception_ptr failure_;
+  bool error_ = false;
+  XmlParseError error_info_;
+};
+
+// Where a document type declaration starts, or npos: it can only follow the
+// XML declaration, comments, processing instructions and white space.
+std::size_t DoctypeAt(std::string_view text) {
+  std::size_t at = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++at;
+    } else if (text.substr(at, 2) == "<?") {
+      at = text.find("?>", at + 2);
+      if (at == std::string_view::npos) return at;
+      at += 2;
+    } else if (text.substr(at, 4) == "<!--") {
+      at = text.find("-->", at + 4);
+      if (at == std::string_view::npos) return at;
+      at += 3;
+    } else {
+      return text.substr(at, 9) == "<!DOCTYPE" ? at : std::string_view::npos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+ISAXXMLReader* NewReader() {
+  ISAXXMLReader* reader = nullptr;
+  for (const CLSID& clsid : {kSaxReader60, kSaxReader30}) {
+    const HRESULT made = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, kIidSaxXmlReader,
+                                          reinterpret_cast<void**>(&reader));
+    if (made == E_OUTOFMEMORY) throw std::bad_alloc();
+    if (SUCCEEDED(made) && reader != nullptr) return reader;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool detect) {
+  const std::string_view raw(static_cast<const char*>(bytes), length);
+  std::string converted;
+  if (detect) converted = DocumentToUtf8(raw, true);
+  const std::string_view text = detect ? std::string_view(converted) : raw;
+
+  XmlParseResult result;
+  // The reader reads UTF-16: bytes that are not UTF-8, and the zero
+  // character, which XML allows nowhere, are caught on the way there.
+  std::u16string units = Utf8ToUtf16(text);
+  const std::string back = Utf16ToUtf8(units);
+  std::size_t bad = 0;
+  while (bad < text.size() && bad < back.size() && text[bad] == back[bad]) ++bad;
+  if (back.size() != text.size() || bad != text.size()) {
+    result.error = XmlParseError{bad, true, "not well-formed (invalid UTF-8)"};
+    return result;
+  }
+  if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos) {
+    result.error = XmlParseError{zero, true, "not well-formed (invalid token)"};
+    return result;
+  }
+  if (const std::size_t doctype = DoctypeAt(text); doctype != std::string_view::npos) {
+    result.error = XmlParseError{doctype, true, "a document type declaration is not accepted"};
+    return result;
+  }
+
+  // The text is UTF-8 whatever its declaration names (as expat is told on
+  // other systems), and UTF-16 for the reader: the name is blanked out, which
+  // keeps every position.
+  const std::size_t bom = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  const EncodingDeclaration declared = FindEncodingDeclaration(text.substr(bom));
+  if (declared.end > declared.begin) {
+    const std::size_t first_unit = bom == 0 ? 0 : 1;  // the mark is one unit
+    for (std::size_t i = declared.begin; i < declared.end; ++i) units[first_unit + i] = u' ';
+  }
+
+  ComScope com;
+  Released<ISAXXMLReader> reader{NewReader()};
+  if (reader.object == nullptr) {
+    result.error = XmlParseError{0, false, "the system's XML reader is not available"};
+    return result;
+  }
+  SaxHandler handler(text);
+  reader.object->putFeature(L"prohibit-dtd", VARIANT_TRUE);
+  reader.object->putFeature(L"http://xml.org/sax/features/external-general-entities",
+                            VARIANT_FALSE);
+  reader.object->putFeature(L"http://xml.org/sax/features/external-parameter-entities",
+                            VARIANT_FALSE);
+  reader.object->putContentHandler(&handler);
+  reader.object->putErrorHandler(&handler);
+
+  BSTR input = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(units.data()),
+                                 static_cast<UINT>(units.size()));
+  if (input == nullptr && !units.empty()) throw std::bad_alloc();
+  VARIANT argument;
+  VariantInit(&argument);
+  argument.vt = VT_BSTR;
+  argument.bstrVal = input;
+  const HRESULT parsed = reader.object->parse(argument);
+  SysFreeString(input);
+  reader.object->putContentHandler(nullptr);
+  reader.object->putErrorHandler(nullptr);
+  return handler.Finish(parsed);
+}
+
+}  // namespace nimbo::internal

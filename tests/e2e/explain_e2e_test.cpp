@@ -1,0 +1,201 @@
+// `tessel explain` and `explain-action` through the built program: the same
+// answer as the module's own search over the same registry, and the reasons
+// it gives for every item it meets.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tessel_runner.h"
+
+namespace tessel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const char kRegistrations[] = R"([
+  {"group": "Share", "appKey": "Notes", "des": "Late notes", "actions": ["Text", "Late"]},
+  {"group": "Chat", "appKey": "Stickers", "des": "Send a sticker", "actions": ["Sticker", "Share"]}
+])";
+
+class Explain : public ::testing::Test {
+ protected:
+  RunResult Run(std::vector<std::string> args) {
+    std::vector<std::string> all = {"--platform-dir", platform_.string(), "--data-dir",
+                                    data_.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunTessel(all);
+  }
+
+  Json RunJson(std::vector<std::string> args) {
+    RunResult run = Run(std::move(args));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return Json::parse(run.out);
+  }
+
+  // The explained item at `position` of the visit to group/appKey.
+  static Json ItemOf(const Json& explanation, const std::string& group, const std::string& appKey,
+                     int position) {
+    for (const Json& visit : explanation["visits"]) {
+      if (visit["group"] == group && visit["appKey"] == appKey) return visit["items"][position];
+    }
+    return nullptr;
+  }
+
+  fs::path platform_ = ExamplePlatformDir();
+  fs::path data_ = ScratchDir("data");
+};
+
+struct SameAnswer {
+  const char* name;
+  std::vector<std::string> explain;  // the explain command and its arguments
+  std::vector<std::string> search;   // the search that it explains
+  bool registrations = false;
+};
+
+void PrintTo(const SameAnswer& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ExplainAnswersLikeTheSearch : public Explain,
+                                    public ::testing::WithParamInterface<SameAnswer> {};
+
+TEST_P(ExplainAnswersLikeTheSearch, FoundAndResultAreTheSearchs) {
+  const SameAnswer& c = GetParam();
+  std::vector<std::string> before;
+  if (c.registrations) {
+    fs::path file = ScratchDir("register") / "register.json";
+    WriteText(file, kRegistrations);
+    before = {"--register", file.string()};
+  }
+  auto with = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), before.begin(), before.end());
+    return args;
+  };
+  std::vector<std::string> explain = with(c.explain);
+  explain.push_back("--json");
+  Json explained = RunJson(explain);
+  Json searched = RunJson(with(c.search));
+  EXPECT_EQ(explained["found"], searched["found"]);
+  EXPECT_EQ(explained["result"], searched["result"]);
+}
+
+const char kShareQuery[] =
+    R"({"Context": {"Type": "Share", "Value": {"Share": {"url": "https://example.org/"}}}})";
+const char kFallbackQuery[] = R"([{"Url": 1}, {"Text": 1}])";
+const char kMissQuery[] = R"({"Context": {"Type": "Nope", "Value": {"Text": "t"}}, "Url": "u"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExplainAnswersLikeTheSearch,
+    ::testing::Values(
+        SameAnswer{"context", {"explain", kShareQuery}, {"search", kShareQuery}},
+        SameAnswer{"fallback", {"explain", kFallbackQuery}, {"search", kFallbackQuery}},
+        SameAnswer{"context_misses_then_fallback", {"explain", kMissQuery}, {"search", kMissQuery}},
+        SameAnswer{"nothing", {"explain", R"({"Nothing": 1})"}, {"search", R"({"Nothing": 1})"}},
+        SameAnswer{"not_an_array", {"explain", "7"}, {"search", "7"}},
+        SameAnswer{"registrations_after_the_file",
+                   {"explain", R"([{"Text": 1}, {"Late": 1}, {"Share": 1}])"},
+                   {"search", R"([{"Text": 1}, {"Late": 1}, {"Share": 1}])"},
+                   true},
+        SameAnswer{"action",
+                   {"explain-action", R"({"Url": 1, "Text": 2})"},
+                   {"search-action", R"({"Url": 1, "Text": 2})"}},
+        SameAnswer{"action_one_app_key",
+                   {"explain-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "u"})"},
+                   {"search-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "u"})"}},
+        SameAnswer{"action_without_members", {"explain-action", "[1]"}, {"search-action", "[1]"}},
+        SameAnswer{"action_with_registrations",
+                   {"explain-action", R"({"Sticker": 1})"},
+                   {"search-action", R"({"Sticker": 1})"},
+                   true}),
+    [](const ::testing::TestParamInfo<SameAnswer>& info) { return std::string(info.param.name); });
+
+TEST_F(Explain, TellsWhyEachItemWasOrWasNotReturned) {
+  platform_ = ScratchDir("platform");
+  WriteText(platform_ / "NimboApp" / "MetaAppConfig.xml", R"(<MetaAppConfig><G><K>
+    <Item><App id="1" name="First"/><MetaList><a/><b/></MetaList></Item>
+    <Item><App id="2" name="Second"/><MetaList><a/></MetaList></Item>
+    <Item><App id="3" name="Third"/><MetaList><c/></MetaList></Item>
+  </K></G></MetaAppConfig>)");
+  Json explained = RunJson({"explain", "--json", R"([{"a": 1}, {"b": 1}])"});
+  ASSERT_EQ(explained["visits"].size(), 1u) << explained.dump();
+  EXPECT_EQ(explained["visits"][0]["search"], "fallback");
+  EXPECT_EQ(explained["visits"][0]["names"], Json::parse(R"(["a", "b"])"));
+  EXPECT_EQ(ItemOf(explained, "G", "K", 0), Json::parse(R"({"position": 0, "id": 1,
+      "name": "First", "metaList": ["a", "b"], "returned": true, "takenBy": "a",
+      "compared": [{"name": "a", "step": "taken"}, {"name": "b", "step": "already taken"}]})"));
+  EXPECT_EQ(ItemOf(explained, "G", "K", 1), Json::parse(R"({"position": 1, "id": 2,
+      "name": "Second", "metaList": ["a"], "returned": false,
+      "reason": "another item took the name first", "takenFirst": [{"name": "a", "position": 0}],
+      "compared": [{"name": "b", "step": "not listed"}]})"));
+  EXPECT_EQ(ItemOf(explained, "G", "K", 2)["reason"], "no common name");
+
+  // The other order of names gets the second item too.
+  Json reordered = RunJson({"explain", "--json", R"([{"b": 1}, {"a": 1}])"});
+  EXPECT_EQ(ItemOf(reordered, "G", "K", 1)["takenBy"], "a");
+
+  RunResult text = Run({"explain", R"([{"a": 1}, {"b": 1}])"});
+  EXPECT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("fallback search"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  G / K, names \"a\", \"b\"\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("returned: \"a\" took it; \"b\": already taken\n"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("not returned: another item took the name first (\"a\" by 0)\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("not returned: no common name\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("result: 1 item\n  1. \"First\" (id 1)"), std::string::npos) << text.out;
+}
+
+TEST_F(Explain, DescribesTheContextItems) {
+  Json explained = RunJson({"explain", "--json",
+                            R"({"Context": [{"Type": "Shar", "Value": {"Text": "t"}},
+                                            {"Type": "Share.Nope", "Value": {"Text": "t"}},
+                                            {"Type": "Share.Notes", "Value": {"Text": "t"}}]})"});
+  EXPECT_EQ(explained["context"], Json::parse(R"([
+      {"type": "Shar", "group": "Shar", "appKey": "", "names": ["Text"], "groupFound": false},
+      {"type": "Share.Nope", "group": "Share", "appKey": "Nope", "names": ["Text"],
+       "groupFound": true, "appKeyFound": false},
+      {"type": "Share.Notes", "group": "Share", "appKey": "Notes", "names": ["Text"],
+       "groupFound": true, "appKeyFound": true}])"));
+  ASSERT_EQ(explained["visits"].size(), 1u);
+  EXPECT_EQ(explained["visits"][0]["appKey"], "Notes");
+
+  RunResult text = Run({"explain", R"({"Context": {"Type": "Shar", "Value": {"Text": "t"}}})"});
+  EXPECT_NE(text.out.find("context item \"Shar\": group \"Shar\", every app key, names \"Text\": "
+                          "no such group\n"),
+            std::string::npos)
+      << text.out;
+}
+
+TEST_F(Explain, TheBuiltInAppComesFirstAndNoConfigLeavesOnlyIt) {
+  Json explained = RunJson({"--no-config", "explain-action", "--json", R"({"OpenUrl": "u"})"});
+  ASSERT_EQ(explained["visits"].size(), 1u);
+  EXPECT_EQ(explained["visits"][0]["group"], "Global");
+  EXPECT_EQ(explained["visits"][0]["appKey"], "NimboBrowser");
+  EXPECT_EQ(explained["result"][0]["AppType"], 3);
+  EXPECT_EQ(explained["result"][0]["AppHanler"], 1);
+}
+
+TEST_F(Explain, BadInputIsRefused) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"explain", "{"}, {"explain-action", "--app-key"}, {"explain"}}) {
+    RunResult run = Run(args);
+    EXPECT_EQ(run.exitCode, 2) << args.front();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tessel: ", 0), 0u) << run.err;
+  }
+  RunResult help = Run({"explain-action", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--app-key"), std::string::npos) << help.out;
+}
+
+}  // namespace
+}  // namespace tessel::e2e

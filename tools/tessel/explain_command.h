@@ -1,0 +1,38 @@
+// `tessel explain QUERY` and `tessel explain-action [--app-key K] QUERY`:
+// the search of xnAppSearch or xnAppSearchByAction, step by step, through
+// the module's own matching code (explain_search.h). Human text, or one
+// JSON document with --json.
+
+#ifndef TESSEL_TOOLS_TESSEL_EXPLAIN_COMMAND_H_
+#define TESSEL_TOOLS_TESSEL_EXPLAIN_COMMAND_H_
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "explain_search.h"
+#include "output_style.h"
+
+namespace tessel::cli {
+
+struct ExplainOptions {
+  std::string query;  // JSON, @FILE or -, read by the caller
+  std::optional<std::string> appKey;
+  bool json = false;
+  ExplainedSearch search = ExplainedSearch::context;  // set by the command parsed
+};
+
+// Adds `explain` (for the context search) or `explain-action` (for the
+// search by action) to `app`, filling `options` when it is parsed.
+CLI::App* AddExplainCommand(CLI::App& app, ExplainOptions& options, ExplainedSearch search);
+
+// Explains the search of `query` over the registry of `setup` and prints
+// the explanation: text, or the JSON document in `style`.
+void RunExplainCommand(const ExplainOptions& options, const ExplainSetup& setup, DataValue query,
+                       const OutputStyle& style, std::ostream& out);
+
+}  // namespace tessel::cli
+
+#endif  // TESSEL_TOOLS_TESSEL_EXPLAIN_COMMAND_H_
