@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 #include "tessel_runner.h"
 
@@ -38,6 +39,10 @@ struct BadInput {
   std::vector<std::string> args;  // "{F}" stands for the fixture folder
   std::string error;              // the start of the one line on stderr
 };
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
