@@ -11,9 +11,15 @@ thread_local bool t_counting = false;
 thread_local int64_t t_allocations = 0;
 }  // namespace
 
-CountAllocations::CountAllocations() : start_(t_allocations) { t_counting = true; }
-CountAllocations::~CountAllocations() { t_counting = false; }
-int64_t CountAllocations::count() const { return t_allocations - start_; }
+CountAllocations::CountAllocations() : start_(t_allocations) {
+  t_counting = true;
+}
+CountAllocations::~CountAllocations() {
+  t_counting = false;
+}
+int64_t CountAllocations::count() const {
+  return t_allocations - start_;
+}
 
 void* operator new(std::size_t size) {
   if (t_counting) ++t_allocations;
@@ -22,5 +28,9 @@ void* operator new(std::size_t size) {
   return p;
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}

@@ -19,7 +19,9 @@ using tessel::AppEntry;
 constexpr int kVocabulary = 200;
 constexpr int kGroups = 16;
 
-inline std::string Name(int i) { return "action" + std::to_string(i); }
+inline std::string Name(int i) {
+  return "action" + std::to_string(i);
+}
 
 inline std::vector<std::pair<std::string, std::string>> Places(int entries) {
   // Two entries per app key on average, over a few groups.

@@ -12,7 +12,9 @@ namespace {
 std::atomic<long long> g_live_bytes{0};
 }
 
-long long LiveHeapBytes() { return g_live_bytes.load(); }
+long long LiveHeapBytes() {
+  return g_live_bytes.load();
+}
 
 // Counted by what the allocator really hands out.
 void* operator new(std::size_t size) {
@@ -28,4 +30,6 @@ void operator delete(void* p) noexcept {
   std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "lookup/reference_walk.h"
-#include "module/app_registry.h"
-#include "module/handler_table.h"
 #include "allocation_count.h"
 #include "bench_registry.h"
+#include "support/reference_walk.h"
+#include "module/app_registry.h"
+#include "module/handler_table.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ struct Fixture {
   explicit Fixture(int entries) : registry(handlers) {
     std::mt19937 random(7);
     int id = 0;
-    for (const auto& [group, key] : Places(entries)) registry.Register(group, key, MakeEntry(++id, random));
+    for (const auto& [group, key] : Places(entries))
+      registry.Register(group, key, MakeEntry(++id, random));
     groups = registry.Snapshot();
   }
   HandlerTable handlers;
@@ -75,9 +76,9 @@ void RunSearch(benchmark::State& state, Search search) {
     allocations = counting.count();
   }
   state.counters["items"] = static_cast<double>(items);
-  state.counters["ns_per_item"] = benchmark::Counter(
-      static_cast<double>(items) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_item"] =
+      benchmark::Counter(static_cast<double>(items) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_item"] =
       items > 0 ? static_cast<double>(allocations) / static_cast<double>(items) : 0.0;
 }
@@ -148,8 +149,18 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(ByAction<Path::kIndex>)->Name("ByAction/index")->Apply(Sizes);
 BENCHMARK(ByAction<Path::kWalk>)->Name("ByAction/walk")->Apply(Sizes);
-BENCHMARK(Fallback<Path::kIndex>)->Name("Fallback/index")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(Fallback<Path::kWalk>)->Name("Fallback/walk")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(Fallback<Path::kIndex>)
+    ->Name("Fallback/index")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000);
+BENCHMARK(Fallback<Path::kWalk>)
+    ->Name("Fallback/walk")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000);
 BENCHMARK(ManyKeys)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Register)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

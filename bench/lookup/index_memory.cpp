@@ -11,7 +11,8 @@
 #include "module/handler_table.h"
 
 int main() {
-  std::printf("%10s %16s %22s %12s\n", "entries", "bytes/entry", "index bytes/entry", "index share");
+  std::printf("%10s %16s %22s %12s\n", "entries", "bytes/entry", "index bytes/entry",
+              "index share");
   for (int entries : {1000, 10000, 100000}) {
     const auto places = bench::Places(entries);
     long long before = LiveHeapBytes();
@@ -19,7 +20,8 @@ int main() {
     auto registry = std::make_unique<tessel::AppRegistry>(*handlers);
     std::mt19937 random(7);
     int id = 0;
-    for (const auto& [group, key] : places) registry->Register(group, key, bench::MakeEntry(++id, random));
+    for (const auto& [group, key] : places)
+      registry->Register(group, key, bench::MakeEntry(++id, random));
     tessel::DataValue query, result;
     query.member(bench::Name(0)) = "value";
     registry->SearchAll(query, &result);  // puts the first name's app keys in order

@@ -97,10 +97,10 @@ tessel::DataValue TextQuery(const std::string& text) {
   // guide: query
   // {"Context": {"Type": "Notes", "Value": {"Text": ...}}}: which apps of
   // group "Notes" take a text?
-  tessel::DataValue query;
-  tessel::DataValue& context = query.member("Context");
-  context.member("Type") = "Notes";  // a group, or "Group.AppKey"
-  context.member("Value").member("Text") = text;
+  using tessel::DataValue;
+  DataValue query = DataValue::table(
+      {{"Context", DataValue::table({{"Type", "Notes"},  // a group, or "Group.AppKey"
+                                     {"Value", DataValue::table({{"Text", text}})}})}});
   // guide: end
   return query;
 }
@@ -144,8 +144,7 @@ void OpenThroughTheBrowserApp() {
   const size_t opened_before = nimbo::control::OpenedUrls().size();
   // guide: open-url
   // The built-in browser app: search by action, then request the item.
-  tessel::DataValue open;
-  open.member("OpenUrl") = "https://example.org/?q=tessel";
+  tessel::DataValue open = tessel::DataValue::table({{"OpenUrl", "https://example.org/?q=tessel"}});
   tessel::DataValue items;
   if (xnAppSearchByAction("NimboBrowser", open, &items)) {
     xnAppRequest(*items.element(0), 0, &OnAppRequest);

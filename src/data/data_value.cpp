@@ -125,7 +125,7 @@ void ArrayNode::growTo(uint32_t required) {
   count = required;
 }
 
-uint32_t ArrayNode::lowerBound(const KeyProbe& probe) const noexcept {
+inline uint32_t ArrayNode::lowerBound(const KeyProbe& probe) const noexcept {
   uint32_t low = 0;
   uint32_t high = memberCount;
   while (low < high) {

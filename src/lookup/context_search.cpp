@@ -69,12 +69,7 @@ bool AppRegistry::SearchAll(const DataValue& query, DataValue* result) {
   // them in the order of a walk over every group and app key.
   std::vector<AppKeySlot> slots = AppKeysListingAny(names);
   if (slots.empty()) return false;
-  DataValue data = MakeResultData(query);
-  bool appended = false;
-  for (const AppKeySlot& slot : slots) {
-    if (MatchEntries(names, slot.entries(), data, handlers_, result)) appended = true;
-  }
-  return appended;
+  return MatchAppKeys(names, slots, MakeResultData(query), handlers_, result);
 }
 
 }  // namespace tessel

@@ -79,6 +79,21 @@ bool MatchByLookup(const MetaNames& names, const std::vector<AppEntry>& entries,
 
 }  // namespace
 
+bool MatchAppKeys(const MetaNames& names, const std::vector<AppKeySlot>& slots,
+                  const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+  bool appended = false;
+  for (const AppKeySlot& slot : slots) {
+    if (names.size() == 1) {
+      if (t_observer != nullptr) t_observer->BeginAppKey(slot.entries(), names);
+      Append(0, slot.firstEntry, slot.entries(), data, handlers, result);
+      appended = true;
+    } else if (MatchEntries(names, slot.entries(), data, handlers, result)) {
+      appended = true;
+    }
+  }
+  return appended;
+}
+
 bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
                   const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   if (t_observer != nullptr) t_observer->BeginAppKey(entries, names);

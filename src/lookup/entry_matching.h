@@ -10,6 +10,7 @@
 #include "lookup/meta_names.h"
 #include "module/app_entry.h"
 #include "module/handler_table.h"
+#include "module/meta_index.h"
 #include "tessel/data_value.h"
 
 namespace tessel {
@@ -19,6 +20,11 @@ namespace tessel {
 // result item carrying `data`, and is taken. So a name yields at most one
 // item, and an entry at most one. True when an item was appended.
 bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
+                  const DataValue& data, const HandlerTable& handlers, DataValue* result);
+
+// The app keys that `names` lead to, each with what MatchEntries appends for
+// it; for a single name the index already knows the entry.
+bool MatchAppKeys(const MetaNames& names, const std::vector<AppKeySlot>& slots,
                   const DataValue& data, const HandlerTable& handlers, DataValue* result);
 
 // Watches the entry matching, for a tool that explains a search. Nothing

@@ -23,10 +23,7 @@ bool AppRegistry::SearchByAction(const DataValue& query, DataValue* result,
   }
   // Only the app keys that list one of the names can match; the index names
   // them in the order of a walk over every group and app key.
-  for (const AppKeySlot& slot : AppKeysListingAny(names)) {
-    if (MatchEntries(names, slot.entries(), query, handlers_, result)) appended = true;
-  }
-  return appended;
+  return MatchAppKeys(names, AppKeysListingAny(names), query, handlers_, result);
 }
 
 }  // namespace tessel

@@ -37,7 +37,8 @@ bool AppRegistry::Register(std::string_view group, std::string_view appKey, AppE
     if (group_added) groups_.erase(group_pos);
     throw;
   }
-  index_.Add({&group_pos->first, &*key_pos}, key_pos->second.back());
+  index_.Add({&group_pos->first, &*key_pos, static_cast<uint32_t>(key_pos->second.size() - 1)},
+             key_pos->second.back());
   return true;
 }
 

@@ -5,6 +5,7 @@
 #define TESSEL_MODULE_META_INDEX_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,22 +19,27 @@ namespace tessel {
 
 // One app key of the registry: its group's name, and the registry's record
 // of the app key (its name and its entries). The registry's map nodes never
-// move, so both stay valid for as long as the registry lives.
+// move, so both stay valid for as long as the registry lives. In the listing
+// of one name, `firstEntry` is the position of the app key's first entry that
+// lists the name (entries are only appended, so positions stay).
 struct AppKeySlot {
   using AppKeyRecord = std::pair<const std::string, std::vector<AppEntry>>;
 
   const std::string* group;
   const AppKeyRecord* appKey;
+  uint32_t firstEntry = 0;
 
   const std::string& key() const noexcept { return appKey->first; }
   const std::vector<AppEntry>& entries() const noexcept { return appKey->second; }
 
-  // Group order, then app key order, as the registry's maps keep them.
+  // Group order, then app key order, as the registry's maps keep them; for
+  // one app key, the first entry first.
   friend bool operator<(const AppKeySlot& a, const AppKeySlot& b) {
     if (a.group != b.group) {
       int order = a.group->compare(*b.group);
       if (order != 0) return order < 0;
     }
+    if (a.appKey == b.appKey) return a.firstEntry < b.firstEntry;
     return a.key() < b.key();
   }
   friend bool operator==(const AppKeySlot& a, const AppKeySlot& b) { return a.appKey == b.appKey; }
@@ -50,7 +56,8 @@ class MetaIndex {
   void Add(const AppKeySlot& slot, const AppEntry& entry) noexcept;
 
   // The app keys holding an entry that lists `name`, each once, in ascending
-  // group and app key order; null when there is none.
+  // group and app key order, with the first such entry; null when there is
+  // none.
   const std::vector<AppKeySlot>* AppKeysListing(std::string_view name);
 
   // Bytes the index holds on the heap, for the memory figures.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ struct SameAnswer {
   std::vector<std::string> search;   // the search that it explains
   bool registrations = false;
 };
+
+void PrintTo(const SameAnswer& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ExplainAnswersLikeTheSearch : public Explain,
                                     public ::testing::WithParamInterface<SameAnswer> {};
