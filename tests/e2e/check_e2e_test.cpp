@@ -191,6 +191,20 @@ TEST(CheckCommand, DefaultsToTheFileUnderThePlatformFolder) {
   EXPECT_EQ(report["groups"]["G"]["K"][0]["metaList"], Json::parse(R"(["a"])"));
 }
 
+// A configuration file is read as far as the module would read it, past the
+// bound of JSON inputs: generated files of a million items are that large.
+TEST(CheckCommand, TakesAFileLargerThanAnyJsonInput) {
+  std::filesystem::path dir = ScratchDir("large");
+  std::string xml = "<C><G><K><I><App id='1' name='n'/><MetaList><a/></MetaList></I></K></G>";
+  xml.append((std::size_t{65} << 20) - xml.size(), '\n');
+  xml += "</C>\n";
+  WriteText(dir / "large.xml", xml);
+  RunResult run = RunTessel({"check", (dir / "large.xml").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(CheckCommand, MissingOrUnreadableFileIsBadInput) {
   std::filesystem::path dir = ScratchDir("unreadable");
   for (const std::string& file : {(dir / "absent.xml").string(), dir.string()}) {

@@ -176,10 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-// Columns count characters, not bytes. The system's reader on Windows
-// places an element that follows other text on its line in its own way
-// (under Wine, past its tag when that text is not ASCII): there the line
-// is checked.
+// Columns count characters, not bytes.
 TEST(ConfigCheckTest, ColumnsCountCharacters) {
   ConfigCheck check = CheckMetaAppConfig(
       OneItem("<I><App des='\xc3\xa9t\xc3\xa9' id='1' name='a\\..'/>" + kMeta + "</I>"));
@@ -188,9 +185,7 @@ TEST(ConfigCheckTest, ColumnsCountCharacters) {
   EXPECT_EQ(error.severity, Severity::error);
   EXPECT_NE(error.message.find("has a \"..\" segment"), std::string::npos);
   EXPECT_EQ(error.line, 2u);
-#if !defined(_WIN32)
   EXPECT_EQ(error.column, 26u);
-#endif
 }
 
 TEST(ConfigCheckTest, DiagnosticsComeInTheOrderOfTheFile) {

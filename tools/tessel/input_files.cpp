@@ -60,15 +60,15 @@ std::string ReadBounded(std::istream& in, const std::string& name, std::size_t l
   return bytes;
 }
 
-std::string ReadInputBytes(const std::string& name) {
-  if (name == "-") return ReadBounded(std::cin, name, kMaxInputBytes);
+std::string ReadInputBytes(const std::string& name, std::size_t limit) {
+  if (name == "-") return ReadBounded(std::cin, name, limit);
   const fs::path file = PathFromUtf8(name);
   if (std::string problem = NotARegularFile(file); !problem.empty()) {
     throw InputError("cannot read " + name + ": " + problem);
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw InputError("cannot read " + name + ": not a readable file");
-  return ReadBounded(in, name, kMaxInputBytes);
+  return ReadBounded(in, name, limit);
 }
 
 }  // namespace tessel::cli

@@ -504,7 +504,10 @@ int Run(int argc, const char* const* argv) {
       files.emplace_back("FILE " + std::to_string(i + 1), options.check.files[i]);
     }
     RequireOneStandardInput(files);
-    return RunCheckCommand(options.check, PlatformDir(options), ReadInputBytes, style, std::cout,
+    const auto readConfig = [](const std::string& file) {
+      return ReadInputBytes(file, kMaxConfigBytes);
+    };
+    return RunCheckCommand(options.check, PlatformDir(options), readConfig, style, std::cout,
                            std::cerr);
   }
   CommandArgs args;
