@@ -8,6 +8,7 @@
 #include "array_node.h"
 #include "byte_string.h"
 #include "number_text.h"
+#include "sorted_table.h"
 #include "tree_ops.h"
 
 namespace tessel {
@@ -190,6 +191,23 @@ DataMember& ArrayNode::insertMember(uint32_t at, uint64_t prefix, std::string_vi
   slots[at] = MemberSlot{prefix, &made};
   ++memberCount;
   return made;
+}
+
+SortedTable::SortedTable(DataValue& table, uint32_t members) {
+  table.becomeArray(members);
+  node_ = table.arrayNode();
+}
+
+DataValue& SortedTable::add(const Key& key) {
+  return node_->appendInRoom(key.prefix, key.key).second;
+}
+
+DataMember& ArrayNode::appendInRoom(uint64_t prefix, std::string_view key) {
+  MemberChunk& chunk = *chunks;
+  DataMember* made = new (chunk.members() + chunk.used) DataMember(key);
+  ++chunk.used;
+  slots[memberCount++] = MemberSlot{prefix, made};
+  return *made;
 }
 
 }  // namespace internal
