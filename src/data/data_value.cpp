@@ -27,9 +27,13 @@ namespace internal {
 
 void ByteString::Store(unsigned char* bytes, std::string_view text) {
   if (text.size() <= kMaxInlineBytes) {
-    std::memset(bytes, 0, kTagByte);
-    if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
-    bytes[kInlineLengthByte] = static_cast<unsigned char>(text.size());
+    // Two whole words, zeros after the text, then length and tag.
+    std::size_t n = text.size();
+    uint64_t head = LoadPadded(text.data(), n < 8 ? n : 8);
+    uint64_t rest = n > 8 ? LoadPadded(text.data() + 8, n - 8) : 0;
+    std::memcpy(bytes, &head, sizeof head);
+    std::memcpy(bytes + 8, &rest, sizeof rest);
+    bytes[kInlineLengthByte] = static_cast<unsigned char>(n);
     bytes[kTagByte] = kTagInlineString;
     return;
   }
