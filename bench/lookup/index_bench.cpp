@@ -17,7 +17,7 @@
 
 #include "allocation_count.h"
 #include "bench_registry.h"
-#include "lookup/reference_walk.h"
+#include "support/reference_walk.h"
 #include "module/app_registry.h"
 #include "module/handler_table.h"
 

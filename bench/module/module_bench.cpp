@@ -8,7 +8,6 @@
 //    and five action names, no app key) over registries of growing size.
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <expat.h>
 
 #include <cstring>
@@ -20,6 +19,7 @@
 
 #include "config_check.h"
 #include "generated_config.h"
+#include "module_library.h"
 #include "nimbo/vrk_xml.h"
 #include "nimbo/zy_convert.h"
 #include "nimbo/zy_fs.h"
@@ -35,37 +35,24 @@ constexpr int kSizes[] = {100, 10'000, 100'000};
 // The linter beside the loader.
 constexpr int kCheckSizes[] = {10'000, 100'000, 1'000'000};
 
-class Module {
- public:
-  Module() : handle_(dlopen(TESSEL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {
-    if (handle_ == nullptr) return;
-    init = reinterpret_cast<XnTesselInitFn>(dlsym(handle_, "xnTesselInit"));
-    add = reinterpret_cast<XnAppRegisterFn>(dlsym(handle_, "xnAppRegister"));
-    search = reinterpret_cast<XnAppSearchFn>(dlsym(handle_, "xnAppSearch"));
-    byAction = reinterpret_cast<XnAppSearchByActionFn>(dlsym(handle_, "xnAppSearchByAction"));
-    metaList = reinterpret_cast<XnQueryAppMetaListFn>(dlsym(handle_, "xnQueryAppMetaList"));
+// A fresh module state: the library loaded for the object's life; null when
+// it cannot be loaded.
+std::unique_ptr<cli::ModuleLibrary> LoadModule() {
+  try {
+    return std::make_unique<cli::ModuleLibrary>(TESSEL_MODULE_PATH,
+                                                cli::ModuleLibrary::Unload::onDestruction);
+  } catch (const cli::ModuleLoadError&) {
+    return nullptr;
   }
-  ~Module() {
-    if (handle_ != nullptr) dlclose(handle_);
-  }
-  bool ok() const { return handle_ != nullptr; }
-  // Makes the module state without touching the registry.
-  void MakeState() { metaList(nullptr, nullptr, 0, nullptr); }
+}
 
-  XnTesselInitFn init = nullptr;
-  XnAppRegisterFn add = nullptr;
-  XnAppSearchFn search = nullptr;
-  XnAppSearchByActionFn byAction = nullptr;
-  XnQueryAppMetaListFn metaList = nullptr;
-
- private:
-  void* handle_;
-};
+// Makes the module state without touching the registry.
+void MakeState(const cli::ModuleExports& xn) {
+  xn.queryAppMetaList(nullptr, nullptr, 0, nullptr);
+}
 
 bool ModuleIsLoaded() {
-  void* handle = dlopen(TESSEL_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
-  if (handle != nullptr) dlclose(handle);
-  return handle != nullptr;
+  return cli::ModuleLibrary::IsLoaded(TESSEL_MODULE_PATH);
 }
 
 fs::path ConfigFolder(int items) {
@@ -91,14 +78,14 @@ void BM_TesselInit(benchmark::State& state) {
   nimbo::control::SetAliasFolder("platformmisc:", ConfigFolder(items).string());
   for (auto _ : state) {
     state.PauseTiming();
-    auto module = std::make_unique<Module>();
-    if (!module->ok()) {
+    auto module = LoadModule();
+    if (module == nullptr) {
       state.SkipWithError("cannot load the module");
       break;
     }
-    module->MakeState();
+    MakeState(module->exports());
     state.ResumeTiming();
-    module->init();
+    module->exports().tesselInit();
     state.PauseTiming();
     module.reset();  // unloading frees the registry, outside the timing
     if (ModuleIsLoaded()) {
@@ -243,14 +230,14 @@ void BM_CheckConfig(benchmark::State& state) {
 // One module for all search benchmarks; its registry holds the first n
 // generated apps. Sizes run in ascending order, so growing it gives exactly
 // the registry that registering n apps afresh would give.
-Module* g_search_module = nullptr;
+cli::ModuleLibrary* g_search_module = nullptr;
 int g_registered = 0;
 
 bool RegistryOfSize(int n) {
   if (g_search_module == nullptr) {
     nimbo::control::Reset();
-    g_search_module = new Module();
-    if (!g_search_module->ok()) return false;
+    g_search_module = LoadModule().release();
+    if (g_search_module == nullptr) return false;
   }
   if (g_registered > n) return false;
   for (; g_registered < n; ++g_registered) {
@@ -265,7 +252,7 @@ bool RegistryOfSize(int n) {
     for (size_t i = 0; i < names.size(); ++i)
       std::strncpy(info.actions[i], names[i].c_str(), sizeof info.actions[i] - 1);
     info.actionCount = static_cast<uint32_t>(names.size());
-    g_search_module->add(&info);
+    g_search_module->exports().appRegister(&info);
   }
   return true;
 }
@@ -281,7 +268,7 @@ void BM_AppSearchOneGroup(benchmark::State& state) {
   int64_t items = 0;
   for (auto _ : state) {
     DataValue result;
-    benchmark::DoNotOptimize(g_search_module->search(query, &result));
+    benchmark::DoNotOptimize(g_search_module->exports().appSearch(query, &result));
     items += result.size();
   }
   state.counters["items/call"] =
@@ -296,7 +283,7 @@ void SearchByAction(benchmark::State& state, std::initializer_list<const char*> 
   int64_t items = 0;
   for (auto _ : state) {
     DataValue result;
-    benchmark::DoNotOptimize(g_search_module->byAction(nullptr, query, &result));
+    benchmark::DoNotOptimize(g_search_module->exports().appSearchByAction(nullptr, query, &result));
     items += result.size();
   }
   state.counters["items/call"] =

@@ -24,7 +24,9 @@
 //  * std::length_error when a DataValue would pass its limits
 //    (DataValue::kMaxElements, kMaxMembers), or, on 64-bit builds, when 2^32-1
 //    distinct handlers have been registered;
-//  * whatever a handler or callback throws, unchanged (xnAppRequest only).
+//  * whatever a handler or callback throws, unchanged (xnAppRequest only);
+//    the built-in browser app's handler throws std::length_error when the
+//    address it would open passes the platform formatter's bound.
 // After any of them the module stays usable and answers the next call as
 // usual: the registry holds what it held before plus whole entries only,
 // and a result value holds what it held before plus whole items only. A
@@ -178,7 +180,8 @@ TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* ap
 // leading '/' or '\'. False for a null callback or a rejected request, else
 // true.
 // Throws: std::bad_alloc (copying the data, making the package path), and
-// whatever the handler or the callback throws. Nothing in the module changes
+// whatever the handler or the callback throws (the built-in browser app's:
+// std::length_error for an address past the formatter's bound). Nothing in the module changes
 // by a request, so a failure leaves it as it was; what a handler did before
 // it threw is its own.
 TESSEL_API bool TESSEL_CALL xnAppRequest(tessel::DataValue request, uint32_t cookie,

@@ -1,14 +1,18 @@
 #include "xml/parse_log.h"
 
-#include <deque>
+#include <array>
 #include <mutex>
 
 namespace nimbo::internal {
 namespace {
 
+// A ring of fixed size made with the program: recording a parse never
+// allocates, so it cannot fail after the parse itself has succeeded.
 struct Log {
   std::mutex mutex;
-  std::deque<control::XmlParse> entries;
+  std::array<control::XmlParse, control::kActivityLogSize> entries;
+  std::size_t next = 0;   // where the next parse goes
+  std::size_t count = 0;  // entries in use, at most the ring's size
 };
 
 Log& State() {
@@ -18,24 +22,31 @@ Log& State() {
 
 }  // namespace
 
-void RecordXmlParse(std::size_t length, bool well_formed) {
+void RecordXmlParse(std::size_t length, bool well_formed) noexcept {
   Log& log = State();
   std::lock_guard<std::mutex> lock(log.mutex);
-  log.entries.push_back({length, well_formed});
-  if (log.entries.size() > control::kActivityLogSize) log.entries.pop_front();
+  log.entries[log.next] = control::XmlParse{length, well_formed};
+  log.next = (log.next + 1) % log.entries.size();
+  if (log.count < log.entries.size()) ++log.count;
 }
 
 std::vector<control::XmlParse> XmlParseLog() {
   Log& log = State();
   std::lock_guard<std::mutex> lock(log.mutex);
-  return std::vector<control::XmlParse>(log.entries.begin(), log.entries.end());
+  std::vector<control::XmlParse> parses;
+  parses.reserve(log.count);
+  const std::size_t first = (log.next + log.entries.size() - log.count) % log.entries.size();
+  for (std::size_t i = 0; i < log.count; ++i) {
+    parses.push_back(log.entries[(first + i) % log.entries.size()]);
+  }
+  return parses;
 }
 
 void ResetXmlParseLog() {
-  std::deque<control::XmlParse> old;  // freed after the lock is released
   Log& log = State();
   std::lock_guard<std::mutex> lock(log.mutex);
-  old.swap(log.entries);
+  log.next = 0;
+  log.count = 0;
 }
 
 }  // namespace nimbo::internal

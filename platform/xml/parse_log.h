@@ -11,7 +11,8 @@
 namespace nimbo::internal {
 
 // Called by vrkParserXMLBuffer with what it was given and what came of it.
-void RecordXmlParse(std::size_t length, bool well_formed);
+// Never allocates and never throws.
+void RecordXmlParse(std::size_t length, bool well_formed) noexcept;
 
 std::vector<control::XmlParse> XmlParseLog();
 void ResetXmlParseLog();

@@ -13,6 +13,7 @@
 #include <oleauto.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <new>
@@ -113,11 +114,7 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
     try {
       int count = 0;
       if (attributes != nullptr && FAILED(attributes->getLength(&count))) count = 0;
-      // The reader stands at the end of the start tag; it began at the last
-      // '<' before, since no '<' can stand inside a start tag.
-      const std::size_t end = Offset(locator_);
-      const std::size_t start = end == 0 ? 0 : text_.rfind('<', end - 1);
-      if (!tree_.Open(Utf8Of(qname, qname_length), start == std::string_view::npos ? 0 : start,
+      if (!tree_.Open(Utf8Of(qname, qname_length), NextStartTag(),
                       static_cast<std::uint32_t>(count))) {
         Stop(TooDeepMessage());
         return E_FAIL;
@@ -191,29 +188,44 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
     return static_cast<std::size_t>(line);
   }
 
-  // The byte offset of the locator's line and column (UTF-16 units, from 1)
-  // in the UTF-8 text; 0 when it gives none. The reader moves forward, so
-  // the count goes on from the last position asked for on the same line:
-  // a document on one line costs no more than one on many.
-  std::size_t Offset(ISAXLocator* locator) {
+  // Where the next start tag begins. The reader reports start tags in
+  // document order, and in a well-formed document every '<' begins markup,
+  // so the text is walked once, past comments, CDATA sections, processing
+  // instructions and end tags (a malformed document's positions do not
+  // matter: it gives no tree).
+  std::size_t NextStartTag() {
+    for (std::size_t at = text_.find('<', scanned_); at != std::string_view::npos;
+         at = text_.find('<', scanned_)) {
+      std::string_view end = ">";
+      if (text_.compare(at, 4, "<!--") == 0) {
+        end = "-->";
+      } else if (text_.compare(at, 9, "<![CDATA[") == 0) {
+        end = "]]>";
+      } else if (text_.compare(at, 2, "<?") == 0) {
+        end = "?>";
+      } else if (text_.compare(at, 2, "</") != 0) {
+        scanned_ = at + 1;
+        return at;
+      }
+      const std::size_t close = text_.find(end, at + 1);
+      scanned_ = close == std::string_view::npos ? text_.size() : close + end.size();
+    }
+    scanned_ = text_.size();
+    return text_.size();
+  }
+
+  // The byte offset of the locator's line and column in the UTF-8 text, for
+  // messages; 0 when it gives none. (Readers count columns in characters or
+  // in bytes: a column here is near the place, not exact.)
+  std::size_t Offset(ISAXLocator* locator) const {
     const std::size_t line = Line(locator);
     int column = 0;
     if (line == 0 || line > line_starts_.size() || FAILED(locator->getColumnNumber(&column))) {
       return 0;
     }
-    std::size_t at = line_starts_[line - 1];
-    int units = 1;
-    if (line == cursor_.line && column >= cursor_.column) {
-      at = cursor_.offset;
-      units = cursor_.column;
-    }
-    for (; units < column && at < text_.size(); ++at) {
-      const auto byte = static_cast<unsigned char>(text_[at]);
-      if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;  // a lead byte
-    }
-    while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) ++at;
-    cursor_ = Cursor{line, units, at};
-    return at;
+    const std::size_t at =
+        line_starts_[line - 1] + static_cast<std::size_t>(column > 1 ? column - 1 : 0);
+    return std::min(at, line == line_starts_.size() ? text_.size() : line_starts_[line]);
   }
 
   void Stop(std::string message) {
@@ -237,11 +249,7 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
 
   std::string_view text_;
   std::vector<std::size_t> line_starts_;
-  struct Cursor {
-    std::size_t line = 0;
-    int column = 0;
-    std::size_t offset = 0;
-  } cursor_;
+  std::size_t scanned_ = 0;  // where NextStartTag goes on
   ISAXLocator* locator_ = nullptr;
   XmlTreeBuilder tree_;
   std::exception_ptr failure_;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct RoundTrip {
   DataValue value;        // what it reads as
   std::string canonical;  // what tessel writes for that value
 };
+
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class JsonRoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -143,6 +148,10 @@ struct ByteCase {
   std::string written;
 };
 
+void PrintTo(const ByteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class JsonByteStringTest : public ::testing::TestWithParam<ByteCase> {};
 
 TEST_P(JsonByteStringTest, EscapesStrayBytesAndReadsThemBack) {
@@ -193,6 +202,10 @@ struct BadJson {
   std::string text;
   std::string position;  // expected "line L, column C: " prefix, or "" when none
 };
+
+void PrintTo(const BadJson& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class JsonBadInputTest : public ::testing::TestWithParam<BadJson> {};
 

@@ -108,10 +108,10 @@ TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
   EXPECT_EQ(run.err, file + ":4:" + std::to_string(column) + ": error: " + message + "\n");
   RunResult report = RunTessel({"check", "--report", file});
   EXPECT_EQ(report.exitCode, 1);
-  EXPECT_EQ(Json::parse(report.out),
-            Json::parse(R"({"file": ")" + file + R"(", "wellFormed": false, "error": {"line": 4,
-                "column": )" +
-                        std::to_string(column) + R"(, "message": ")" + message + R"("}})"));
+  Json expected = {{"file", file},
+                   {"wellFormed", false},
+                   {"error", {{"line", 4}, {"column", column}, {"message", message}}}};
+  EXPECT_EQ(Json::parse(report.out), expected);
 }
 #endif
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 #include "tessel_runner.h"
 
@@ -38,6 +39,10 @@ struct BadInput {
   std::vector<std::string> args;  // "{F}" stands for the fixture folder
   std::string error;              // the start of the one line on stderr
 };
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
@@ -175,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"two_standard_inputs",
                  {"--register", "-", "search", "@-"},
                  "tessel: QUERY or ITEM and --register both read standard input"},
+        BadInput{"check_reads_standard_input_twice",
+                 {"check", "-", "{F}/query.json", "-"},
+                 "tessel: FILE 1 and FILE 3 both read standard input"},
         BadInput{"standard_input_empty",
                  {"request", "-"},
                  "tessel: ITEM (standard input): invalid JSON at "},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ struct DiagnosticCase {
   std::string contains;   // part of the message
   std::size_t count = 1;  // diagnostics in all
 };
+
+void PrintTo(const DiagnosticCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConfigDiagnosticTest : public ::testing::TestWithParam<DiagnosticCase> {};
 
@@ -251,6 +256,10 @@ struct MalformedCase {
   std::size_t column;
   const char* message;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConfigMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
 

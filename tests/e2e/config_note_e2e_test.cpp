@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "tessel/version.h"
@@ -21,6 +22,10 @@ struct NoteCase {
   std::optional<std::string> config;  // the file's content; nullopt: no file
   std::string note;                   // after "tessel: note: ", with FILE for the file's path
 };
+
+void PrintTo(const NoteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConfigNoteCase : public ::testing::TestWithParam<NoteCase> {};
 

@@ -282,8 +282,8 @@ TEST(Help, EveryCommandShowsAnExampleAndTheGlobalOptions) {
   RunResult all = RunTessel({"help"});
   ASSERT_EQ(all.exitCode, 0);
   EXPECT_EQ(all.out, RunTessel({"--help"}).out);
-  for (const char* command :
-       {"search", "search-action", "meta", "request", "open", "render-config", "check", "help"}) {
+  for (const char* command : {"search", "search-action", "meta", "request", "open", "render-config",
+                              "check", "explain", "explain-action", "version", "help"}) {
     RunResult own = RunTessel({"help", command});
     ASSERT_EQ(own.exitCode, 0) << command;
     EXPECT_EQ(own.out, RunTessel({command, "--help"}).out) << command;

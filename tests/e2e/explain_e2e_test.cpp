@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+
+// With 32-bit addresses a handler's identifier is its address.
+constexpr bool kHandlerIdIsAnAddress = sizeof(void*) == 4;
 
 const char kRegistrations[] = R"([
   {"group": "Share", "appKey": "Notes", "des": "Late notes", "actions": ["Text", "Late"]},
@@ -59,6 +63,10 @@ struct SameAnswer {
   bool registrations = false;
 };
 
+void PrintTo(const SameAnswer& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ExplainAnswersLikeTheSearch : public Explain,
                                     public ::testing::WithParamInterface<SameAnswer> {};
 
@@ -79,6 +87,15 @@ TEST_P(ExplainAnswersLikeTheSearch, FoundAndResultAreTheSearchs) {
   Json explained = RunJson(explain);
   Json searched = RunJson(with(c.search));
   EXPECT_EQ(explained["found"], searched["found"]);
+  if (kHandlerIdIsAnAddress) {
+    // explain's built-in browser app is tessel's own copy, at another address.
+    for (Json* result : {&explained["result"], &searched["result"]}) {
+      if (!result->is_array()) continue;
+      for (Json& item : *result) {
+        if (item["AppType"] == 3 && item["AppDes"] == "") item.erase("AppHanler");
+      }
+    }
+  }
   EXPECT_EQ(explained["result"], searched["result"]);
 }
 
@@ -176,7 +193,9 @@ TEST_F(Explain, TheBuiltInAppComesFirstAndNoConfigLeavesOnlyIt) {
   EXPECT_EQ(explained["visits"][0]["group"], "Global");
   EXPECT_EQ(explained["visits"][0]["appKey"], "NimboBrowser");
   EXPECT_EQ(explained["result"][0]["AppType"], 3);
-  EXPECT_EQ(explained["result"][0]["AppHanler"], 1);
+  if (!kHandlerIdIsAnAddress) {
+    EXPECT_EQ(explained["result"][0]["AppHanler"], 1);
+  }
 }
 
 TEST_F(Explain, BadInputIsRefused) {

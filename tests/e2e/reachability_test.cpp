@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -139,6 +140,10 @@ struct ReachCase {
   std::vector<std::vector<std::string>> lists;  // one app key's items
   std::size_t flagged;                          // how many the linter should flag
 };
+
+void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReachTable : public ReachabilityTest, public ::testing::WithParamInterface<ReachCase> {};
 

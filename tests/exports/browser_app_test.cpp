@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exports/loaded_module.h"
+#include "support/loaded_module.h"
 #include "support/values.h"
 
 namespace tessel::testing {
@@ -24,9 +24,9 @@ class BrowserApp : public PlatformTest {
   // Searches the browser app by action with the query and requests the item.
   bool Open(DataValue query) {
     DataValue items;
-    EXPECT_TRUE(module.AppSearchByAction("NimboBrowser", query, &items));
-    EXPECT_EQ(module.GetAppListCount(items), 1);
-    return module.AppRequest(*items.element(0), 99, &Callback);
+    EXPECT_TRUE(module.appSearchByAction("NimboBrowser", query, &items));
+    EXPECT_EQ(module.getAppListCount(items), 1);
+    return module.appRequest(*items.element(0), 99, &Callback);
   }
 
   LoadedModule module;
@@ -72,10 +72,10 @@ TEST_F(BrowserApp, OtherMembersAloneOpenNothing) {
   // Found through another action name on the same app key? None exists, so
   // hand the request over directly with the browser's handler identifier.
   DataValue items;
-  ASSERT_TRUE(module.AppSearchByAction("NimboBrowser", Obj({{"OpenUrl", Str("x")}}), &items));
+  ASSERT_TRUE(module.appSearchByAction("NimboBrowser", Obj({{"OpenUrl", Str("x")}}), &items));
   DataValue request = *items.element(0);
   request.member("Data") = Obj({{"Other", Str("https://a.example")}});
-  EXPECT_TRUE(module.AppRequest(request, 1, &Callback));
+  EXPECT_TRUE(module.appRequest(request, 1, &Callback));
   EXPECT_TRUE(nimbo::control::OpenedUrls().empty());
   EXPECT_EQ(g_callbacks, 0);
 }

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "exports/loaded_module.h"
+#include "support/loaded_module.h"
 #include "support/values.h"
 
 namespace tessel::testing {
@@ -36,23 +36,23 @@ TEST_F(Concurrency, RegisterSearchAndRequestAtOnce) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      module.TesselInit();
+      module.tesselInit();
       std::string key = "Key" + std::to_string(t);
       for (int i = 0; i < kRounds; ++i) {
         module.Register("Load", key.c_str(), {"Go"}, handlers[t]);
         DataValue items;
         // One name, one item per app key: the first entry under the
         // thread's own key, whose handler is the thread's own.
-        if (!module.AppSearchByAction(key.c_str(), Obj({{"Go", Int(i)}}), &items) ||
-            module.GetAppListCount(items) != 1) {
+        if (!module.appSearchByAction(key.c_str(), Obj({{"Go", Int(i)}}), &items) ||
+            module.getAppListCount(items) != 1) {
           wrong = true;
           continue;
         }
         auto ignore = [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {
         };
-        if (!module.AppRequest(*items.element(0), static_cast<uint32_t>(t), ignore)) wrong = true;
+        if (!module.appRequest(*items.element(0), static_cast<uint32_t>(t), ignore)) wrong = true;
         DataValue found;
-        module.AppSearch(Obj({{"Url", Str("u")}}), &found);
+        module.appSearch(Obj({{"Url", Str("u")}}), &found);
       }
     });
   }

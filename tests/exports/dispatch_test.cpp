@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "exports/loaded_module.h"
+#include "support/loaded_module.h"
 #include "support/recorded_requests.h"
 #include "support/values.h"
 
@@ -30,7 +30,7 @@ class Dispatch : public PlatformTest {
   // The items that a search by action finds.
   DataValue Find(const char* appKey, DataValue query) {
     DataValue result;
-    module.AppSearchByAction(appKey, std::move(query), &result);
+    module.appSearchByAction(appKey, std::move(query), &result);
     return result;
   }
 
@@ -40,8 +40,8 @@ class Dispatch : public PlatformTest {
 TEST_F(Dispatch, FoundItemGoesToItsHandler) {
   module.Register("Tools", "Sharer", {"Share"}, &RecordHandler);
   DataValue items = Find("Sharer", Obj({{"Share", Str("hello")}}));
-  ASSERT_EQ(module.GetAppListCount(items), 1);
-  EXPECT_TRUE(module.AppRequest(*items.element(0), 42, &RecordCallback));
+  ASSERT_EQ(module.getAppListCount(items), 1);
+  EXPECT_TRUE(module.appRequest(*items.element(0), 42, &RecordCallback));
   ASSERT_EQ(HandlerCalls().size(), 1u);
   EXPECT_EQ(HandlerCalls()[0].cookie, 42u);
   EXPECT_EQ(HandlerCalls()[0].data, Obj({{"Share", Str("hello")}}));
@@ -51,7 +51,7 @@ TEST_F(Dispatch, FoundItemGoesToItsHandler) {
 TEST_F(Dispatch, NullCallbackServesNothing) {
   module.Register("Tools", "Sharer", {"Share"}, &RecordHandler);
   DataValue items = Find("Sharer", Obj({{"Share", Str("hello")}}));
-  EXPECT_FALSE(module.AppRequest(*items.element(0), 1, nullptr));
+  EXPECT_FALSE(module.appRequest(*items.element(0), 1, nullptr));
   EXPECT_TRUE(HandlerCalls().empty());
 }
 
@@ -60,7 +60,7 @@ TEST_F(Dispatch, SameHandlerForTwoAppsSharesItsIdentifier) {
   module.Register("Tools", "B", {"Go"}, &RecordHandler);
   module.Register("Tools", "C", {"Go"}, nullptr);
   DataValue items = Find(nullptr, Obj({{"Go", Int(1)}}));
-  ASSERT_EQ(module.GetAppListCount(items), 3);
+  ASSERT_EQ(module.getAppListCount(items), 3);
   int32_t a = items.element(0)->find("AppHanler")->asInt();
   EXPECT_NE(a, 0);
   EXPECT_EQ(items.element(1)->find("AppHanler")->asInt(), a);
@@ -69,7 +69,7 @@ TEST_F(Dispatch, SameHandlerForTwoAppsSharesItsIdentifier) {
       Find("NimboBrowser", Obj({{"OpenUrl", Str("u")}})).element(0)->find("AppHanler")->asInt());
   // An app without a handler reports 0, and its request calls nothing.
   EXPECT_EQ(items.element(2)->find("AppHanler")->asInt(), 0);
-  EXPECT_TRUE(module.AppRequest(*items.element(2), 1, &RecordCallback));
+  EXPECT_TRUE(module.appRequest(*items.element(2), 1, &RecordCallback));
   EXPECT_TRUE(HandlerCalls().empty());
   EXPECT_TRUE(CallbackCalls().empty());
 }
@@ -79,7 +79,7 @@ TEST_F(Dispatch, CodeRegisteredItemDescribesItself) {
   DataValue items = Find("Sharer", Obj({{"Share", Int(1)}}));
   int32_t id = -1, type = -1;
   std::string des, name = "x", view = "x";
-  ASSERT_TRUE(module.GetAppInfo(items, 0, &id, &des, &name, &view, &type));
+  ASSERT_TRUE(module.getAppInfo(items, 0, &id, &des, &name, &view, &type));
   EXPECT_EQ(id, 0);
   EXPECT_EQ(des, "Shares things");
   EXPECT_EQ(name, "");
@@ -93,7 +93,7 @@ TEST_F(Dispatch, HostAppsGoToTheCallback) {
                            {"AppName", Str("Notes")},
                            {"AppView", Str("main")},
                            {"Data", Obj({{"k", Int(1)}})}});
-  EXPECT_TRUE(module.AppRequest(request, 7, &RecordCallback));
+  EXPECT_TRUE(module.appRequest(request, 7, &RecordCallback));
   ASSERT_EQ(CallbackCalls().size(), 1u);
   EXPECT_EQ(CallbackCalls()[0].served, 1);
   EXPECT_EQ(CallbackCalls()[0].cookie, 7u);
@@ -110,7 +110,7 @@ TEST_F(Dispatch, RejectionsReachTheCallback) {
                             Obj({{"AppName", Str("../Notes")}, {"Data", Obj({{"k", Int(1)}})}}),
                             Str("not a request")}) {
     CallbackCalls().clear();
-    EXPECT_FALSE(module.AppRequest(request, 3, &RecordCallback));
+    EXPECT_FALSE(module.appRequest(request, 3, &RecordCallback));
     ASSERT_EQ(CallbackCalls().size(), 1u);
     EXPECT_EQ(CallbackCalls()[0].served, 0);
     EXPECT_EQ(CallbackCalls()[0].cookie, 3u);
@@ -123,7 +123,7 @@ TEST_F(Dispatch, RejectionsReachTheCallback) {
 // A handler that searches and registers while it runs.
 bool ReentrantHandler(uint32_t cookie, DataValue data) {
   DataValue found;
-  bool ok = g_module->AppSearchByAction("Sharer", data, &found);
+  bool ok = g_module->appSearchByAction("Sharer", data, &found);
   g_module->Register("Tools", "Late", {"Late"});
   HandlerCalls().push_back({cookie, ok ? found : DataValue()});
   return true;
@@ -132,9 +132,9 @@ bool ReentrantHandler(uint32_t cookie, DataValue data) {
 TEST_F(Dispatch, HandlerMayCallTheExports) {
   module.Register("Tools", "Sharer", {"Share"}, &ReentrantHandler);
   DataValue items = Find("Sharer", Obj({{"Share", Int(1)}}));
-  ASSERT_TRUE(module.AppRequest(*items.element(0), 5, &RecordCallback));
+  ASSERT_TRUE(module.appRequest(*items.element(0), 5, &RecordCallback));
   ASSERT_EQ(HandlerCalls().size(), 1u);
-  EXPECT_EQ(module.GetAppListCount(HandlerCalls()[0].data), 1);
+  EXPECT_EQ(module.getAppListCount(HandlerCalls()[0].data), 1);
   EXPECT_EQ(module.MetaNames("Tools", "Late"), std::vector<std::string>{"Late"});
 }
 
@@ -144,12 +144,12 @@ void ReentrantCallback(int32_t served, uint32_t cookie, int32_t appId, const cha
   RecordCallback(served, cookie, appId, path, view, appType, data);
   if (cookie == 0) return;
   DataValue again = Obj({{"AppName", Str("Inner")}, {"Data", data}});
-  g_module->AppRequest(again, cookie - 1, &ReentrantCallback);
+  g_module->appRequest(again, cookie - 1, &ReentrantCallback);
 }
 
 TEST_F(Dispatch, CallbackMayCallTheExports) {
   DataValue request = Obj({{"AppName", Str("Outer")}, {"Data", Obj({{"k", Int(1)}})}});
-  EXPECT_TRUE(module.AppRequest(request, 2, &ReentrantCallback));
+  EXPECT_TRUE(module.appRequest(request, 2, &ReentrantCallback));
   ASSERT_EQ(CallbackCalls().size(), 3u);
   EXPECT_EQ(CallbackCalls()[0].path, "platformmisc:NimboApp/Outer.app");
   EXPECT_EQ(CallbackCalls()[1].path, "platformmisc:NimboApp/Inner.app");

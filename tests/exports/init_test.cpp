@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "exports/loaded_module.h"
+#include "support/loaded_module.h"
 #include "support/values.h"
 
 namespace tessel::testing {
@@ -46,9 +46,9 @@ const char* kOneApp =
 TEST_F(Init, LoadsTheFileOnce) {
   WriteConfig(kOneApp);
   LoadedModule module;
-  EXPECT_TRUE(module.TesselInit());
+  EXPECT_TRUE(module.tesselInit());
   EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
-  EXPECT_TRUE(module.TesselInit());
+  EXPECT_TRUE(module.tesselInit());
   EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
 }
 
@@ -56,12 +56,12 @@ TEST_F(Init, ConfiguredAppsSitBesideCodeRegistrations) {
   WriteConfig(kOneApp);
   LoadedModule module;
   module.Register("Share", "Notes", {"Early"});
-  module.TesselInit();
+  module.tesselInit();
   module.Register("Share", "Notes", {"Late"});
   EXPECT_EQ(module.MetaNames("Share", "Notes"),
             (std::vector<std::string>{"Early", "Text", "Late"}));
   DataValue result;
-  ASSERT_TRUE(module.AppSearchByAction("Notes", Obj({{"Text", Str("t")}}), &result));
+  ASSERT_TRUE(module.appSearchByAction("Notes", Obj({{"Text", Str("t")}}), &result));
   // The configured app: its number and name, no handler.
   EXPECT_EQ(result.element(0)->find("AppID")->asInt(), 5);
   EXPECT_EQ(result.element(0)->find("AppHanler")->asInt(), 0);
@@ -69,9 +69,9 @@ TEST_F(Init, ConfiguredAppsSitBesideCodeRegistrations) {
 
 TEST_F(Init, AMissingFileIsNotTriedAgain) {
   LoadedModule module;
-  EXPECT_TRUE(module.TesselInit());
+  EXPECT_TRUE(module.tesselInit());
   WriteConfig(kOneApp);
-  EXPECT_TRUE(module.TesselInit());
+  EXPECT_TRUE(module.tesselInit());
   EXPECT_TRUE(module.MetaNames("Share", "Notes").empty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(Init, BrokenFilesRegisterNothingAndStillAnswerTrue) {
                                  std::string("\xFF\xFE<"), std::string(kOneApp).substr(0, 40)}) {
     WriteConfig(xml);
     WithFreshModule([](LoadedModule& module) {
-      EXPECT_TRUE(module.TesselInit());
+      EXPECT_TRUE(module.tesselInit());
       EXPECT_TRUE(module.MetaNames("Share", "").empty());
       EXPECT_EQ(module.MetaNames("Global", ""), std::vector<std::string>{"OpenUrl"});
     });
@@ -102,7 +102,7 @@ TEST_F(Init, ThreadsRacingToInitLoadOnce) {
           ++ready;
           while (ready.load() < 8) {
           }
-          module.TesselInit();
+          module.tesselInit();
           // Whoever returns finds the whole file loaded.
           EXPECT_EQ(module.MetaNames("Share", "Notes").size(), 2000u);
         });

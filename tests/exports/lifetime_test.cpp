@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "exports/loaded_module.h"
+#include "support/loaded_module.h"
 #include "support/values.h"
 
 namespace tessel::testing {
@@ -15,21 +15,21 @@ using Lifetime = PlatformTest;
 TEST_F(Lifetime, AccessorsAloneCreateNoModuleState) {
   LoadedModule module;
   DataValue list = List({Obj({{"AppID", Int(1)}})});
-  EXPECT_EQ(module.GetAppListCount(list), 1);
-  EXPECT_EQ(module.GetAppListCount(Str("x")), -1);
+  EXPECT_EQ(module.getAppListCount(list), 1);
+  EXPECT_EQ(module.getAppListCount(Str("x")), -1);
   int32_t id = 0, type = 0;
   std::string des, name, view;
-  EXPECT_TRUE(module.GetAppInfo(list, 0, &id, &des, &name, &view, &type));
+  EXPECT_TRUE(module.getAppInfo(list, 0, &id, &des, &name, &view, &type));
   EXPECT_EQ(id, 1);
   EXPECT_EQ(nimbo::control::RenderConfigCount(), 0u);
   EXPECT_FALSE(nimbo::control::LastRenderConfig().has_value());
 
   // The first export that needs the state makes it, once.
   DataValue result;
-  EXPECT_TRUE(module.QueryAppMetaList("Global", "NimboBrowser", 1, &result));
+  EXPECT_TRUE(module.queryAppMetaList("Global", "NimboBrowser", 1, &result));
   EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
-  module.TesselInit();
-  module.AppSearch(Obj({{"x", Int(1)}}), &result);
+  module.tesselInit();
+  module.appSearch(Obj({{"x", Int(1)}}), &result);
   EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
 }
 
@@ -38,17 +38,17 @@ TEST_F(Lifetime, BuiltInAppComesFirstWhicheverExportComesFirst) {
   const std::pair<const char*, std::function<void(LoadedModule&)>> firsts[] = {
       {"xnAppRegister",
        [&](LoadedModule& m) { m.Register("Global", "NimboBrowser", {"Mine"}, handler); }},
-      {"xnTesselInit", [](LoadedModule& m) { m.TesselInit(); }},
+      {"xnTesselInit", [](LoadedModule& m) { m.tesselInit(); }},
       {"xnAppSearch",
        [](LoadedModule& m) {
          DataValue r;
-         m.AppSearch(Obj({{"OpenUrl", Str("u")}}), &r);
+         m.appSearch(Obj({{"OpenUrl", Str("u")}}), &r);
        }},
       {"xnAppSearchByAction",
-       [](LoadedModule& m) { m.AppSearchByAction(nullptr, Null(), nullptr); }},
+       [](LoadedModule& m) { m.appSearchByAction(nullptr, Null(), nullptr); }},
       {"xnQueryAppMetaList",
-       [](LoadedModule& m) { m.QueryAppMetaList(nullptr, nullptr, 0, nullptr); }},
-      {"xnAppRequest", [](LoadedModule& m) { m.AppRequest(Null(), 0, nullptr); }},
+       [](LoadedModule& m) { m.queryAppMetaList(nullptr, nullptr, 0, nullptr); }},
+      {"xnAppRequest", [](LoadedModule& m) { m.appRequest(Null(), 0, nullptr); }},
   };
   for (const auto& [name, first] : firsts) {
     nimbo::control::Reset();
@@ -68,7 +68,7 @@ TEST_F(Lifetime, UnloadingEndsTheStateAndReloadingStartsAfresh) {
   WithFreshModule([](LoadedModule& module) {
     module.Register("Share", "Notes", {"Text"});
     DataValue found;
-    EXPECT_TRUE(module.AppSearch(Obj({{"Text", Str("t")}}), &found));
+    EXPECT_TRUE(module.appSearch(Obj({{"Text", Str("t")}}), &found));
     EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
   });
   // Everything the state held from the platform was released at unload.
@@ -86,11 +86,11 @@ TEST_F(Lifetime, NullTextsReadAsEmpty) {
   module.Register("", "k", {"b"}, nullptr);
   DataValue with_null;
   DataValue with_empty;
-  EXPECT_TRUE(module.QueryAppMetaList(nullptr, nullptr, 1, &with_null));
-  EXPECT_TRUE(module.QueryAppMetaList("", "", 1, &with_empty));
+  EXPECT_TRUE(module.queryAppMetaList(nullptr, nullptr, 1, &with_null));
+  EXPECT_TRUE(module.queryAppMetaList("", "", 1, &with_empty));
   EXPECT_EQ(with_null, with_empty);
   EXPECT_EQ(with_null, List({Str("a"), Str("b")}));
-  EXPECT_FALSE(module.QueryAppMetaList("Global", "", 1, nullptr));
+  EXPECT_FALSE(module.queryAppMetaList("Global", "", 1, nullptr));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "exports/loaded_module.h"
+#include "support/loaded_module.h"
 
 namespace tessel::testing {
 namespace {
@@ -34,7 +34,7 @@ class RenderConfig : public PlatformTest {
 
   // Makes a fresh module state and returns the text the service received.
   std::string ConfigOfFreshModule() {
-    WithFreshModule([](LoadedModule& module) { module.TesselInit(); });
+    WithFreshModule([](LoadedModule& module) { module.tesselInit(); });
     EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
     // Every platform reference that the module obtained was released.
     EXPECT_EQ(nimbo::control::LiveObjectCount(), 0u);
@@ -42,7 +42,8 @@ class RenderConfig : public PlatformTest {
   }
 
   std::string Storage() const {
-    return (data_ / "NimboApp").string() + static_cast<char>(std::filesystem::path::preferred_separator);
+    return (data_ / "NimboApp").string() +
+           static_cast<char>(std::filesystem::path::preferred_separator);
   }
   std::string Expected(const std::string& proxy) const {
     return "proxy=\"" + proxy + "\" storage=\"" + Storage() + "\"";
@@ -141,13 +142,13 @@ TEST_F(RenderConfig, ExistingStorageFolderIsKept) {
 
 TEST_F(RenderConfig, MadeOnceForTheLifeOfTheState) {
   LoadedModule module;
-  module.TesselInit();
+  module.tesselInit();
   fs::remove_all(data_ / "NimboApp");
   nimbo::control::SetProxyTypeService(4);
   nimbo::control::SetProxySettingService(ProxySettingService{4, {{4, Settings("A", 80)}}});
   DataValue result;
-  module.AppSearch(DataValue(), &result);
-  module.QueryAppMetaList("Global", "", 1, &result);
+  module.appSearch(DataValue(), &result);
+  module.queryAppMetaList("Global", "", 1, &result);
   EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
   EXPECT_FALSE(fs::exists(data_ / "NimboApp"));
   EXPECT_EQ(nimbo::control::LastRenderConfig(), Expected(""));
@@ -156,7 +157,7 @@ TEST_F(RenderConfig, MadeOnceForTheLifeOfTheState) {
 TEST_F(RenderConfig, UnsetDataFolderGivesEmptyStorage) {
   nimbo::control::SetAliasFolder("GlobalSysMisc:", "");
   LoadedModule module;
-  module.TesselInit();
+  module.tesselInit();
   EXPECT_EQ(nimbo::control::LastRenderConfig(), "proxy=\"\" storage=\"\"");
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "lookup/reference_walk.h"
 #include "module/app_registry.h"
 #include "module/handler_table.h"
+#include "support/reference_walk.h"
 #include "support/values.h"
 
 namespace tessel {

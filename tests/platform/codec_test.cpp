@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "codec/utf.h"
@@ -19,6 +20,10 @@ struct DecodeCase {
   std::string utf8;
   std::u32string expected;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Utf8Decode : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -42,39 +47,55 @@ constexpr char32_t R = 0xFFFD;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Decode,
-    ::testing::Values(
-        DecodeCase{"ascii", "Az09", U"Az09"},
-        DecodeCase{"two_bytes", "\xC3\xA9", U"\u00E9"},
-        DecodeCase{"three_bytes", "\xE2\x82\xAC", U"\u20AC"},
-        DecodeCase{"four_bytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
-        DecodeCase{"highest", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
-        DecodeCase{"embedded_zero", std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
-        DecodeCase{"stray_continuation", "a\x80" "b", {U'a', R, U'b'}},
-        DecodeCase{"overlong_two", "\xC0\xAF", {R, R}},
-        DecodeCase{"overlong_three", "\xE0\x80\xAF", {R, R, R}},
-        DecodeCase{"surrogate", "\xED\xA0\x80", {R, R, R}},
-        DecodeCase{"above_max", "\xF4\x90\x80\x80", {R, R, R, R}},
-        DecodeCase{"bad_lead", "a\xF5" "b\xFF", {U'a', R, U'b', R}},
-        DecodeCase{"truncated_at_end", "\xE2\x82", {R}},
-        DecodeCase{"truncated_then_ascii", "\xF0\x9F\x98" "A", {R, U'A'}},
-        DecodeCase{"truncated_then_lead", "\xC3\xE2\x82\xAC", {R, U'\u20AC'}}),
+    ::testing::Values(DecodeCase{"ascii", "Az09", U"Az09"},
+                      DecodeCase{"two_bytes", "\xC3\xA9", U"\u00E9"},
+                      DecodeCase{"three_bytes", "\xE2\x82\xAC", U"\u20AC"},
+                      DecodeCase{"four_bytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
+                      DecodeCase{"highest", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+                      DecodeCase{"embedded_zero", std::string("a\0b", 3),
+                                 std::u32string(U"a\0b", 3)},
+                      DecodeCase{"stray_continuation",
+                                 "a\x80"
+                                 "b",
+                                 {U'a', R, U'b'}},
+                      DecodeCase{"overlong_two", "\xC0\xAF", {R, R}},
+                      DecodeCase{"overlong_three", "\xE0\x80\xAF", {R, R, R}},
+                      DecodeCase{"surrogate", "\xED\xA0\x80", {R, R, R}},
+                      DecodeCase{"above_max", "\xF4\x90\x80\x80", {R, R, R, R}},
+                      DecodeCase{"bad_lead",
+                                 "a\xF5"
+                                 "b\xFF",
+                                 {U'a', R, U'b', R}},
+                      DecodeCase{"truncated_at_end", "\xE2\x82", {R}},
+                      DecodeCase{"truncated_then_ascii",
+                                 "\xF0\x9F\x98"
+                                 "A",
+                                 {R, U'A'}},
+                      DecodeCase{"truncated_then_lead", "\xC3\xE2\x82\xAC", {R, U'\u20AC'}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(Utf8Encode, LoneSurrogatesAndOutOfRangeBecomeReplacement) {
   EXPECT_EQ(Utf16ToUtf8(u"\xD83D\xDE00"), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(Utf16ToUtf8(std::u16string{0xD800, u'a'}), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{0xD800, u'a'}),
+            "\xEF\xBF\xBD"
+            "a");
   EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', 0xDC00}), "a\xEF\xBF\xBD");
-  EXPECT_EQ(Utf32ToUtf8(std::u32string{0x110000, 0xDFFF, 0x7FF}), "\xEF\xBF\xBD\xEF\xBF\xBD\xDF\xBF");
+  EXPECT_EQ(Utf32ToUtf8(std::u32string{0x110000, 0xDFFF, 0x7FF}),
+            "\xEF\xBF\xBD\xEF\xBF\xBD\xDF\xBF");
 }
 
 TEST(Utf8Encode, RoundTripsEveryScalarValueBoundary) {
-  const std::u32string text = {0x0, 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x10FFFF};
+  const std::u32string text = {0x0,    0x7F,   0x80,   0x7FF,   0x800,
+                               0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x10FFFF};
   EXPECT_EQ(Utf8ToUtf32(Utf32ToUtf8(text)), text);
   EXPECT_EQ(Utf8ToUtf32(Utf16ToUtf8(Utf8ToUtf16(Utf32ToUtf8(text)))), text);
 }
 
 TEST(Utf8ToWS, ReadsToTheZeroByteWithMinusOne) {
-  const CZyStringW text = Util::Convert::Utf8ToWS("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", -1);
+  const CZyStringW text = Util::Convert::Utf8ToWS(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC",
+      -1);
   EXPECT_EQ(std::wstring(text.GetString()), L"Gr\u00FC\u00DFe \u20AC");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,9 +12,14 @@
 namespace {
 
 struct TemplateCase {
+  const char* name;
   const wchar_t* pattern;
   const wchar_t* expected;
 };
+
+void PrintTo(const TemplateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FmtTemplate : public ::testing::TestWithParam<TemplateCase> {};
 
@@ -28,17 +34,25 @@ TEST_P(FmtTemplate, FillsTheTemplate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FmtTemplate,
-    ::testing::Values(
-        TemplateCase{L"", L""}, TemplateCase{L"plain text", L"plain text"},
-        TemplateCase{L"{URL}", L"a%20b"}, TemplateCase{L"u={URL}&u2={URL}", L"u=a%20b&u2=a%20b"},
-        TemplateCase{L"[{uid}]", L"[]"}, TemplateCase{L"{url}", L""},  // names match case included
-        TemplateCase{L"https://nav.example/jump?url={URL}{&uid,ts,sig}",
-                     L"https://nav.example/jump?url=a%20b&ts=&sig=x1"},
-        TemplateCase{L"https://nav.example/jump{?uid,sig,URL}",
-                     L"https://nav.example/jump?sig=x1&URL=a%20b"},
-        TemplateCase{L"x{?uid}{&uid}", L"x"}, TemplateCase{L"{{URL}} {{ }}", L"{URL} { }"},
-        TemplateCase{L"open {URL", L"open {URL"}, TemplateCase{L"a}b", L"a}b"},
-        TemplateCase{L"{}", L""}));
+    ::testing::Values(TemplateCase{"empty", L"", L""},
+                      TemplateCase{"plain_text", L"plain text", L"plain text"},
+                      TemplateCase{"property", L"{URL}", L"a%20b"},
+                      TemplateCase{"property_twice", L"u={URL}&u2={URL}", L"u=a%20b&u2=a%20b"},
+                      TemplateCase{"unset_property", L"[{uid}]", L"[]"},
+                      TemplateCase{"names_match_case", L"{url}", L""},  // names match case included
+                      TemplateCase{"query_continuation",
+                                   L"https://nav.example/jump?url={URL}{&uid,ts,sig}",
+                                   L"https://nav.example/jump?url=a%20b&ts=&sig=x1"},
+                      TemplateCase{"query_start", L"https://nav.example/jump{?uid,sig,URL}",
+                                   L"https://nav.example/jump?sig=x1&URL=a%20b"},
+                      TemplateCase{"unset_only", L"x{?uid}{&uid}", L"x"},
+                      TemplateCase{"doubled_braces", L"{{URL}} {{ }}", L"{URL} { }"},
+                      TemplateCase{"unclosed_brace", L"open {URL", L"open {URL"},
+                      TemplateCase{"lone_closing_brace", L"a}b", L"a}b"},
+                      TemplateCase{"empty_braces", L"{}", L""}),
+    [](const ::testing::TestParamInfo<TemplateCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(FmtString, PropertiesAreSetReplacedAndRead) {
   CFmtString formatter;

@@ -68,4 +68,16 @@ TEST_F(XmlParseLog, KeepsTheMostRecentParsesOnly) {
   for (const XmlParse& parse : log) EXPECT_FALSE(parse.wellFormed);
 }
 
+TEST_F(XmlParseLog, ARingThatWrapsKeepsTheOrderOfTheParses) {
+  HVRKXMLPARSER parser = vrkCreateXMLParser();
+  for (std::size_t i = 0; i < nimbo::control::kActivityLogSize + 10; ++i) Parse(parser, "<");
+  Parse(parser, "<last/>");
+  vrkDeleteXMLParser(parser);
+  const std::vector<XmlParse> log = XmlParses();
+  ASSERT_EQ(log.size(), nimbo::control::kActivityLogSize);
+  EXPECT_FALSE(log.front().wellFormed);
+  EXPECT_TRUE(log.back().wellFormed);
+  EXPECT_EQ(log.back().length, 7u);
+}
+
 }  // namespace

@@ -8,22 +8,13 @@
 #include <vector>
 
 #include "nimbo_control/control.h"
+#include "support/loaded_module.h"
 #include "support/values.h"
-#include "windows/module_dll.h"
 
 namespace tessel::windows_test {
 namespace {
 
 using namespace tessel::testing;
-
-// The MetaList names filed under a group and app key.
-std::vector<std::string> MetaNames(ModuleDll& module, const char* group, const char* app_key) {
-  DataValue list;
-  module.QueryAppMetaList(group, app_key, kMetaListNames, &list);
-  std::vector<std::string> names;
-  for (const DataValue& name : list) names.push_back(name.asString());
-  return names;
-}
 
 AppRegisterInfo Block(const char* group, const char* app_key, const char* action) {
   AppRegisterInfo info{};
@@ -34,55 +25,51 @@ AppRegisterInfo Block(const char* group, const char* app_key, const char* action
   return info;
 }
 
-class DllLifetime : public ::testing::Test {
- protected:
-  void SetUp() override { nimbo::control::Reset(); }
-  void TearDown() override { nimbo::control::Reset(); }
-};
+class DllLifetime : public PlatformTest {};
 
 TEST_F(DllLifetime, FreeLibraryUnmapsTheModuleAndTheNextLoadStartsAfresh) {
-  ASSERT_FALSE(ModuleIsMapped());
+  ASSERT_FALSE(ModuleIsLoaded());
   {
-    ModuleDll module;
-    EXPECT_TRUE(ModuleIsMapped());
+    LoadedModule module;
+    EXPECT_TRUE(ModuleIsLoaded());
     const AppRegisterInfo info = Block("Share", "Notes", "Text");
-    EXPECT_TRUE(module.AppRegister(&info));
-    EXPECT_EQ(MetaNames(module, "Share", "Notes"), std::vector<std::string>{"Text"});
-    EXPECT_TRUE(module.TesselInit());
+    EXPECT_TRUE(module.appRegister(&info));
+    EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
+    EXPECT_TRUE(module.tesselInit());
     EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
   }
-  EXPECT_FALSE(ModuleIsMapped());
+  EXPECT_FALSE(ModuleIsLoaded());
   // The state released every platform object it held.
   EXPECT_EQ(nimbo::control::LiveObjectCount(), 0u);
 
   {
-    ModuleDll module;
-    EXPECT_TRUE(MetaNames(module, "Share", "Notes").empty());
-    EXPECT_EQ(MetaNames(module, "Global", "NimboBrowser"), std::vector<std::string>{"OpenUrl"});
+    LoadedModule module;
+    EXPECT_TRUE(module.MetaNames("Share", "Notes").empty());
+    EXPECT_EQ(module.MetaNames("Global", "NimboBrowser"), std::vector<std::string>{"OpenUrl"});
     // A new state hands the render service its configuration again.
     EXPECT_EQ(nimbo::control::RenderConfigCount(), 2u);
   }
-  EXPECT_FALSE(ModuleIsMapped());
+  EXPECT_FALSE(ModuleIsLoaded());
 }
 
 TEST_F(DllLifetime, LoadingTwiceSharesOneModuleUntilTheLastFree) {
-  std::optional<ModuleDll> first(std::in_place);
+  std::optional<LoadedModule> first(std::in_place);
   const AppRegisterInfo info = Block("Tools", "Twice", "Go");
-  first->AppRegister(&info);
+  first->appRegister(&info);
   {
-    ModuleDll second;  // the same mapping: the same state
-    EXPECT_EQ(MetaNames(second, "Tools", "Twice"), std::vector<std::string>{"Go"});
+    LoadedModule second;  // the same mapping: the same state
+    EXPECT_EQ(second.MetaNames("Tools", "Twice"), std::vector<std::string>{"Go"});
   }
-  EXPECT_TRUE(ModuleIsMapped());
-  EXPECT_EQ(MetaNames(*first, "Tools", "Twice"), std::vector<std::string>{"Go"});
+  EXPECT_TRUE(ModuleIsLoaded());
+  EXPECT_EQ(first->MetaNames("Tools", "Twice"), std::vector<std::string>{"Go"});
   first.reset();
-  EXPECT_FALSE(ModuleIsMapped());
+  EXPECT_FALSE(ModuleIsLoaded());
 }
 
 TEST_F(DllLifetime, AccessorsAloneCreateNoModuleState) {
-  ModuleDll module;
-  EXPECT_EQ(module.GetAppListCount(List({Obj({{"AppID", Int(3)}})})), 1);
-  EXPECT_EQ(module.GetAppListCount(Null()), -1);
+  LoadedModule module;
+  EXPECT_EQ(module.getAppListCount(List({Obj({{"AppID", Int(3)}})})), 1);
+  EXPECT_EQ(module.getAppListCount(Null()), -1);
   EXPECT_EQ(nimbo::control::RenderConfigCount(), 0u);
 }
 

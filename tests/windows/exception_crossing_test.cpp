@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
+#include "support/loaded_module.h"
 #include "support/values.h"
-#include "windows/module_dll.h"
 
 namespace tessel::windows_test {
 namespace {
@@ -20,25 +20,25 @@ bool TESSEL_CALL ThrowingHandler(uint32_t, DataValue) {
 }
 
 TEST(DllExceptions, AHandlersExceptionReachesTheHostAndTheModuleGoesOn) {
-  ModuleDll module;
+  LoadedModule module;
   AppRegisterInfo info{};
   std::string("Tools").copy(info.group, sizeof info.group - 1);
   std::string("Thrower").copy(info.appKey, sizeof info.appKey - 1);
   std::string("Go").copy(info.actions[0], sizeof info.actions[0] - 1);
   info.actionCount = 1;
   info.handler = &ThrowingHandler;
-  ASSERT_TRUE(module.AppRegister(&info));
+  ASSERT_TRUE(module.appRegister(&info));
 
   DataValue found;
-  ASSERT_TRUE(module.AppSearchByAction("Thrower", Obj({{"Go", Int(1)}}), &found));
-  ASSERT_EQ(module.GetAppListCount(found), 1);
+  ASSERT_TRUE(module.appSearchByAction("Thrower", Obj({{"Go", Int(1)}}), &found));
+  ASSERT_EQ(module.getAppListCount(found), 1);
   auto ignore = [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {};
-  EXPECT_THROW(module.AppRequest(found.at(0), 5, ignore), std::runtime_error);
+  EXPECT_THROW(module.appRequest(found.at(0), 5, ignore), std::runtime_error);
 
   // Dispatch holds no lock, so nothing stays taken: the module goes on.
   DataValue again;
-  EXPECT_TRUE(module.AppSearchByAction("Thrower", Obj({{"Go", Int(2)}}), &again));
-  EXPECT_EQ(module.GetAppListCount(again), 1);
+  EXPECT_TRUE(module.appSearchByAction("Thrower", Obj({{"Go", Int(2)}}), &again));
+  EXPECT_EQ(module.getAppListCount(again), 1);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/loaded_module.h"
 #include "support/values.h"
-#include "windows/module_dll.h"
 
 namespace tessel::windows_test {
 namespace {
@@ -74,11 +74,11 @@ TEST(Win32Block, ARawBlockRegistersAndItsHandlerIsItsAddress) {
   block.Text(260 + 63 * 16, 16, "last slot");
   block.U32(1284, 64);
 
-  ModuleDll module;
-  ASSERT_TRUE(module.AppRegister(block.get()));
+  LoadedModule module;
+  ASSERT_TRUE(module.appRegister(block.get()));
 
   DataValue names;
-  ASSERT_TRUE(module.QueryAppMetaList("Raw", "Layout", kMetaListNames, &names));
+  ASSERT_TRUE(module.queryAppMetaList("Raw", "Layout", kMetaListNames, &names));
   ASSERT_EQ(names.size(), 64u);
   EXPECT_EQ(names.at(0).asString(), "Share");
   EXPECT_EQ(names.at(1).asString(), "fifteen chars..");
@@ -86,8 +86,8 @@ TEST(Win32Block, ARawBlockRegistersAndItsHandlerIsItsAddress) {
   EXPECT_EQ(names.at(63).asString(), "last slot");
 
   DataValue found;
-  ASSERT_TRUE(module.AppSearchByAction("Layout", Obj({{"Share", Str("note")}}), &found));
-  ASSERT_EQ(module.GetAppListCount(found), 1);
+  ASSERT_TRUE(module.appSearchByAction("Layout", Obj({{"Share", Str("note")}}), &found));
+  ASSERT_EQ(module.getAppListCount(found), 1);
   DataValue item = found.at(0);
   EXPECT_EQ(item.member("AppDes").asString(), "laid out byte by byte");
   EXPECT_EQ(item.member("AppType").asInt(), 3);
@@ -95,7 +95,7 @@ TEST(Win32Block, ARawBlockRegistersAndItsHandlerIsItsAddress) {
   EXPECT_EQ(static_cast<uint32_t>(item.member("AppHanler").asInt()), AddressOf(&Handler));
 
   g_calls = 0;
-  EXPECT_TRUE(module.AppRequest(
+  EXPECT_TRUE(module.appRequest(
       item, 77, [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {
         ADD_FAILURE() << "callback";
       }));
@@ -106,23 +106,23 @@ TEST(Win32Block, ARawBlockRegistersAndItsHandlerIsItsAddress) {
 }
 
 TEST(Win32Block, ARequestNamingAnotherAddressCallsNothing) {
-  ModuleDll module;
+  LoadedModule module;
   RawBlock block;
   block.Text(0, 64, "Raw");
   block.Text(64, 64, "Guarded");
   block.U32(256, AddressOf(&Handler));
   block.Text(260, 16, "Go");
   block.U32(1284, 1);
-  ASSERT_TRUE(module.AppRegister(block.get()));
+  ASSERT_TRUE(module.appRegister(block.get()));
 
   DataValue found;
-  ASSERT_TRUE(module.AppSearchByAction("Guarded", Obj({{"Go", Int(1)}}), &found));
-  ASSERT_EQ(module.GetAppListCount(found), 1);
+  ASSERT_TRUE(module.appSearchByAction("Guarded", Obj({{"Go", Int(1)}}), &found));
+  ASSERT_EQ(module.getAppListCount(found), 1);
   DataValue forged = found.at(0);
   // One past the handler's address: an address that was never registered.
   forged.member("AppHanler") = static_cast<int32_t>(AddressOf(&Handler) + 1);
   g_calls = 0;
-  module.AppRequest(
+  module.appRequest(
       forged, 1, [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {});
   EXPECT_EQ(g_calls, 0);
 }

@@ -114,7 +114,7 @@ class Checker {
           Diagnostic{Severity::error, at.line, at.column, std::move(xml.error->message)});
       return std::move(result_);
     }
-    const ConfigXmlElement& top = xml.topElements.front();
+    ConfigXmlElement& top = xml.topElements.front();
     for (std::size_t i = 1; i < xml.topElements.size(); ++i) {
       Warn(xml.topElements[i], "a second top element <" + xml.topElements[i].name +
                                    "> is ignored: only the first one is read");
@@ -122,7 +122,8 @@ class Checker {
     if (top.children.empty()) {
       Warn(top, "the top element holds no group: the file registers nothing");
     }
-    for (const ConfigXmlElement& group : top.children) CheckGroup(group);
+    for (ConfigXmlElement& group : top.children) CheckGroup(group);
+    CheckDuplicateIds();
     CheckReachability();
     ResolvePositions();
     return std::move(result_);
@@ -171,7 +172,8 @@ class Checker {
                       ": it belongs inside an item (top element > group > app key > item)");
   }
 
-  void CheckGroup(const ConfigXmlElement& group) {
+  // The walk moves the names it keeps out of the tree it reads.
+  void CheckGroup(ConfigXmlElement& group) {
     CheckMisplacedPart(group, "a group");
     if (group.children.empty()) {
       Warn(group, "group " + Quoted(group.name) + " holds no app key: it registers nothing");
@@ -182,13 +184,15 @@ class Checker {
                       "query read the text before the first dot as the group, so they cannot "
                       "name it");
     }
-    for (const ConfigXmlElement& appKey : group.children) {
+    for (ConfigXmlElement& appKey : group.children) {
       CheckMisplacedPart(appKey, "an app key");
       if (appKey.children.empty()) {
         Warn(appKey, "app key " + Quoted(appKey.name) + " of group " + Quoted(group.name) +
                          " holds no item: it registers nothing");
       }
-      for (const ConfigXmlElement& item : appKey.children) CheckItem(group.name, appKey.name, item);
+      if (appKey.children.empty()) continue;
+      std::vector<CheckedItem>& items = result_.groups[group.name][appKey.name];
+      for (ConfigXmlElement& item : appKey.children) CheckItem(item, items);
     }
   }
 
@@ -252,9 +256,9 @@ class Checker {
     }
   }
 
-  void AppendNames(const ConfigXmlElement& list, std::vector<std::string>& names,
+  void AppendNames(ConfigXmlElement& list, std::vector<std::string>& names,
                    std::unordered_set<std::string>& seen) {
-    for (const ConfigXmlElement& meta : list.children) {
+    for (ConfigXmlElement& meta : list.children) {
       bool repeated = false;
       if (names.size() < kScannedNames) {
         repeated = std::find(names.begin(), names.end(), meta.name) != names.end();
@@ -265,7 +269,7 @@ class Checker {
       if (repeated) {
         Warn(meta, Quoted(meta.name) + " is listed twice in the " + list.name + " of this item");
       }
-      names.push_back(meta.name);
+      names.push_back(std::move(meta.name));
     }
   }
 
@@ -280,8 +284,7 @@ class Checker {
     }
   }
 
-  void CheckItem(const std::string& group, const std::string& appKey,
-                 const ConfigXmlElement& item) {
+  void CheckItem(ConfigXmlElement& item, std::vector<CheckedItem>& items) {
     CheckItemElementName(item);
     CheckedItem entry;
     entry.offset = item.offset;
@@ -289,7 +292,7 @@ class Checker {
     std::size_t apps = 0;
     const ConfigXmlElement* lastApp = nullptr;
     std::unordered_set<std::string> metaSeen, exMetaSeen;
-    for (const ConfigXmlElement& child : item.children) {
+    for (ConfigXmlElement& child : item.children) {
       if (child.name == "App") {
         if (++apps > 1) {
           Warn(child, "another \"App\" in the same item: the last one sets all five fields");
@@ -322,7 +325,6 @@ class Checker {
       Warn(item, std::string("no search can find this item: its MetaList is empty") +
                      (entry.exMetaList.empty() ? "" : " (ExMetaList takes no part in searches)"));
     }
-    std::vector<CheckedItem>& items = result_.groups[group][appKey];
     items.push_back(std::move(entry));
     ++result_.itemCount;
   }
@@ -345,10 +347,21 @@ class Checker {
              "configuration file cannot give: requests for this app do nothing");
     }
     if (app.attribute("id") != nullptr) {
-      auto [earlier, fresh] = idLines_.emplace(entry.id, entry.line);
-      if (!fresh) {
-        Warn(item, "id " + std::to_string(entry.id) + " is also the id of the item at line " +
-                       std::to_string(earlier->second));
+      givenIds_.push_back(GivenId{entry.id, item.offset, entry.line});
+    }
+  }
+
+  // An id given to several items: each after the first is warned.
+  void CheckDuplicateIds() {
+    std::stable_sort(givenIds_.begin(), givenIds_.end(),
+                     [](const GivenId& a, const GivenId& b) { return a.id < b.id; });
+    for (std::size_t i = 1; i < givenIds_.size(); ++i) {
+      std::size_t first = i - 1;
+      while (i < givenIds_.size() && givenIds_[i].id == givenIds_[first].id) {
+        Report(givenIds_[i].offset, Severity::warning,
+               "id " + std::to_string(givenIds_[i].id) + " is also the id of the item at line " +
+                   std::to_string(givenIds_[first].line));
+        ++i;
       }
     }
   }
@@ -371,6 +384,7 @@ class Checker {
     if (builtIn) lists.push_back(&kBuiltInList);
     for (const CheckedItem& item : items) lists.push_back(&item.metaList);
     std::vector<Reach> reach = FindUnreachableEntries(lists);
+    if (std::find(reach.begin(), reach.end(), Reach::unreachable) == reach.end()) return;
     const std::size_t first = builtIn ? 1 : 0;
     FirstListers listers;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -433,7 +447,13 @@ class Checker {
   std::vector<PendingDiagnostic> pending_;
   const ConfigXmlElement* attributesOf_ = nullptr;
   std::vector<std::size_t> attributeOffsets_;
-  std::unordered_map<int32_t, std::size_t> idLines_;
+  // Items whose last "App" gives an "id", in document order.
+  struct GivenId {
+    int32_t id;
+    std::size_t offset;
+    std::size_t line;
+  };
+  std::vector<GivenId> givenIds_;
 };
 
 }  // namespace

@@ -35,6 +35,8 @@ void* LoadSharedLibrary(const std::filesystem::path& file, std::string& reason);
 // The address of a library's export, or null.
 void* FindExport(void* library, const char* name);
 void FreeSharedLibrary(void* library);
+// Whether the library `file` is loaded in the process, without loading it.
+bool SharedLibraryIsLoaded(const std::filesystem::path& file);
 
 }  // namespace tessel::cli
 

@@ -50,4 +50,10 @@ void FreeSharedLibrary(void* library) {
   dlclose(library);
 }
 
+bool SharedLibraryIsLoaded(const std::filesystem::path& file) {
+  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (library != nullptr) dlclose(library);  // the count RTLD_NOLOAD took
+  return library != nullptr;
+}
+
 }  // namespace tessel::cli

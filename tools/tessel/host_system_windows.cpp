@@ -114,4 +114,8 @@ void FreeSharedLibrary(void* library) {
   FreeLibrary(static_cast<HMODULE>(library));
 }
 
+bool SharedLibraryIsLoaded(const std::filesystem::path& file) {
+  return GetModuleHandleW(file.c_str()) != nullptr;
+}
+
 }  // namespace tessel::cli

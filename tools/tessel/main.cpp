@@ -499,6 +499,11 @@ int Run(int argc, const char* const* argv) {
     return RunExplain(options, style);
   }
   if (check->parsed()) {
+    std::vector<std::pair<std::string, std::string>> files;  // named by their place
+    for (std::size_t i = 0; i < options.check.files.size(); ++i) {
+      files.emplace_back("FILE " + std::to_string(i + 1), options.check.files[i]);
+    }
+    RequireOneStandardInput(files);
     return RunCheckCommand(options.check, PlatformDir(options), ReadInputBytes, style, std::cout,
                            std::cerr);
   }

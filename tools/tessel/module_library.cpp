@@ -18,7 +18,7 @@ void Resolve(void* handle, const std::filesystem::path& path, const char* name, 
 
 }  // namespace
 
-ModuleLibrary::ModuleLibrary(const std::filesystem::path& path) {
+ModuleLibrary::ModuleLibrary(const std::filesystem::path& path, Unload unload) : unload_(unload) {
   std::string reason;
   handle_ = LoadSharedLibrary(path, reason);
   if (handle_ == nullptr) throw ModuleLoadError("cannot load the module: " + reason);
@@ -37,12 +37,18 @@ ModuleLibrary::ModuleLibrary(const std::filesystem::path& path) {
   }
 }
 
-// The library stays loaded until the process ends; the module's own exit
-// work tears its state down then. tessel runs one command and exits, so
-// unloading earlier gains nothing, and it is not safe everywhere: a library
-// that schedules its tear-down with atexit can be called after dlclose when
-// a runtime (ThreadSanitizer's, for one) files that work without the
-// library's handle.
-ModuleLibrary::~ModuleLibrary() = default;
+// By default the library stays loaded until the process ends; the module's
+// own exit work tears its state down then. tessel runs one command and
+// exits, so unloading earlier gains nothing, and it is not safe everywhere:
+// a library that schedules its tear-down with atexit can be called after
+// dlclose when a runtime (ThreadSanitizer's, for one) files that work without
+// the library's handle. Tests that need a fresh module state unload it.
+ModuleLibrary::~ModuleLibrary() {
+  if (unload_ == Unload::onDestruction) FreeSharedLibrary(handle_);
+}
+
+bool ModuleLibrary::IsLoaded(const std::filesystem::path& path) {
+  return SharedLibraryIsLoaded(path);
+}
 
 }  // namespace tessel::cli

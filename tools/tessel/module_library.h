@@ -1,5 +1,6 @@
 // The module, loaded the way the client loads it: by file, then each of the
-// eight exports by its undecorated name, and nothing else.
+// eight exports by its undecorated name, and nothing else. The program and
+// the tests that play the client both load it this way.
 
 #ifndef TESSEL_TOOLS_TESSEL_MODULE_LIBRARY_H_
 #define TESSEL_TOOLS_TESSEL_MODULE_LIBRARY_H_
@@ -27,19 +28,26 @@ class ModuleLoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One load of the library, kept for the rest of the process.
+// One load of the library, kept for the rest of the process unless it is
+// asked to unload on destruction.
 class ModuleLibrary {
  public:
+  enum class Unload { atExit, onDestruction };
+
   // Throws ModuleLoadError when the file cannot be loaded or lacks an export.
-  explicit ModuleLibrary(const std::filesystem::path& path);
+  explicit ModuleLibrary(const std::filesystem::path& path, Unload unload = Unload::atExit);
   ~ModuleLibrary();
   ModuleLibrary(const ModuleLibrary&) = delete;
   ModuleLibrary& operator=(const ModuleLibrary&) = delete;
 
   const ModuleExports& exports() const { return exports_; }
 
+  // Whether the library at `path` is loaded in this process, by anyone.
+  static bool IsLoaded(const std::filesystem::path& path);
+
  private:
   void* handle_ = nullptr;
+  Unload unload_;
   ModuleExports exports_;
 };
 

@@ -1,5 +1,6 @@
 #include "unreachable_items.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -163,25 +164,40 @@ std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::str
 
 std::vector<Reach> FindUnreachableEntries(
     const std::vector<const std::vector<std::string>*>& metaLists, std::size_t budgetPerEntry) {
-  // Names as small numbers, each entry's list without repeats.
-  std::unordered_map<std::string_view, NameId> ids;
+  // Names as small numbers, each entry's list without repeats. Most app
+  // keys list a handful of names: a scan finds them faster than a hash.
+  std::size_t total = 0;
+  for (const auto* names : metaLists) total += names->size();
+  constexpr std::size_t kScanned = 32;
+  std::vector<std::string_view> scanned;
+  std::unordered_map<std::string_view, NameId> hashed;
+  auto idOf = [&](std::string_view name) {
+    if (total <= kScanned) {
+      auto it = std::find(scanned.begin(), scanned.end(), name);
+      if (it != scanned.end()) return static_cast<NameId>(it - scanned.begin());
+      scanned.push_back(name);
+      return static_cast<NameId>(scanned.size() - 1);
+    }
+    return hashed.emplace(name, static_cast<NameId>(hashed.size())).first->second;
+  };
   std::vector<std::vector<NameId>> lists(metaLists.size());
   std::vector<std::size_t> lastEntry;  // the last entry that listed each name
   for (std::size_t i = 0; i < metaLists.size(); ++i) {
     for (const std::string& name : *metaLists[i]) {
-      auto [it, fresh] = ids.emplace(name, static_cast<NameId>(ids.size()));
-      if (fresh) lastEntry.push_back(kNever);
-      if (lastEntry[it->second] == i) continue;
-      lastEntry[it->second] = i;
-      lists[i].push_back(it->second);
+      const NameId id = idOf(name);
+      if (id == lastEntry.size()) lastEntry.push_back(kNever);
+      if (lastEntry[id] == i) continue;
+      lastEntry[id] = i;
+      lists[i].push_back(id);
     }
   }
+  const std::size_t nameCount = lastEntry.size();
 
   std::vector<Reach> reach(lists.size(), Reach::undecided);
-  std::vector<char> listedBefore(ids.size(), 0);
+  std::vector<char> listedBefore(nameCount, 0);
   // A name is dead once an earlier entry holds it with at most one other
   // name still alive: whatever a search does, that entry spends it.
-  std::vector<char> dead(ids.size(), 0);
+  std::vector<char> dead(nameCount, 0);
   std::size_t budget = budgetPerEntry * lists.size();
   std::optional<ExactSearch> exact;
   for (std::size_t j = 0; j < lists.size(); ++j) {
@@ -201,7 +217,7 @@ std::vector<Reach> FindUnreachableEntries(
     } else if (allDead) {
       reach[j] = Reach::unreachable;  // also when the list is empty
     } else if (j < kMaxExactPosition && budget > 0) {
-      if (!exact) exact.emplace(lists, ids.size(), budget);
+      if (!exact) exact.emplace(lists, nameCount, budget);
       std::optional<bool> reached = exact->CanReach(j);
       if (reached) reach[j] = *reached ? Reach::returnable : Reach::unreachable;
     }

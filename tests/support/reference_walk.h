@@ -2,8 +2,8 @@
 // registry's index and with the plainest entry matching: the reference that
 // the searches must match item for item. Used by tests and benchmarks only.
 
-#ifndef TESSEL_LOOKUP_REFERENCE_WALK_H_
-#define TESSEL_LOOKUP_REFERENCE_WALK_H_
+#ifndef TESSEL_TESTS_SUPPORT_REFERENCE_WALK_H_
+#define TESSEL_TESTS_SUPPORT_REFERENCE_WALK_H_
 
 #include <string_view>
 
@@ -23,4 +23,4 @@ bool WalkSearchByAction(const AppRegistry::Groups& groups, const HandlerTable& h
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_REFERENCE_WALK_H_
+#endif  // TESSEL_TESTS_SUPPORT_REFERENCE_WALK_H_

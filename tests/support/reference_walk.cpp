@@ -1,4 +1,4 @@
-#include "lookup/reference_walk.h"
+#include "support/reference_walk.h"
 
 #include <algorithm>
 #include <cstdint>
