@@ -79,6 +79,7 @@ namespace internal {
 struct ArrayNode;
 struct MemberSlot;
 class ByteString;
+class SortedTable;
 
 // Integer types that convert to a value: every standard and extended integer
 // type but bool and the character types.
@@ -366,6 +367,7 @@ class DataValue {
  private:
   friend struct internal::ArrayNode;
   friend class internal::ByteString;
+  friend class internal::SortedTable;
   friend class DataValueTreeOps;
 
   // The sixteen bytes: see internal::kTagByte.

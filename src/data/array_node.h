@@ -51,6 +51,10 @@ struct alignas(8) ArrayNode {
   DataMember& insertMember(uint32_t at, uint64_t prefix, std::string_view key);
   // Room for `more` members past the present ones, in one block.
   void reserveMembers(uint32_t more);
+  // Makes a null member under `key` behind the last one, in room made
+  // before. REQUIRES: room in the newest block and in the index, and `key`
+  // sorts after every present key.
+  DataMember& appendInRoom(uint64_t prefix, std::string_view key);
 
   // Sequence part: `count` live elements in storage for `capacity`.
   DataValue* items = nullptr;

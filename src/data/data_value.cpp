@@ -8,6 +8,7 @@
 #include "array_node.h"
 #include "byte_string.h"
 #include "number_text.h"
+#include "sorted_table.h"
 #include "tree_ops.h"
 
 namespace tessel {
@@ -26,9 +27,13 @@ namespace internal {
 
 void ByteString::Store(unsigned char* bytes, std::string_view text) {
   if (text.size() <= kMaxInlineBytes) {
-    std::memset(bytes, 0, kTagByte);
-    if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
-    bytes[kInlineLengthByte] = static_cast<unsigned char>(text.size());
+    // Two whole words, zeros after the text, then length and tag.
+    std::size_t n = text.size();
+    uint64_t head = LoadPadded(text.data(), n < 8 ? n : 8);
+    uint64_t rest = n > 8 ? LoadPadded(text.data() + 8, n - 8) : 0;
+    std::memcpy(bytes, &head, sizeof head);
+    std::memcpy(bytes + 8, &rest, sizeof rest);
+    bytes[kInlineLengthByte] = static_cast<unsigned char>(n);
     bytes[kTagByte] = kTagInlineString;
     return;
   }
@@ -190,6 +195,23 @@ DataMember& ArrayNode::insertMember(uint32_t at, uint64_t prefix, std::string_vi
   slots[at] = MemberSlot{prefix, &made};
   ++memberCount;
   return made;
+}
+
+SortedTable::SortedTable(DataValue& table, uint32_t members) {
+  table.becomeArray(members);
+  node_ = table.arrayNode();
+}
+
+DataValue& SortedTable::add(const Key& key) {
+  return node_->appendInRoom(key.prefix, key.key).second;
+}
+
+DataMember& ArrayNode::appendInRoom(uint64_t prefix, std::string_view key) {
+  MemberChunk& chunk = *chunks;
+  DataMember* made = new (chunk.members() + chunk.used) DataMember(key);
+  ++chunk.used;
+  slots[memberCount++] = MemberSlot{prefix, made};
+  return *made;
 }
 
 }  // namespace internal

@@ -2,22 +2,46 @@
 
 #include <utility>
 
+#include "data/sorted_table.h"
+
 namespace tessel {
 
+namespace {
+
+using internal::SortedTable;
+
+// The seven keys in key order, made ready once.
+struct ItemKeys {
+  SortedTable::Key des{kKeyAppDes};
+  SortedTable::Key handler{kKeyAppHandler};
+  SortedTable::Key id{kKeyAppID};
+  SortedTable::Key name{kKeyAppName};
+  SortedTable::Key type{kKeyAppType};
+  SortedTable::Key view{kKeyAppView};
+  SortedTable::Key data{kKeyData};
+};
+
+const ItemKeys& Keys() {
+  static const ItemKeys keys;
+  return keys;
+}
+
+}  // namespace
+
 DataValue MakeResultItem(const AppEntry& entry, const DataValue& data, uint32_t handlerId) {
+  const ItemKeys& keys = Keys();
   DataValue item;
-  // One block for the node and its seven members; filled in key order, so
-  // that each member goes in behind the last.
-  item.reserveMembers(7);
-  item.member(kKeyAppDes) = entry.des;
+  // One block for the node and its seven members, filled in key order.
+  SortedTable table(item, 7);
+  table.add(keys.des) = entry.des;
   // The identifier travels as a 32-bit integer; readers take it back as
   // unsigned.
-  item.member(kKeyAppHandler) = static_cast<int32_t>(handlerId);
-  item.member(kKeyAppID) = entry.id;
-  item.member(kKeyAppName) = entry.name;
-  item.member(kKeyAppType) = entry.disptype;
-  item.member(kKeyAppView) = entry.view;
-  item.member(kKeyData) = data;
+  table.add(keys.handler) = static_cast<int32_t>(handlerId);
+  table.add(keys.id) = entry.id;
+  table.add(keys.name) = entry.name;
+  table.add(keys.type) = entry.disptype;
+  table.add(keys.view) = entry.view;
+  table.add(keys.data) = data;
   return item;
 }
 

@@ -1,0 +1,34 @@
+// Filling a table whose size is known and whose keys come in ascending
+// order, without searching: what the searches' result items are made of.
+
+#ifndef TESSEL_SRC_DATA_SORTED_TABLE_H_
+#define TESSEL_SRC_DATA_SORTED_TABLE_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "byte_string.h"
+#include "tessel/data_value.h"
+
+namespace tessel::internal {
+
+class SortedTable {
+ public:
+  // A key made ready once, for tables filled many times.
+  using Key = KeyProbe;
+
+  // Makes `table` an empty array with room for `members` members in one
+  // block. On a failure `table` is as it was.
+  SortedTable(DataValue& table, uint32_t members);
+
+  // The value of a new null member under `key`, behind the last one.
+  // REQUIRES: fewer than `members` added, and `key` sorts after each of them.
+  DataValue& add(const Key& key);
+
+ private:
+  ArrayNode* node_;
+};
+
+}  // namespace tessel::internal
+
+#endif  // TESSEL_SRC_DATA_SORTED_TABLE_H_
