@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "config_check.h"
+#include "lookup/meta_list_query.h"
+#include "lookup/search_by_action.h"
 #include "module/app_registry.h"
 #include "module/config_loader.h"
 #include "module/handler_table.h"
@@ -189,13 +191,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& name : first.entry.MetaList) query.member(name) = 1;
   if (query.isNull()) query.member("none") = 1;
   DataValue got, wanted;
-  bool found = registry.SearchByAction(query, &got, first.appKey);
+  bool found = tessel::SearchByAction(tessel::RegistryView(registry), query, &got, first.appKey);
   Require(found == reference.SearchByAction(first.appKey.c_str(), query, &wanted),
           "search by action result");
   Require(tessel::fuzzing::SameValue(got, wanted), "search by action items");
   got.reset();
   wanted.reset();
-  Require(registry.QueryMetaList(first.group, "", 3, &got), "meta query");
+  Require(tessel::QueryMetaList(tessel::RegistryView(registry), first.group, "", 3, &got),
+          "meta query");
   reference.QueryMetaList(first.group.c_str(), "", 3, &wanted);
   Require(tessel::fuzzing::SameValue(got, wanted), "meta names");
   return 0;

@@ -17,9 +17,11 @@
 
 #include "allocation_count.h"
 #include "bench_registry.h"
-#include "support/reference_walk.h"
+#include "lookup/context_search.h"
+#include "lookup/search_by_action.h"
 #include "module/app_registry.h"
 #include "module/handler_table.h"
+#include "support/reference_walk.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ void ByAction(benchmark::State& state) {
   const DataValue query = Query(static_cast<int>(state.range(1)));
   RunSearch(state, [&](DataValue* result) {
     if constexpr (path == Path::kIndex) {
-      f.registry.SearchByAction(query, result, "");
+      tessel::SearchByAction(tessel::RegistryView(f.registry), query, result, "");
     } else {
       tessel::WalkSearchByAction(f.groups, f.handlers, query, result, "");
     }
@@ -102,7 +104,7 @@ void Fallback(benchmark::State& state) {
   const DataValue query = Query(1);
   RunSearch(state, [&](DataValue* result) {
     if constexpr (path == Path::kIndex) {
-      f.registry.SearchAll(query, result);
+      tessel::SearchAll(tessel::RegistryView(f.registry), query, result);
     } else {
       tessel::WalkSearchAll(f.groups, f.handlers, query, result);
     }
@@ -119,8 +121,9 @@ void ManyKeys(benchmark::State& state) {
   for (int i = 0; i < names; ++i) query.member("key" + std::to_string(i)) = i;
   for (auto _ : state) {
     DataValue result;
-    benchmark::DoNotOptimize(f.registry.SearchByAction(query, &result, ""));
-    benchmark::DoNotOptimize(f.registry.SearchAll(query, &result));
+    benchmark::DoNotOptimize(
+        tessel::SearchByAction(tessel::RegistryView(f.registry), query, &result, ""));
+    benchmark::DoNotOptimize(tessel::SearchAll(tessel::RegistryView(f.registry), query, &result));
   }
 }
 

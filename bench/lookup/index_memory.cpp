@@ -7,6 +7,7 @@
 
 #include "bench_registry.h"
 #include "counting_allocator.h"
+#include "lookup/context_search.h"
 #include "module/app_registry.h"
 #include "module/handler_table.h"
 
@@ -24,7 +25,8 @@ int main() {
       registry->Register(group, key, bench::MakeEntry(++id, random));
     tessel::DataValue query, result;
     query.member(bench::Name(0)) = "value";
-    registry->SearchAll(query, &result);  // puts the first name's app keys in order
+    tessel::SearchAll(tessel::RegistryView(*registry), query,
+                      &result);  // puts the first name's app keys in order
     result.reset();
     query.reset();
     double total = static_cast<double>(LiveHeapBytes() - before);

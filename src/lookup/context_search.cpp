@@ -1,4 +1,4 @@
-// The context search and its fallback, operations of the registry.
+#include "lookup/context_search.h"
 
 #include <string>
 
@@ -6,7 +6,6 @@
 #include "lookup/meta_names.h"
 #include "lookup/result_data.h"
 #include "lookup/split_type_name.h"
-#include "module/app_registry.h"
 
 namespace tessel {
 
@@ -25,24 +24,25 @@ const DataValue& MemberOrNull(const DataValue& value, std::string_view key) {
 
 }  // namespace
 
-bool AppRegistry::SearchGroup(const DataValue& value, DataValue* result, std::string_view group,
-                              std::string_view appKey) {
-  port::ReentrantLockGuard hold(lock_);
+bool SearchGroup(const RegistryView& registry, const DataValue& value, DataValue* result,
+                 std::string_view group, std::string_view app_key) {
   MetaNames names = CollectMetaNames(value);
   if (names.empty()) return false;
-  const AppKeys* keys = FindGroup(group);
-  if (keys == nullptr) return false;
-  DataValue data = MakeResultData(value);
+  DataValue data;
+  bool made = false;
   bool appended = false;
-  for (const auto& [key, entries] : *keys) {
-    if (!appKey.empty() && key != appKey) continue;
-    if (MatchEntries(names, entries, data, handlers_, result)) appended = true;
-  }
+  registry.ForEachAppKey(group, app_key, [&](const AppKeyEntries& entries) {
+    // Made once, and only when the group exists.
+    if (!made) {
+      data = MakeResultData(value);
+      made = true;
+    }
+    if (MatchEntries(names, entries.entries, data, registry.handlers(), result)) appended = true;
+  });
   return appended;
 }
 
-bool AppRegistry::SearchByContext(const DataValue& query, DataValue* result) {
-  port::ReentrantLockGuard hold(lock_);
+bool SearchByContext(const RegistryView& registry, const DataValue& query, DataValue* result) {
   const DataValue& context = MemberOrNull(query, "Context");
   if (!context.isArray()) return false;
 
@@ -50,7 +50,7 @@ bool AppRegistry::SearchByContext(const DataValue& query, DataValue* result) {
     std::string group;
     std::string app_key;
     SplitTypeName(MemberOrNull(item, "Type").asString(), group, app_key);
-    return SearchGroup(MemberOrNull(item, "Value"), result, group, app_key);
+    return SearchGroup(registry, MemberOrNull(item, "Value"), result, group, app_key);
   };
 
   bool found = false;
@@ -61,15 +61,12 @@ bool AppRegistry::SearchByContext(const DataValue& query, DataValue* result) {
   return found;
 }
 
-bool AppRegistry::SearchAll(const DataValue& query, DataValue* result) {
-  port::ReentrantLockGuard hold(lock_);
+bool SearchAll(const RegistryView& registry, const DataValue& query, DataValue* result) {
   MetaNames names = CollectMetaNames(query);
   if (names.empty()) return false;
   // Only the app keys that list one of the names can match; the index names
   // them in the order of a walk over every group and app key.
-  std::vector<AppKeySlot> slots = AppKeysListingAny(names);
-  if (slots.empty()) return false;
-  return MatchAppKeys(names, slots, MakeResultData(query), handlers_, result);
+  return MatchListingAppKeys(registry, names, MakeResultData(query), result);
 }
 
 }  // namespace tessel

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "lookup/result_item.h"
 
@@ -21,7 +23,7 @@ bool Lists(const AppEntry& entry, const std::string& name) {
 constexpr std::size_t kMaxPairsTriedOneByOne = 64;
 
 // names[name] takes entries[pos].
-void Append(std::size_t name, std::size_t pos, const std::vector<AppEntry>& entries,
+void Append(std::size_t name, std::size_t pos, std::span<const AppEntry> entries,
             const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   if (t_observer != nullptr) t_observer->Took(name, static_cast<uint32_t>(pos));
   const AppEntry& entry = entries[pos];
@@ -29,8 +31,8 @@ void Append(std::size_t name, std::size_t pos, const std::vector<AppEntry>& entr
 }
 
 // Few names and entries: taken entries fit one word.
-bool MatchOneByOne(const MetaNames& names, const std::vector<AppEntry>& entries,
-                   const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+bool MatchOneByOne(const MetaNames& names, std::span<const AppEntry> entries, const DataValue& data,
+                   const HandlerTable& handlers, DataValue* result) {
   uint64_t taken = 0;
   bool appended = false;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -49,8 +51,8 @@ bool MatchOneByOne(const MetaNames& names, const std::vector<AppEntry>& entries,
 // Many names or entries: each entry's own names are looked up among the
 // query's, which gives, for each query name, the entries listing it in
 // registration order; the names then take their first free entry in order.
-bool MatchByLookup(const MetaNames& names, const std::vector<AppEntry>& entries,
-                   const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+bool MatchByLookup(const MetaNames& names, std::span<const AppEntry> entries, const DataValue& data,
+                   const HandlerTable& handlers, DataValue* result) {
   std::vector<std::pair<uint32_t, uint32_t>> listed;  // (name position, entry position)
   for (std::size_t pos = 0; pos < entries.size(); ++pos) {
     for (const std::string& name : entries[pos].MetaList) {
@@ -79,23 +81,31 @@ bool MatchByLookup(const MetaNames& names, const std::vector<AppEntry>& entries,
 
 }  // namespace
 
-bool MatchAppKeys(const MetaNames& names, const std::vector<AppKeySlot>& slots,
-                  const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
+                         const DataValue& data, DataValue* result) {
+  const HandlerTable& handlers = registry.handlers();
   bool appended = false;
-  for (const AppKeySlot& slot : slots) {
+  auto match = [&](const AppKeyEntries& app_key) {
     if (names.size() == 1) {
-      if (t_observer != nullptr) t_observer->BeginAppKey(slot.entries(), names);
-      Append(0, slot.firstEntry, slot.entries(), data, handlers, result);
+      if (t_observer != nullptr) t_observer->BeginAppKey(app_key.entries, names);
+      Append(0, app_key.first_listing, app_key.entries, data, handlers, result);
       appended = true;
-    } else if (MatchEntries(names, slot.entries(), data, handlers, result)) {
+    } else if (MatchEntries(names, app_key.entries, data, handlers, result)) {
       appended = true;
     }
+  };
+  if (names.size() == 1) {
+    std::string_view only = names[0];
+    registry.ForEachAppKeyListingAny({&only, 1}, match);
+  } else {
+    std::vector<std::string_view> listed(names.begin(), names.end());
+    registry.ForEachAppKeyListingAny(listed, match);
   }
   return appended;
 }
 
-bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
-                  const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+bool MatchEntries(const MetaNames& names, std::span<const AppEntry> entries, const DataValue& data,
+                  const HandlerTable& handlers, DataValue* result) {
   if (t_observer != nullptr) t_observer->BeginAppKey(entries, names);
   if (names.size() == 1) {
     // One name takes one entry: the first that lists it.

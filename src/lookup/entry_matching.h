@@ -4,13 +4,14 @@
 #ifndef TESSEL_LOOKUP_ENTRY_MATCHING_H_
 #define TESSEL_LOOKUP_ENTRY_MATCHING_H_
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "lookup/meta_names.h"
 #include "module/app_entry.h"
 #include "module/handler_table.h"
-#include "module/meta_index.h"
+#include "module/registry_view.h"
 #include "tessel/data_value.h"
 
 namespace tessel {
@@ -19,20 +20,21 @@ namespace tessel {
 // in this call whose MetaList holds the name is appended to *result as a
 // result item carrying `data`, and is taken. So a name yields at most one
 // item, and an entry at most one. True when an item was appended.
-bool MatchEntries(const MetaNames& names, const std::vector<AppEntry>& entries,
-                  const DataValue& data, const HandlerTable& handlers, DataValue* result);
+bool MatchEntries(const MetaNames& names, std::span<const AppEntry> entries, const DataValue& data,
+                  const HandlerTable& handlers, DataValue* result);
 
-// The app keys that `names` lead to, each with what MatchEntries appends for
-// it; for a single name the index already knows the entry.
-bool MatchAppKeys(const MetaNames& names, const std::vector<AppKeySlot>& slots,
-                  const DataValue& data, const HandlerTable& handlers, DataValue* result);
+// The app keys of the registry that list one of `names`, in the order of a
+// walk over every group and app key, each with what MatchEntries appends
+// for it; for a single name the index already knows the entry.
+bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
+                         const DataValue& data, DataValue* result);
 
 // Watches the entry matching, for a tool that explains a search. Nothing
 // calls it unless one is installed on the calling thread.
 class MatchObserver {
  public:
   // The matching of `entries` (one app key's) against `names` begins.
-  virtual void BeginAppKey(const std::vector<AppEntry>& entries, const MetaNames& names) = 0;
+  virtual void BeginAppKey(std::span<const AppEntry> entries, const MetaNames& names) = 0;
   // names[name] took entries[position]; names report in their order.
   virtual void Took(std::size_t name, uint32_t position) = 0;
 

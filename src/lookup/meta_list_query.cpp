@@ -1,10 +1,11 @@
-// The meta list query, an operation of the registry.
+#include "lookup/meta_list_query.h"
 
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "lookup/meta_names.h"
 #include "lookup/split_type_name.h"
-#include "module/app_registry.h"
 
 namespace tessel {
 
@@ -16,24 +17,20 @@ void AppendNames(DataValue& list, const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool AppRegistry::QueryMetaList(std::string_view group, std::string_view appKey, uint32_t flags,
-                                DataValue* result) {
-  port::ReentrantLockGuard hold(lock_);
+bool QueryMetaList(const RegistryView& registry, std::string_view group, std::string_view app_key,
+                   uint32_t flags, DataValue* result) {
   if (result == nullptr) return false;
   std::string group_name;
   std::string key_filter;
-  if (!SplitTypeName(group, group_name, key_filter)) key_filter.assign(appKey);
+  if (!SplitTypeName(group, group_name, key_filter)) key_filter.assign(app_key);
 
   DataValue list;
-  if (const AppKeys* keys = FindGroup(group_name)) {
-    for (const auto& [key, entries] : *keys) {
-      if (!key_filter.empty() && key != key_filter) continue;
-      for (const AppEntry& entry : entries) {
-        if (flags & kMetaListNames) AppendNames(list, entry.MetaList);
-        if (flags & kExMetaListNames) AppendNames(list, entry.ExMetaList);
-      }
+  registry.ForEachAppKey(group_name, key_filter, [&](const AppKeyEntries& entries) {
+    for (const AppEntry& entry : entries.entries) {
+      if (flags & kMetaListNames) AppendNames(list, entry.MetaList);
+      if (flags & kExMetaListNames) AppendNames(list, entry.ExMetaList);
     }
-  }
+  });
   *result = std::move(list);
   return true;
 }

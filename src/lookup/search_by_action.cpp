@@ -1,29 +1,24 @@
-// The search by action, an operation of the registry.
+#include "lookup/search_by_action.h"
 
 #include "lookup/entry_matching.h"
 #include "lookup/meta_names.h"
-#include "module/app_registry.h"
 
 namespace tessel {
 
-bool AppRegistry::SearchByAction(const DataValue& query, DataValue* result,
-                                 std::string_view appKey) {
-  port::ReentrantLockGuard hold(lock_);
+bool SearchByAction(const RegistryView& registry, const DataValue& query, DataValue* result,
+                    std::string_view app_key) {
   MetaNames names = CollectMetaNames(query);
   if (names.empty()) return false;
-  bool appended = false;
-  if (!appKey.empty()) {
-    // One app key per group at most can be equal to the filter.
-    for (const auto& [group, keys] : groups_) {
-      auto it = keys.find(appKey);
-      if (it != keys.end() && MatchEntries(names, it->second, query, handlers_, result))
-        appended = true;
-    }
-    return appended;
+  if (app_key.empty()) {
+    // Only the app keys that list one of the names can match; the index
+    // names them in the order of a walk over every group and app key.
+    return MatchListingAppKeys(registry, names, query, result);
   }
-  // Only the app keys that list one of the names can match; the index names
-  // them in the order of a walk over every group and app key.
-  return MatchAppKeys(names, AppKeysListingAny(names), query, handlers_, result);
+  bool appended = false;
+  registry.ForEachGroupHolding(app_key, [&](const AppKeyEntries& entries) {
+    if (MatchEntries(names, entries.entries, query, registry.handlers(), result)) appended = true;
+  });
+  return appended;
 }
 
 }  // namespace tessel

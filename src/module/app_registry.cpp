@@ -1,6 +1,5 @@
 #include "module/app_registry.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace tessel {
@@ -40,27 +39,6 @@ bool AppRegistry::Register(std::string_view group, std::string_view appKey, AppE
   index_.Add({&group_pos->first, &*key_pos, static_cast<uint32_t>(key_pos->second.size() - 1)},
              key_pos->second.back());
   return true;
-}
-
-std::vector<AppKeySlot> AppRegistry::AppKeysListingAny(const MetaNames& names) {
-  std::vector<AppKeySlot> slots;
-  const std::vector<AppKeySlot>* only = nullptr;
-  std::size_t lists = 0;
-  for (const std::string& name : names) {
-    const std::vector<AppKeySlot>* listing = index_.AppKeysListing(name);
-    if (listing == nullptr) continue;
-    if (++lists == 1) {
-      only = listing;
-      continue;
-    }
-    if (lists == 2) slots.assign(only->begin(), only->end());
-    slots.insert(slots.end(), listing->begin(), listing->end());
-  }
-  if (lists == 1) return *only;
-  // Several names: one visit per app key, in the walk's order.
-  std::sort(slots.begin(), slots.end());
-  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-  return slots;
 }
 
 std::size_t AppRegistry::IndexHeapBytes() const {

@@ -1,5 +1,5 @@
 // The module's one store of apps: entries filed under a group name and an app
-// key, in registration order, and the searches over them.
+// key, in registration order. The searches read it through a RegistryView.
 
 #ifndef TESSEL_MODULE_APP_REGISTRY_H_
 #define TESSEL_MODULE_APP_REGISTRY_H_
@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lookup/meta_names.h"
 #include "module/app_entry.h"
 #include "module/handler_table.h"
 #include "module/meta_index.h"
@@ -23,8 +22,9 @@ namespace tessel {
 // Group names and app keys are ordered byte-wise as unsigned bytes, a proper
 // prefix first, compared exactly. The registry only grows.
 //
-// Every operation holds the registry lock for its whole run. The lock is
-// re-entrant: SearchGroup runs inside SearchByContext with the lock held.
+// Every operation holds the registry lock for its whole run, and a
+// RegistryView holds it for its whole life. The lock is re-entrant: a thread
+// holding it may take it again.
 class AppRegistry {
  public:
   using EntryList = std::vector<AppEntry>;
@@ -44,32 +44,6 @@ class AppRegistry {
   // The same, taking the entry over instead of copying it.
   bool Register(std::string_view group, std::string_view appKey, AppEntry&& entry);
 
-  // ---- Searches: each appends result items to *result (never clearing it)
-  // and returns true when it appended at least one. `result` must not be
-  // null here; the exports check it.
-
-  // The context search: the items of the query's "Context". Reads the query
-  // only, so the caller's query stays exactly as it was.
-  bool SearchByContext(const DataValue& query, DataValue* result);
-
-  // The apps of one group (of one app key when `appKey` is not empty) that
-  // take a meta name of `value`; each item's data is MakeResultData(value).
-  bool SearchGroup(const DataValue& value, DataValue* result, std::string_view group,
-                   std::string_view appKey);
-
-  // The fallback: meta names of the whole query over every group and app key.
-  bool SearchAll(const DataValue& query, DataValue* result);
-
-  // Apps in every group (of one app key when `appKey` is not empty) whose
-  // MetaList holds a member name of the query; each item's data is the query.
-  bool SearchByAction(const DataValue& query, DataValue* result, std::string_view appKey);
-
-  // Replaces *result with the MetaList (flag 1) and/or ExMetaList (flag 2)
-  // names of the entries under `group` ("group.appKey" overrides `appKey`);
-  // null when nothing was collected. False only for a null result.
-  bool QueryMetaList(std::string_view group, std::string_view appKey, uint32_t flags,
-                     DataValue* result);
-
   // A copy of everything registered, for inspection.
   Groups Snapshot() const;
 
@@ -81,17 +55,15 @@ class AppRegistry {
   std::size_t IndexHeapBytes() const;
 
  private:
+  friend class RegistryView;
+
   // REQUIRES: lock_ is held.
   const AppKeys* FindGroup(std::string_view group) const;
 
-  // REQUIRES: lock_ is held. The app keys holding an entry that lists one of
-  // `names`, each once, in ascending group and app key order.
-  std::vector<AppKeySlot> AppKeysListingAny(const MetaNames& names);
-
   const HandlerTable& handlers_;
   Groups groups_;
-  // For each meta name, the app keys whose entries list it: SearchAll and
-  // SearchByAction visit only those, in the order a walk of groups_ would.
+  // For each meta name, the app keys whose entries list it: the searches by
+  // name visit only those, in the order a walk of groups_ would.
   mutable MetaIndex index_;
   mutable port::ReentrantLock lock_;
 };

@@ -3,9 +3,13 @@
 
 #include <string_view>
 
+#include "lookup/context_search.h"
 #include "lookup/dispatch.h"
+#include "lookup/meta_list_query.h"
+#include "lookup/search_by_action.h"
 #include "module/module_state.h"
 #include "module/register_app.h"
+#include "module/registry_view.h"
 #include "tessel/tessel.h"
 
 using tessel::DataValue;
@@ -31,19 +35,20 @@ TESSEL_API bool TESSEL_CALL xnAppRegister(const tessel::AppRegisterInfo* info) {
 }
 
 TESSEL_API bool TESSEL_CALL xnAppSearch(DataValue query, DataValue* result) {
-  tessel::AppRegistry& registry = ModuleState::Instance().registry();
+  const tessel::AppRegistry& registry = ModuleState::Instance().registry();
   if (result == nullptr || !query.isArray()) return false;
+  tessel::RegistryView view(registry);
   // The context search only reads the query, so the fallback gets it exactly
   // as the caller passed it.
-  if (registry.SearchByContext(query, result)) return true;
-  return registry.SearchAll(query, result);
+  if (tessel::SearchByContext(view, query, result)) return true;
+  return tessel::SearchAll(view, query, result);
 }
 
 TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* appKey, DataValue query,
                                                 DataValue* result) {
-  tessel::AppRegistry& registry = ModuleState::Instance().registry();
+  const tessel::AppRegistry& registry = ModuleState::Instance().registry();
   if (result == nullptr || !query.isArray() || query.keyCount() == 0) return false;
-  return registry.SearchByAction(query, result, TextOrEmpty(appKey));
+  return tessel::SearchByAction(tessel::RegistryView(registry), query, result, TextOrEmpty(appKey));
 }
 
 TESSEL_API int32_t TESSEL_CALL xnGetAppListCount(DataValue list) {
@@ -58,8 +63,8 @@ TESSEL_API bool TESSEL_CALL xnGetAppInfo(DataValue list, int32_t index, int32_t*
 
 TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* appKey,
                                                uint32_t flags, DataValue* result) {
-  return ModuleState::Instance().registry().QueryMetaList(TextOrEmpty(group), TextOrEmpty(appKey),
-                                                          flags, result);
+  return tessel::QueryMetaList(tessel::RegistryView(ModuleState::Instance().registry()),
+                               TextOrEmpty(group), TextOrEmpty(appKey), flags, result);
 }
 
 TESSEL_API bool TESSEL_CALL xnAppRequest(DataValue request, uint32_t cookie,

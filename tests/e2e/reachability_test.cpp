@@ -17,6 +17,7 @@
 
 #include "config_check.h"
 #include "host/browser_app.h"
+#include "lookup/context_search.h"
 #include "module/app_registry.h"
 #include "module/config_loader.h"
 #include "module/handler_table.h"
@@ -65,7 +66,7 @@ Ids ReturnedIds(AppRegistry& registry) {
         DataValue query;
         for (uint32_t i = 0; i < names.size(); ++i) query.at(i).member(names[i]) = DataValue(1);
         DataValue result;
-        registry.SearchGroup(query, &result, group, key);
+        SearchGroup(RegistryView(registry), query, &result, group, key);
         for (const DataValue& item : result) returned.insert(item.find("AppID")->intValue());
       } while (std::next_permutation(names.begin(), names.end()));
     }

@@ -166,7 +166,7 @@ TEST(EntryMatching, AppendsBehindExistingElementsAndReportsHandlers) {
   uint32_t id = handlers.File(entry.handler);
   DataValue result = Both({{"keep", Int(1)}}, {Str("old0"), Str("old1")});
   DataValue data = Obj({{"a", Int(5)}});
-  ASSERT_TRUE(MatchEntries({"a"}, {entry}, data, handlers, &result));
+  ASSERT_TRUE(MatchEntries({"a"}, {&entry, 1}, data, handlers, &result));
   ASSERT_EQ(result.size(), 3);
   EXPECT_EQ(result.element(0)->asString(), "old0");
   EXPECT_EQ(result.find("keep")->asInt(), 1);

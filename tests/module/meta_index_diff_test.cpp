@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lookup/context_search.h"
+#include "lookup/search_by_action.h"
 #include "module/app_registry.h"
 #include "module/handler_table.h"
 #include "support/reference_walk.h"
@@ -104,12 +106,13 @@ void ExpectSameAsWalk(AppRegistry& registry, const HandlerTable& handlers, Rando
     const DataValue query = random.Query();
 
     DataValue indexed = StartedList(), walked = StartedList();
-    EXPECT_EQ(registry.SearchAll(query, &indexed), WalkSearchAll(groups, handlers, query, &walked));
+    EXPECT_EQ(SearchAll(RegistryView(registry), query, &indexed),
+              WalkSearchAll(groups, handlers, query, &walked));
     ASSERT_EQ(indexed, walked) << "fallback search";
 
     const std::string& filter = random.OneIn(2) ? std::string() : random.Pick(kAppKeys);
     DataValue by_action = StartedList(), by_walk = StartedList();
-    EXPECT_EQ(registry.SearchByAction(query, &by_action, filter),
+    EXPECT_EQ(SearchByAction(RegistryView(registry), query, &by_action, filter),
               WalkSearchByAction(groups, handlers, query, &by_walk, filter));
     ASSERT_EQ(by_action, by_walk) << "search by action, app key '" << filter << "'";
   }
@@ -156,11 +159,11 @@ TEST(MetaIndexDifferential, CrowdedAppKeysAndLongQueries) {
       DataValue query;
       for (size_t n = 1 + random.Below(40); n > 0; --n) query.member(random.Pick(names)) = 1;
       DataValue indexed, walked;
-      EXPECT_EQ(registry.SearchByAction(query, &indexed, ""),
+      EXPECT_EQ(SearchByAction(RegistryView(registry), query, &indexed, ""),
                 WalkSearchByAction(groups, handlers, query, &walked, ""));
       ASSERT_EQ(indexed, walked);
       DataValue all, all_walked;
-      EXPECT_EQ(registry.SearchAll(query, &all),
+      EXPECT_EQ(SearchAll(RegistryView(registry), query, &all),
                 WalkSearchAll(groups, handlers, query, &all_walked));
       ASSERT_EQ(all, all_walked);
     }
@@ -175,10 +178,10 @@ TEST(MetaIndexDifferential, NamesNoEntryListsFindNothing) {
   registry.Register("g", "k", entry);
   registry.Register("g", "empty", AppEntry());
   DataValue result = Str("untouched");
-  EXPECT_FALSE(registry.SearchAll(Obj({{"zzz", Int(1)}}), &result));
-  EXPECT_FALSE(registry.SearchByAction(Obj({{"zzz", Int(1)}}), &result, ""));
+  EXPECT_FALSE(SearchAll(RegistryView(registry), Obj({{"zzz", Int(1)}}), &result));
+  EXPECT_FALSE(SearchByAction(RegistryView(registry), Obj({{"zzz", Int(1)}}), &result, ""));
   EXPECT_EQ(result, Str("untouched"));
-  EXPECT_TRUE(registry.SearchByAction(Obj({{"a", Int(1)}}), &result, ""));
+  EXPECT_TRUE(SearchByAction(RegistryView(registry), Obj({{"a", Int(1)}}), &result, ""));
   EXPECT_EQ(result.size(), 1);
 }
 

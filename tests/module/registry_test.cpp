@@ -1,3 +1,4 @@
+#include "lookup/search_by_action.h"
 #include "module/app_registry.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(AppRegistry, ConcurrentRegistrationsAllArrive) {
   query.member("a") = 1;
   for (int i = 0; i < 50; ++i) {
     DataValue result;
-    registry.SearchByAction(query, &result, "");
+    SearchByAction(RegistryView(registry), query, &result, "");
     for (const DataValue& item : result)
       ASSERT_EQ(item.find("AppName")->asString().substr(0, 3), "app");
   }

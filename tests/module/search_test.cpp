@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "lookup/context_search.h"
+#include "lookup/meta_list_query.h"
+#include "lookup/search_by_action.h"
 #include "module/app_registry.h"
 #include "module/entries.h"
 #include "support/values.h"
@@ -44,7 +47,7 @@ DataValue Ctx(const char* type, DataValue value) {
 TEST_F(Search, ContextNamingAppKeyFindsTheBuiltInApp) {
   DataValue result;
   DataValue query = Obj({{"Context", Ctx("Global.NimboBrowser", Obj({{"OpenUrl", Str("u")}}))}});
-  ASSERT_TRUE(registry.SearchByContext(query, &result));
+  ASSERT_TRUE(SearchByContext(RegistryView(registry), query, &result));
   ASSERT_EQ(result.size(), 1);
   const DataValue& item = *result.element(0);
   EXPECT_EQ(item.find("AppType")->asInt(), 3);
@@ -77,7 +80,7 @@ TEST_F(Search, ContextOrdersAndScopes) {
   for (const Case& c : cases) {
     DataValue result;
     DataValue query = Obj({{"Context", c.context}});
-    EXPECT_EQ(registry.SearchByContext(query, &result), !c.ids.empty()) << c.what;
+    EXPECT_EQ(SearchByContext(RegistryView(registry), query, &result), !c.ids.empty()) << c.what;
     EXPECT_EQ(Ids(result), c.ids) << c.what;
   }
 }
@@ -85,7 +88,7 @@ TEST_F(Search, ContextOrdersAndScopes) {
 TEST_F(Search, ContextWithoutArrayFindsNothing) {
   for (DataValue query : {Obj({}), Obj({{"Context", Str("x")}}), Obj({{"Other", Int(1)}})}) {
     DataValue result = Str("kept");
-    EXPECT_FALSE(registry.SearchByContext(query, &result));
+    EXPECT_FALSE(SearchByContext(RegistryView(registry), query, &result));
     EXPECT_EQ(result, Str("kept"));
   }
 }
@@ -93,14 +96,15 @@ TEST_F(Search, ContextWithoutArrayFindsNothing) {
 TEST_F(Search, ContextDataIsMadeFromTheValue) {
   DataValue result;
   DataValue value = List({Obj({{"Text", Str("a")}}), Obj({{"Text", Str("b")}})});
-  ASSERT_TRUE(registry.SearchByContext(Obj({{"Context", Ctx("Share.Notes", value)}}), &result));
+  ASSERT_TRUE(SearchByContext(RegistryView(registry), Obj({{"Context", Ctx("Share.Notes", value)}}),
+                              &result));
   ASSERT_EQ(Ids(result), std::vector<int32_t>{11});
   EXPECT_EQ(*result.element(0)->find("Data"), Obj({{"Text", List({Str("a"), Str("b")})}}));
 }
 
 TEST_F(Search, FallbackWalksEveryGroupInOrder) {
   DataValue result;
-  ASSERT_TRUE(registry.SearchAll(Obj({{"OpenUrl", Str("u")}}), &result));
+  ASSERT_TRUE(SearchAll(RegistryView(registry), Obj({{"OpenUrl", Str("u")}}), &result));
   // Global/NimboBrowser, Global/Viewer, Other/Viewer, Share/Mail.
   EXPECT_EQ(Ids(result), (std::vector<int32_t>{0, 1, 20, 12}));
   for (const DataValue& item : result) EXPECT_EQ(*item.find("Data"), Obj({{"OpenUrl", Str("u")}}));
@@ -108,14 +112,14 @@ TEST_F(Search, FallbackWalksEveryGroupInOrder) {
 
 TEST_F(Search, FallbackOnASequenceQuery) {
   DataValue result;
-  ASSERT_TRUE(registry.SearchAll(List({Obj({{"Text", Str("t")}})}), &result));
+  ASSERT_TRUE(SearchAll(RegistryView(registry), List({Obj({{"Text", Str("t")}})}), &result));
   EXPECT_EQ(Ids(result), (std::vector<int32_t>{12, 11}));
   EXPECT_EQ(*result.element(0)->find("Data"), Obj({{"Text", Str("t")}}));
 }
 
 TEST_F(Search, FallbackWithoutNamesLeavesResult) {
   DataValue result = List({Int(1)});
-  EXPECT_FALSE(registry.SearchAll(List({Str("x")}), &result));
+  EXPECT_FALSE(SearchAll(RegistryView(registry), List({Str("x")}), &result));
   EXPECT_EQ(result, List({Int(1)}));
 }
 
@@ -141,7 +145,8 @@ TEST_F(Search, ByActionFiltersByExactAppKey) {
   };
   for (const Case& c : cases) {
     DataValue result;
-    EXPECT_EQ(registry.SearchByAction(c.query, &result, c.appKey), !c.ids.empty()) << c.what;
+    EXPECT_EQ(SearchByAction(RegistryView(registry), c.query, &result, c.appKey), !c.ids.empty())
+        << c.what;
     EXPECT_EQ(Ids(result), c.ids) << c.what;
     for (const DataValue& item : result) EXPECT_EQ(*item.find("Data"), c.query) << c.what;
   }
@@ -150,7 +155,7 @@ TEST_F(Search, ByActionFiltersByExactAppKey) {
 TEST_F(Search, ByActionHandsOnTheWholeQuery) {
   DataValue result;
   DataValue query = Both({{"OpenUrl", Str("u")}}, {Str("extra")});
-  ASSERT_TRUE(registry.SearchByAction(query, &result, "NimboBrowser"));
+  ASSERT_TRUE(SearchByAction(RegistryView(registry), query, &result, "NimboBrowser"));
   EXPECT_EQ(*result.element(0)->find("Data"), query);
 }
 
@@ -182,19 +187,20 @@ TEST_F(Search, MetaListQueryCollectsInOrder) {
   };
   for (const Case& c : cases) {
     DataValue result = List({Str("old")});
-    EXPECT_TRUE(registry.QueryMetaList(c.group, c.appKey, c.flags, &result)) << c.what;
+    EXPECT_TRUE(QueryMetaList(RegistryView(registry), c.group, c.appKey, c.flags, &result))
+        << c.what;
     EXPECT_EQ(result, c.list) << c.what;
   }
-  EXPECT_FALSE(registry.QueryMetaList("Global", "", 1, nullptr));
+  EXPECT_FALSE(QueryMetaList(RegistryView(registry), "Global", "", 1, nullptr));
 }
 
 TEST_F(Search, SearchesLeaveTheRegistryAsItWas) {
   auto before = registry.Snapshot();
   DataValue result;
-  registry.SearchByContext(Obj({{"Context", Ctx("NewGroup.Key", Obj({{"OpenUrl", Str("u")}}))}}),
-                           &result);
-  registry.SearchGroup(Obj({{"OpenUrl", Str("u")}}), &result, "Another", "");
-  registry.QueryMetaList("Third", "", 3, &result);
+  SearchByContext(RegistryView(registry),
+                  Obj({{"Context", Ctx("NewGroup.Key", Obj({{"OpenUrl", Str("u")}}))}}), &result);
+  SearchGroup(RegistryView(registry), Obj({{"OpenUrl", Str("u")}}), &result, "Another", "");
+  QueryMetaList(RegistryView(registry), "Third", "", 3, &result);
   EXPECT_EQ(registry.Snapshot(), before);
 }
 

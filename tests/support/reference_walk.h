@@ -13,11 +13,11 @@
 
 namespace tessel {
 
-// AppRegistry::SearchAll over `groups`.
+// SearchAll over `groups`.
 bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handlers,
                    const DataValue& query, DataValue* result);
 
-// AppRegistry::SearchByAction over `groups`.
+// SearchByAction over `groups`.
 bool WalkSearchByAction(const AppRegistry::Groups& groups, const HandlerTable& handlers,
                         const DataValue& query, DataValue* result, std::string_view appKey);
 

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "host/browser_app.h"
+#include "lookup/context_search.h"
 #include "lookup/entry_matching.h"
 #include "lookup/meta_names.h"
+#include "lookup/search_by_action.h"
 #include "lookup/split_type_name.h"
 #include "module/app_registry.h"
 #include "module/config_loader.h"
 #include "module/handler_table.h"
 #include "module/module_state.h"
 #include "module/registration_block.h"
+#include "module/registry_view.h"
 #include "module_commands.h"
 #include "nimbo_control/control.h"
 #include "utf8_path.h"
@@ -25,16 +29,16 @@ namespace {
 // name took, in the order of the names.
 struct Visit {
   const char* search;
-  const std::vector<AppEntry>* entries;
+  std::span<const AppEntry> entries;
   std::vector<std::string> names;
   std::vector<std::pair<std::size_t, uint32_t>> takes;  // (name, entry position)
 };
 
 class VisitRecorder final : public MatchObserver {
  public:
-  void BeginAppKey(const std::vector<AppEntry>& entries, const MetaNames& names) override {
+  void BeginAppKey(std::span<const AppEntry> entries, const MetaNames& names) override {
     visits.push_back(
-        Visit{search, &entries, std::vector<std::string>(names.begin(), names.end()), {}});
+        Visit{search, entries, std::vector<std::string>(names.begin(), names.end()), {}});
   }
   void Took(std::size_t name, uint32_t position) override {
     visits.back().takes.emplace_back(name, position);
@@ -77,7 +81,7 @@ DataValue StringList(const Names& names) {
 }
 
 DataValue DescribeItem(const Visit& visit, uint32_t position) {
-  const AppEntry& entry = (*visit.entries)[position];
+  const AppEntry& entry = visit.entries[position];
   DataValue item;
   item.member("position") = DataValue(static_cast<int32_t>(position));
   item.member("id") = DataValue(entry.id);
@@ -179,23 +183,24 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
     if (request.search == ExplainedSearch::context) {
       if (query.isArray()) {
         recorder.search = "context";
-        found = registry.SearchByContext(query, &result);
+        found = SearchByContext(RegistryView(registry), query, &result);
         if (!found) {
           recorder.search = "fallback";
-          found = registry.SearchAll(query, &result);
+          found = SearchAll(RegistryView(registry), query, &result);
         }
       }
     } else if (query.isArray() && query.keyCount() > 0) {
       recorder.search = "action";
-      found = registry.SearchByAction(query, &result, request.appKey.value_or(std::string()));
+      found = SearchByAction(RegistryView(registry), query, &result,
+                             request.appKey.value_or(std::string()));
     }
   }
 
   // Which group and app key each visited entry list is.
-  std::map<const std::vector<AppEntry>*, std::pair<std::string, std::string>> where;
+  std::map<const AppEntry*, std::pair<std::string, std::string>> where;
   for (const auto& [group, keys] : registry.Snapshot()) {
     for (const auto& [key, entries] : keys) {
-      where[registry.FindEntries(group, key)] = {group, key};
+      where[registry.FindEntries(group, key)->data()] = {group, key};
     }
   }
 
@@ -210,14 +215,14 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
   visits.ensureArray();
   for (const Visit& visit : recorder.visits) {
     DataValue& out = visits.at(static_cast<uint32_t>(visits.size()));
-    const auto& [group, key] = where.at(visit.entries);
+    const auto& [group, key] = where.at(visit.entries.data());
     out.member("search") = DataValue(visit.search);
     out.member("group") = DataValue(std::string_view(group));
     out.member("appKey") = DataValue(std::string_view(key));
     out.member("names") = StringList(visit.names);
     DataValue& items = out.member("items");
     items.ensureArray();
-    for (uint32_t pos = 0; pos < visit.entries->size(); ++pos) {
+    for (uint32_t pos = 0; pos < visit.entries.size(); ++pos) {
       items.at(pos) = DescribeItem(visit, pos);
     }
   }

@@ -1,0 +1,92 @@
+// A read of the registry for the searches: what they need of it (groups in
+// key order, app keys, entries, the meta name index, the handler
+// identifiers), and nothing of how the registry stores it.
+
+#ifndef TESSEL_MODULE_REGISTRY_VIEW_H_
+#define TESSEL_MODULE_REGISTRY_VIEW_H_
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "module/app_entry.h"
+#include "module/handler_table.h"
+
+namespace tessel {
+
+class AppRegistry;
+
+// One app key of the registry, as a visit sees it. Everything it views
+// stays valid while the view that handed it out lives.
+struct AppKeyEntries {
+  std::string_view group;
+  std::string_view key;
+  std::span<const AppEntry> entries;  // registration order
+  // Only in a visit of ForEachAppKeyListingAny: the position in `entries`
+  // of the first entry whose MetaList holds one of the names.
+  uint32_t first_listing = 0;
+};
+
+// What a visit calls for each app key: any callable taking
+// const AppKeyEntries&, referred to, not owned, so it must outlive the visit
+// (a lambda written in the call does). Implicit, so a lambda passes as is.
+class AppKeyVisitor {
+ public:
+  template <typename F,
+            typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, AppKeyVisitor>>>
+  AppKeyVisitor(F&& f) noexcept
+      : target_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+        call_([](void* target, const AppKeyEntries& app_key) {
+          (*static_cast<std::remove_reference_t<F>*>(target))(app_key);
+        }) {}
+
+  void operator()(const AppKeyEntries& app_key) const { call_(target_, app_key); }
+
+ private:
+  void* target_;
+  void (*call_)(void*, const AppKeyEntries&);
+};
+
+// Holds the registry lock from construction to destruction, so a search
+// that reads through one view sees one state of the registry. The lock is
+// re-entrant: a thread holding a view may make another, or register.
+// Group names and app keys compare byte-wise as unsigned bytes, exactly, a
+// proper prefix first: the order every visit follows.
+//
+// REQUIRES: `registry` outlives the view; the view is used only by the
+// thread that made it.
+// REQUIRES: nothing a visit receives is kept past the view's life.
+// REQUIRES: nothing registers while a visit runs (an entry appended under
+// the visited app key would move the entries the visit is reading).
+class RegistryView {
+ public:
+  explicit RegistryView(const AppRegistry& registry);
+  ~RegistryView();
+  RegistryView(const RegistryView&) = delete;
+  RegistryView& operator=(const RegistryView&) = delete;
+
+  // The table that names the entries' handlers in search results.
+  const HandlerTable& handlers() const;
+
+  // Each app key of `group` in ascending key order, or only the one equal
+  // to `app_key` when that is not empty. Nothing for an unknown group.
+  void ForEachAppKey(std::string_view group, std::string_view app_key, AppKeyVisitor visit) const;
+
+  // The app key equal to `app_key` in each group holding it, in ascending
+  // group order.
+  void ForEachGroupHolding(std::string_view app_key, AppKeyVisitor visit) const;
+
+  // The app keys holding an entry whose MetaList holds one of `names`, each
+  // once, in ascending group then key order: the order of a walk over every
+  // group and app key, visiting only those that can answer. Names may repeat.
+  void ForEachAppKeyListingAny(std::span<const std::string_view> names, AppKeyVisitor visit) const;
+
+ private:
+  const AppRegistry& registry_;
+};
+
+}  // namespace tessel
+
+#endif  // TESSEL_MODULE_REGISTRY_VIEW_H_
