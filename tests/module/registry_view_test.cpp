@@ -1,0 +1,125 @@
+// The read view the searches use: which app keys each visit hands over, in
+// which order, and what it says of them.
+
+#include "module/registry_view.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "module/app_registry.h"
+#include "module/entries.h"
+
+namespace tessel {
+namespace {
+
+using namespace tessel::testing;
+
+// One visited app key, its entries by id.
+struct Seen {
+  std::string group;
+  std::string key;
+  std::vector<int32_t> ids;
+  uint32_t first_listing;
+
+  friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+  *out << seen.group << "/" << seen.key << " first " << seen.first_listing;
+}
+
+class RegistryViewTest : public ::testing::Test {
+ protected:
+  RegistryViewTest() : registry(handlers) {
+    registry.Register("G", "b", Entry(1, {"x"}));
+    registry.Register("G", "ab", Entry(2, {"y"}));
+    registry.Register("G", "a", Entry(3, {"z"}));
+    registry.Register("G", "a", Entry(4, {"x", "y"}));
+    registry.Register("G", "\xC3\xA9", Entry(5, {"x"}));  // after every ASCII key
+    registry.Register("H", "a", Entry(6, {"y"}));
+    registry.Register("F", "a", Entry(7, {"w"}));
+    registry.Register("F", "c", Entry(8, {"x"}));
+  }
+
+  // Returns a recorder for a visit, and where it records.
+  auto Recorder(std::vector<Seen>& seen) {
+    return [&seen](const AppKeyEntries& app_key) {
+      std::vector<int32_t> ids;
+      for (const AppEntry& entry : app_key.entries) ids.push_back(entry.id);
+      seen.push_back(
+          {std::string(app_key.group), std::string(app_key.key), ids, app_key.first_listing});
+    };
+  }
+
+  HandlerTable handlers;
+  AppRegistry registry;
+};
+
+TEST_F(RegistryViewTest, AppKeysOfAGroupInByteOrderOrOneOfThem) {
+  RegistryView view(registry);
+  std::vector<Seen> all, one, none, unknown;
+  view.ForEachAppKey("G", "", Recorder(all));
+  EXPECT_EQ(all, (std::vector<Seen>{{"G", "a", {3, 4}, 0},
+                                    {"G", "ab", {2}, 0},
+                                    {"G", "b", {1}, 0},
+                                    {"G", "\xC3\xA9", {5}, 0}}));
+  view.ForEachAppKey("G", "ab", Recorder(one));
+  EXPECT_EQ(one, (std::vector<Seen>{{"G", "ab", {2}, 0}}));
+  view.ForEachAppKey("G", "A", Recorder(none));  // compared exactly
+  EXPECT_TRUE(none.empty());
+  view.ForEachAppKey("g", "", Recorder(unknown));
+  EXPECT_TRUE(unknown.empty());
+}
+
+TEST_F(RegistryViewTest, OneAppKeyInEveryGroupHoldingIt) {
+  RegistryView view(registry);
+  std::vector<Seen> seen, none;
+  view.ForEachGroupHolding("a", Recorder(seen));
+  EXPECT_EQ(seen,
+            (std::vector<Seen>{{"F", "a", {7}, 0}, {"G", "a", {3, 4}, 0}, {"H", "a", {6}, 0}}));
+  view.ForEachGroupHolding("", Recorder(none));
+  EXPECT_TRUE(none.empty());
+}
+
+TEST_F(RegistryViewTest, AppKeysListingANameOnceEachInWalkOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> names;
+    std::vector<Seen> seen;
+  };
+  const std::vector<Case> cases = {
+      {"one name",
+       {"x"},
+       {{"F", "c", {8}, 0}, {"G", "a", {3, 4}, 1}, {"G", "b", {1}, 0}, {"G", "\xC3\xA9", {5}, 0}}},
+      {"several names, one app key listing two",
+       {"y", "z"},
+       {{"G", "a", {3, 4}, 0}, {"G", "ab", {2}, 0}, {"H", "a", {6}, 0}}},
+      {"a name twice", {"w", "w"}, {{"F", "a", {7}, 0}}},
+      {"names nobody lists among others", {"nobody", "w", "none"}, {{"F", "a", {7}, 0}}},
+      {"no name listed", {"nobody"}, {}},
+      {"no names", {}, {}},
+  };
+  RegistryView view(registry);
+  for (const Case& c : cases) {
+    std::vector<Seen> seen;
+    view.ForEachAppKeyListingAny(c.names, Recorder(seen));
+    EXPECT_EQ(seen, c.seen) << c.what;
+  }
+}
+
+TEST_F(RegistryViewTest, TheThreadHoldingAViewMayRegisterAndReadAgain) {
+  RegistryView view(registry);
+  ASSERT_TRUE(registry.Register("G", "new", Entry(9, {"x"})));
+  RegistryView again(registry);
+  std::vector<Seen> seen;
+  again.ForEachAppKey("G", "new", Recorder(seen));
+  EXPECT_EQ(seen, (std::vector<Seen>{{"G", "new", {9}, 0}}));
+  EXPECT_EQ(&view.handlers(), &handlers);
+}
+
+}  // namespace
+}  // namespace tessel
