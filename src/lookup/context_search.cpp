@@ -66,7 +66,7 @@ bool SearchAll(const RegistryView& registry, const DataValue& query, DataValue* 
   if (names.empty()) return false;
   // Only the app keys that list one of the names can match; the index names
   // them in the order of a walk over every group and app key.
-  return MatchListingAppKeys(registry, names, MakeResultData(query), result);
+  return MatchListingAppKeys(registry, names, query, ItemData::kResultDataOfQuery, result);
 }
 
 }  // namespace tessel

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "lookup/result_data.h"
 #include "lookup/result_item.h"
 
 namespace tessel {
@@ -82,15 +83,21 @@ bool MatchByLookup(const MetaNames& names, std::span<const AppEntry> entries, co
 }  // namespace
 
 bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
-                         const DataValue& data, DataValue* result) {
+                         const DataValue& query, ItemData item_data, DataValue* result) {
   const HandlerTable& handlers = registry.handlers();
+  const DataValue* data = item_data == ItemData::kQuery ? &query : nullptr;
+  DataValue made;
   bool appended = false;
   auto match = [&](const AppKeyEntries& app_key) {
+    if (data == nullptr) {
+      made = MakeResultData(query);
+      data = &made;
+    }
     if (names.size() == 1) {
       if (t_observer != nullptr) t_observer->BeginAppKey(app_key.entries, names);
-      Append(0, app_key.first_listing, app_key.entries, data, handlers, result);
+      Append(0, app_key.first_listing, app_key.entries, *data, handlers, result);
       appended = true;
-    } else if (MatchEntries(names, app_key.entries, data, handlers, result)) {
+    } else if (MatchEntries(names, app_key.entries, *data, handlers, result)) {
       appended = true;
     }
   };

@@ -23,11 +23,17 @@ namespace tessel {
 bool MatchEntries(const MetaNames& names, std::span<const AppEntry> entries, const DataValue& data,
                   const HandlerTable& handlers, DataValue* result);
 
+// What the items that MatchListingAppKeys appends carry as their data.
+enum class ItemData {
+  kQuery,             // the query itself
+  kResultDataOfQuery  // MakeResultData(query), made only once an app key matches
+};
+
 // The app keys of the registry that list one of `names`, in the order of a
 // walk over every group and app key, each with what MatchEntries appends
 // for it; for a single name the index already knows the entry.
 bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
-                         const DataValue& data, DataValue* result);
+                         const DataValue& query, ItemData item_data, DataValue* result);
 
 // Watches the entry matching, for a tool that explains a search. Nothing
 // calls it unless one is installed on the calling thread.

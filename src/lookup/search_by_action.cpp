@@ -12,7 +12,7 @@ bool SearchByAction(const RegistryView& registry, const DataValue& query, DataVa
   if (app_key.empty()) {
     // Only the app keys that list one of the names can match; the index
     // names them in the order of a walk over every group and app key.
-    return MatchListingAppKeys(registry, names, query, result);
+    return MatchListingAppKeys(registry, names, query, ItemData::kQuery, result);
   }
   bool appended = false;
   registry.ForEachGroupHolding(app_key, [&](const AppKeyEntries& entries) {
