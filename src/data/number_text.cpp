@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "c_space.h"
+
 #if defined(_WIN32)
 #include <locale.h>
 
@@ -49,11 +51,6 @@ unsigned long long StrToULL(const char* s, char** end, CLocale c) {
 CLocale TheCLocale() {
   static const CLocale c = MakeCLocale();
   return c;
-}
-
-// White space as isspace tells it in the C locale.
-bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // strtoul with base 16 on a target whose unsigned long has 32 bits: the
