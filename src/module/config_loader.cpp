@@ -7,7 +7,6 @@
 
 #include "host/zy_ref.h"
 #include "module/attribute_number.h"
-#include "module/module_state.h"
 #include "nimbo/vrk_xml.h"
 #include "nimbo/zy_convert.h"
 #include "nimbo/zy_file.h"
@@ -140,10 +139,6 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
 void LoadMetaAppConfig(std::string_view path, AppRegistry& registry) {
   size_t filed = 0;
   LoadMetaAppConfig(path, registry, filed);
-}
-
-void ModuleState::LoadMetaAppConfig(std::string_view path) {
-  tessel::LoadMetaAppConfig(path, registry(), config_items_filed_);
 }
 
 }  // namespace tessel
