@@ -193,6 +193,9 @@ TEST(CheckCommand, DefaultsToTheFileUnderThePlatformFolder) {
 
 // A configuration file is read as far as the module would read it, past the
 // bound of JSON inputs: generated files of a million items are that large.
+// Not on Windows: Wine's system reader refuses a text node of 10 MB and
+// fails outright on a document this large in a 32-bit process.
+#if !defined(_WIN32)
 TEST(CheckCommand, TakesAFileLargerThanAnyJsonInput) {
   std::filesystem::path dir = ScratchDir("large");
   std::string xml = "<C><G><K><I><App id='1' name='n'/><MetaList><a/></MetaList></I></K></G>";
@@ -204,6 +207,7 @@ TEST(CheckCommand, TakesAFileLargerThanAnyJsonInput) {
   EXPECT_EQ(run.err, "");
   std::filesystem::remove_all(dir);
 }
+#endif
 
 TEST(CheckCommand, MissingOrUnreadableFileIsBadInput) {
   std::filesystem::path dir = ScratchDir("unreadable");
