@@ -7,3 +7,10 @@ target_compile_options(tessel_warnings INTERFACE -Wall -Wextra -Wpedantic)
 if(TESSEL_WERROR)
   target_compile_options(tessel_warnings INTERFACE -Werror)
 endif()
+
+# The module (src/) and the platform (platform/) also keep to these: no
+# implicit narrowing or change of sign, no shadowed names, no C casts.
+add_library(tessel_strict_warnings INTERFACE)
+target_compile_options(tessel_strict_warnings INTERFACE
+  -Wconversion -Wsign-conversion -Wshadow -Wold-style-cast)
+target_link_libraries(tessel_strict_warnings INTERFACE tessel_warnings)

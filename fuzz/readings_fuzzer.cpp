@@ -2,6 +2,7 @@
 // against the C library's own strtod and strtoul. The first byte also picks a
 // number or integer reading of the bytes, checked against snprintf "%.14g".
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -15,8 +16,10 @@
 
 namespace {
 
+// The C library's own test: the fuzzer never sets a locale, so this is
+// the C locale's.
 bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
 int32_t Truncate(double d) {

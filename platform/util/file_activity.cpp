@@ -1,5 +1,6 @@
 #include "util/file_activity.h"
 
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -35,7 +36,8 @@ void MarkFileRead(std::uint64_t number) noexcept {
   Log& log = State();
   std::lock_guard<std::mutex> lock(log.mutex);
   if (number < log.first_number || number - log.first_number >= log.entries.size()) return;
-  log.entries[number - log.first_number].read = true;
+  // Below the log's size, so the offset fits size_t on every target.
+  log.entries[static_cast<std::size_t>(number - log.first_number)].read = true;
 }
 
 std::vector<control::FileActivity> FileActivityLog() {

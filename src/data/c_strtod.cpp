@@ -7,13 +7,12 @@
 #include <cstring>
 #include <system_error>
 
+#include "c_space.h"
+
 namespace tessel::internal {
 
 namespace {
 
-bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }

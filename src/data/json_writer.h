@@ -1,6 +1,6 @@
-// Writing a DataValue as JSON text, and the UTF-8 checks that the writing of
-// byte strings rests on. The reading side is the JSON library (tessel_json);
-// the writing lives here so that a value can print itself.
+// Writing a DataValue as JSON text. The reading side is the JSON library
+// (tessel_json); the writing lives here so that a value can print itself.
+// The UTF-8 checks it rests on are in utf8.h.
 //
 // Mapping: an array value with members only is an object, with elements only
 // an array, with both an object whose sequence comes first under "[]", with
@@ -25,12 +25,6 @@
 #include "tessel/data_value.h"
 
 namespace tessel::internal {
-
-// The length of the valid UTF-8 sequence that starts bytes[0], or 0 when
-// there is none (a stray continuation byte, an overlong form, a surrogate,
-// a code point past U+10FFFF, a cut-off sequence).
-std::size_t Utf8SequenceLength(std::string_view bytes) noexcept;
-bool IsValidUtf8(std::string_view bytes) noexcept;
 
 // Appends `bytes` as a quoted JSON string.
 void AppendJsonString(std::string& out, std::string_view bytes);

@@ -7,53 +7,31 @@
 #include <cstdlib>
 #include <limits>
 
-#if defined(_WIN32)
-#include <locale.h>
-
+#include "c_space.h"
 #include "c_strtod.h"
-#else
-#include <locale.h>
-#include <stdlib.h>
-#endif
+#include "port/port.h"
 
 namespace tessel::internal {
 
 namespace {
 
-#if defined(_WIN32)
-using CLocale = _locale_t;
-CLocale MakeCLocale() {
-  return _create_locale(LC_ALL, "C");
-}
-// msvcrt's _strtod_l reads neither hexadecimal numbers nor "inf" and "nan".
-double StrToD(const char* s, char** end, CLocale) {
-  return CLocaleStrToD(s, end);
-}
-unsigned long long StrToULL(const char* s, char** end, CLocale c) {
-  return _strtoui64_l(s, end, 16, c);
-}
-#else
-using CLocale = locale_t;
-CLocale MakeCLocale() {
-  return newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-}
+using port::CLocale;
+
 double StrToD(const char* s, char** end, CLocale c) {
-  return strtod_l(s, end, c);
+  if constexpr (port::kLocaleStrToDReadsEveryForm) {
+    return port::LocaleStrToD(s, end, c);
+  } else {
+    return CLocaleStrToD(s, end);  // hexadecimal, "inf" and "nan" too
+  }
 }
 unsigned long long StrToULL(const char* s, char** end, CLocale c) {
-  return strtoull_l(s, end, 16, c);
+  return port::LocaleStrToULL(s, end, 16, c);
 }
-#endif
 
 // One C locale for the process, made on first use and kept.
 CLocale TheCLocale() {
-  static const CLocale c = MakeCLocale();
+  static const CLocale c = port::MakeCLocale();
   return c;
-}
-
-// White space as isspace tells it in the C locale.
-bool IsCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // strtoul with base 16 on a target whose unsigned long has 32 bits: the

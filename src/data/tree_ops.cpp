@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "port/port.h"
+
 namespace tessel {
 
 using internal::ArrayNode;
@@ -35,12 +37,6 @@ struct CopyContext {
 
 // Static TLS where the object format has it: a library loaded at run time
 // then needs no dynamic TLS block for this one word pair.
-#if defined(__ELF__)
-#define TESSEL_STATIC_TLS __attribute__((tls_model("initial-exec")))
-#else
-#define TESSEL_STATIC_TLS
-#endif
-
 thread_local CopyContext t_copy TESSEL_STATIC_TLS;
 
 // Copies the two parts of `source` into the empty `target`; nested arrays

@@ -1,14 +1,12 @@
 #include "module/config_loader.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string>
 
 #include "host/zy_ref.h"
-#include "module/module_state.h"
+#include "module/attribute_number.h"
 #include "nimbo/vrk_xml.h"
 #include "nimbo/zy_convert.h"
 #include "nimbo/zy_file.h"
@@ -60,13 +58,19 @@ std::string AttrText(HVRKXMLTAG tag, const char* name) {
   return value ? std::string(value) : std::string();
 }
 
+// An absent attribute reads as 0.
+int32_t AttrNumber(HVRKXMLTAG tag, const char* name) {
+  const char* value = vrkGetXMLTagAttr(tag, name);
+  return value ? ReadAttributeNumber(value).value : 0;
+}
+
 // Every attribute of "App" sets its field; an absent one sets the default.
 void ReadApp(HVRKXMLTAG app, AppEntry& entry) {
-  entry.id = ReadAttributeNumber(vrkGetXMLTagAttr(app, "id"));
+  entry.id = AttrNumber(app, "id");
   entry.des = AttrText(app, "des");
   entry.name = AttrText(app, "name");
   entry.view = AttrText(app, "view");
-  entry.disptype = ReadAttributeNumber(vrkGetXMLTagAttr(app, "disptype"));
+  entry.disptype = AttrNumber(app, "disptype");
 }
 
 void ReadNames(HVRKXMLTAG list, std::vector<std::string>& names) {
@@ -91,26 +95,7 @@ AppEntry ReadItem(HVRKXMLTAG item) {
   return entry;
 }
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 }  // namespace
-
-int32_t ReadAttributeNumber(const char* text) {
-  if (text == nullptr) return 0;
-  while (IsSpace(*text)) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  // The magnitude stops growing just past the 32-bit range.
-  constexpr int64_t kCap = int64_t{1} << 31;
-  int64_t magnitude = 0;
-  for (; *text >= '0' && *text <= '9'; ++text)
-    magnitude = std::min(magnitude * 10 + (*text - '0'), kCap);
-  int64_t value = negative ? -magnitude : magnitude;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& filed) {
   CZyStringW wide_path = Util::Convert::Utf8ToWS(std::string(path).c_str(), -1);
@@ -154,10 +139,6 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
 void LoadMetaAppConfig(std::string_view path, AppRegistry& registry) {
   size_t filed = 0;
   LoadMetaAppConfig(path, registry, filed);
-}
-
-void ModuleState::LoadMetaAppConfig(std::string_view path) {
-  tessel::LoadMetaAppConfig(path, registry(), config_items_filed_);
 }
 
 }  // namespace tessel

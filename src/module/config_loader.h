@@ -28,12 +28,6 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry);
 // them), and `filed` counts every item filed, also when filing throws.
 void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& filed);
 
-// An attribute's number as the C runtime's atoi reads it (leading white
-// space, optional sign, decimal digits up to the first other character; no
-// digits give 0), saturating at the limits of a 32-bit integer instead of
-// overflowing. Null gives 0.
-int32_t ReadAttributeNumber(const char* text);
-
 }  // namespace tessel
 
 #endif  // TESSEL_MODULE_CONFIG_LOADER_H_

@@ -4,6 +4,7 @@
 
 #include "host/browser_app.h"
 #include "host/render_config.h"
+#include "module/config_loader.h"
 #include "module/register_app.h"
 #include "port/reentrant_lock.h"
 #include "port/unload.h"
@@ -73,6 +74,10 @@ void ModuleState::Create() {
 void ModuleState::Destroy() noexcept {
   delete g_state;
   g_state = nullptr;
+}
+
+void ModuleState::LoadMetaAppConfig(std::string_view path) {
+  tessel::LoadMetaAppConfig(path, registry(), config_items_filed_);
 }
 
 void ModuleState::LoadMetaAppConfigOnce() {

@@ -8,7 +8,7 @@
 #include "lookup/result_data.h"
 #include "lookup/result_item.h"
 #include "lookup/split_type_name.h"
-#include "module/config_loader.h"
+#include "module/attribute_number.h"
 #include "module/entries.h"
 #include "support/values.h"
 
@@ -207,32 +207,42 @@ TEST(PackagePath, RejectsNamesThatLeaveTheAppsFolder) {
   for (const Case& c : cases) EXPECT_EQ(IsSafeAppName(c.name), c.safe) << c.name;
 }
 
+// The loader and the linter of tools/tessel both read numbers with it.
 TEST(AttributeNumber, ReadsLikeAtoiWithoutOverflow) {
   struct Case {
     const char* text;
     int32_t value;
+    bool whole;
+    bool outOfRange;
   };
   const Case cases[] = {
-      {"7", 7},
-      {"  42", 42},
-      {"\t\n-13", -13},
-      {"+5", 5},
-      {"12abc", 12},
-      {"abc", 0},
-      {"", 0},
-      {"-", 0},
-      {" + 3", 0},
-      {"3.9", 3},
-      {"0x1A", 0},
-      {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN},
-      {"2147483648", INT32_MAX},
-      {"99999999999999999999999", INT32_MAX},
-      {"-99999999999999999999", INT32_MIN},
-      {nullptr, 0},
+      {"7", 7, true, false},
+      {"  42", 42, true, false},
+      {"\t\n-13", -13, true, false},
+      {" \t-12", -12, true, false},
+      {"\v\f\r9", 9, true, false},
+      {"+5", 5, true, false},
+      {"3 ", 3, false, false},
+      {"12abc", 12, false, false},
+      {"abc", 0, false, false},
+      {"", 0, false, false},
+      {"-", 0, false, false},
+      {" + 3", 0, false, false},
+      {"3.9", 3, false, false},
+      {"0x1A", 0, false, false},
+      {"2147483647", 2147483647, true, false},
+      {"-2147483648", INT32_MIN, true, false},
+      {"2147483648", INT32_MAX, true, true},
+      {"99999999999999999999999", INT32_MAX, true, true},
+      {"-99999999999999999999", INT32_MIN, true, true},
+      {"-99999999999999999999999", INT32_MIN, true, true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ReadAttributeNumber(c.text), c.value) << (c.text ? c.text : "null");
+  for (const Case& c : cases) {
+    AttributeNumber n = ReadAttributeNumber(c.text);
+    EXPECT_EQ(n.value, c.value) << c.text;
+    EXPECT_EQ(n.whole, c.whole) << c.text;
+    EXPECT_EQ(n.outOfRange, c.outOfRange) << c.text;
+  }
 }
 
 }  // namespace

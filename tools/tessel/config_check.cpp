@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -11,6 +10,7 @@
 #include "config_xml.h"
 #include "did_you_mean.h"
 #include "json/text_position.h"
+#include "module/attribute_number.h"
 #include "unreachable_items.h"
 
 namespace tessel::cli {
@@ -114,11 +114,7 @@ class Checker {
           Diagnostic{Severity::error, at.line, at.column, std::move(xml.error->message)});
       return std::move(result_);
     }
-    ConfigXmlElement& top = xml.topElements.front();
-    for (std::size_t i = 1; i < xml.topElements.size(); ++i) {
-      Warn(xml.topElements[i], "a second top element <" + xml.topElements[i].name +
-                                   "> is ignored: only the first one is read");
-    }
+    ConfigXmlElement& top = xml.top;
     if (top.children.empty()) {
       Warn(top, "the top element holds no group: the file registers nothing");
     }
@@ -130,8 +126,8 @@ class Checker {
   }
 
  private:
-  // Lists of names and attributes are short: a scan finds repeats in them,
-  // and a set takes over for long ones.
+  // Lists of names are short: a scan finds repeats in them, and a set takes
+  // over for long ones.
   static constexpr std::size_t kScannedNames = 16;
 
   // How deep the linter reads below the top element: group, app key, item,
@@ -219,23 +215,10 @@ class Checker {
     return text != nullptr ? *text : std::string();
   }
 
+  // The parser refuses an attribute given twice, so each name comes once.
   void CheckAppAttributes(const ConfigXmlElement& app) {
-    std::unordered_set<std::string_view> seen;  // for long lists only
     for (std::size_t i = 0; i < app.attributes.size(); ++i) {
       std::string_view name = app.attributes[i].name;
-      bool repeated = false;
-      if (app.attributes.size() <= kScannedNames) {
-        for (std::size_t j = 0; j < i && !repeated; ++j) repeated = app.attributes[j].name == name;
-      } else {
-        repeated = !seen.insert(name).second;
-      }
-      if (repeated) {
-        if (IsOneOf(name, kAppAttributes)) {
-          Report(AttributeOffset(app, i), Severity::warning,
-                 "attribute " + Quoted(name) + " is given twice; the first one counts");
-        }
-        continue;
-      }
       if (!IsOneOf(name, kAppAttributes)) {
         Report(AttributeOffset(app, i), Severity::warning,
                "attribute " + Quoted(name) + " of \"App\" is ignored" +
@@ -466,34 +449,6 @@ bool ConfigCheck::HasErrors() const {
 bool ConfigCheck::HasWarnings() const {
   return std::any_of(diagnostics.begin(), diagnostics.end(),
                      [](const Diagnostic& d) { return d.severity == Severity::warning; });
-}
-
-AttributeNumber ReadAttributeNumber(std::string_view text) noexcept {
-  AttributeNumber number;
-  std::size_t i = 0;
-  auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (i < text.size() && isSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::size_t digitsStart = i;
-  int64_t magnitude = 0;
-  constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (magnitude <= kLimit) magnitude = magnitude * 10 + (text[i] - '0');
-    ++i;
-  }
-  bool hasDigits = i > digitsStart;
-  number.whole = hasDigits && i == text.size();
-  int64_t value = negative ? -magnitude : magnitude;
-  if (value > std::numeric_limits<int32_t>::max()) {
-    number.outOfRange = true;
-    value = std::numeric_limits<int32_t>::max();
-  } else if (value < std::numeric_limits<int32_t>::min()) {
-    number.outOfRange = true;
-    value = std::numeric_limits<int32_t>::min();
-  }
-  number.value = static_cast<int32_t>(value);
-  return number;
 }
 
 std::string RefusedAppNameReason(std::string_view name) {

@@ -65,15 +65,6 @@ ConfigCheck CheckMetaAppConfig(std::string_view bytes);
 // The report that `tessel check --report` prints for one file.
 DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view fileName);
 
-// How the loader reads "id" and "disptype": like C's atoi, leading white
-// space, an optional sign, decimal digits up to the first other character.
-struct AttributeNumber {
-  int32_t value = 0;
-  bool whole = false;       // the text is read to its end and holds digits
-  bool outOfRange = false;  // the digits do not fit 32 bits
-};
-AttributeNumber ReadAttributeNumber(std::string_view text) noexcept;
-
 // Why a request naming this app would be refused, or empty when it would
 // not: a name holding a NUL or a ':', starting with '/' or '\', or with a
 // ".." segment could lead the app's package path out of its folder.

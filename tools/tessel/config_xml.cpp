@@ -45,7 +45,7 @@ ConfigXml ReadConfigXml(std::string_view bytes, std::size_t depth) {
                                std::move(parsed.error.message)};
     return xml;
   }
-  xml.topElements.push_back(ElementOf(nimbo::internal::TopElement(*parsed.document), depth));
+  xml.top = ElementOf(nimbo::internal::TopElement(*parsed.document), depth);
   return xml;
 }
 

@@ -22,7 +22,7 @@ struct ConfigXmlAttribute {
 struct ConfigXmlElement {
   std::string name;
   std::size_t offset = 0;                      // of its name, in bytes from the file's start
-  std::vector<ConfigXmlAttribute> attributes;  // in file order, repeats kept
+  std::vector<ConfigXmlAttribute> attributes;  // in file order
   std::vector<ConfigXmlElement> children;      // its sub-elements, in file order
 
   // The first attribute called `name`, or null.
@@ -36,9 +36,8 @@ struct ConfigXmlError {
 };
 
 struct ConfigXml {
-  std::optional<ConfigXmlError> error;        // set when the file is not well formed
-  std::vector<ConfigXmlElement> topElements;  // the document element: a well-formed
-                                              // document has exactly one
+  std::optional<ConfigXmlError> error;  // set when the file is not well formed
+  ConfigXmlElement top;                 // the document element, when there is no error
 };
 
 // Reads a UTF-8 file, as the loader has the library read it. Sub-elements are

@@ -8,6 +8,7 @@
 
 #include "call_recorder.h"
 #include "data/json_writer.h"
+#include "data/utf8.h"
 #include "did_you_mean.h"
 #include "tessel/tessel.h"
 

@@ -331,29 +331,5 @@ TEST(ConfigCheckTest, DeepDocumentsAreReadOrRefused) {
   }
 }
 
-struct NumberCase {
-  const char* text;
-  int32_t value;
-  bool whole;
-  bool outOfRange;
-};
-
-TEST(ConfigCheckTest, AttributeNumbersReadLikeAtoi) {
-  for (const NumberCase& c :
-       {NumberCase{"7", 7, true, false}, NumberCase{" \t-12", -12, true, false},
-        NumberCase{"+3", 3, true, false}, NumberCase{"3 ", 3, false, false},
-        NumberCase{"0x10", 0, false, false}, NumberCase{"", 0, false, false},
-        NumberCase{"-", 0, false, false}, NumberCase{"abc", 0, false, false},
-        NumberCase{"2147483647", 2147483647, true, false},
-        NumberCase{"-2147483648", INT32_MIN, true, false}}) {
-    AttributeNumber n = ReadAttributeNumber(c.text);
-    EXPECT_EQ(n.value, c.value) << c.text;
-    EXPECT_EQ(n.whole, c.whole) << c.text;
-    EXPECT_EQ(n.outOfRange, c.outOfRange) << c.text;
-  }
-  EXPECT_TRUE(ReadAttributeNumber("2147483648").outOfRange);
-  EXPECT_TRUE(ReadAttributeNumber("-99999999999999999999999").outOfRange);
-}
-
 }  // namespace
 }  // namespace tessel::cli

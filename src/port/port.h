@@ -1,0 +1,60 @@
+// What differs between the platforms the module is built for, in one place.
+// Everything outside src/port is written once against these names.
+//
+//                        POSIX (glibc, ELF)           Windows (msvcrt, PE)
+//   CLocale              locale_t from newlocale      _locale_t from _create_locale
+//   LocaleStrToD         strtod_l: every form of a    _strtod_l: the decimal form
+//                        number (decimal, hex, inf,   only (kLocaleStrToDReadsEveryForm
+//                        nan)                         is false)
+//   LocaleStrToULL       strtoull_l                   _strtoui64_l
+//   TESSEL_STATIC_TLS    the initial-exec TLS model   nothing: the loader gives a
+//                        (no dynamic TLS block for    DLL's thread_local its slot
+//                        a library loaded later)
+//
+// Elsewhere in this folder: the re-entrant lock (reentrant_lock.h, critical
+// sections on Windows), work at unload (unload.h) and the DLL's entry point
+// (dll_main_windows.cpp).
+
+#ifndef TESSEL_PORT_PORT_H_
+#define TESSEL_PORT_PORT_H_
+
+#include <locale.h>
+#include <stdlib.h>
+
+#if defined(__ELF__)
+#define TESSEL_STATIC_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define TESSEL_STATIC_TLS
+#endif
+
+namespace tessel::port {
+
+#if defined(_WIN32)
+using CLocale = _locale_t;
+inline CLocale MakeCLocale() {
+  return _create_locale(LC_ALL, "C");
+}
+inline constexpr bool kLocaleStrToDReadsEveryForm = false;
+inline double LocaleStrToD(const char* s, char** end, CLocale c) {
+  return _strtod_l(s, end, c);
+}
+inline unsigned long long LocaleStrToULL(const char* s, char** end, int base, CLocale c) {
+  return _strtoui64_l(s, end, base, c);
+}
+#else
+using CLocale = locale_t;
+inline CLocale MakeCLocale() {
+  return newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+}
+inline constexpr bool kLocaleStrToDReadsEveryForm = true;
+inline double LocaleStrToD(const char* s, char** end, CLocale c) {
+  return strtod_l(s, end, c);
+}
+inline unsigned long long LocaleStrToULL(const char* s, char** end, int base, CLocale c) {
+  return strtoull_l(s, end, base, c);
+}
+#endif
+
+}  // namespace tessel::port
+
+#endif  // TESSEL_PORT_PORT_H_
