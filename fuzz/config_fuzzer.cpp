@@ -71,7 +71,7 @@ void ForEachElement(const pugi::xml_node& parent, Visit visit) {
 
 // What the file describes, item by item in document order.
 struct Filed {
-  std::string group, appKey;
+  std::string group, app_key;
   AppEntry entry;
 };
 
@@ -118,33 +118,33 @@ std::vector<Filed> ExpectedEntries(const uint8_t* data, size_t size) {
 
 tessel::fuzzing::ReferenceEntry ToReference(const AppEntry& e) {
   tessel::fuzzing::ReferenceEntry r;
-  r.metaList = e.MetaList;
-  r.exMetaList = e.ExMetaList;
+  r.meta_list = e.MetaList;
+  r.ex_meta_list = e.ExMetaList;
   r.id = e.id;
   r.des = e.des;
   r.name = e.name;
   r.view = e.view;
-  r.dispType = e.disptype;
+  r.disp_type = e.disptype;
   return r;
 }
 
 // The linter reports what the loader files: the same items under the same
 // names, field by field, and a malformed file only when nothing is filed.
 void RequireCheckAgrees(std::string_view bytes, const AppRegistry::Groups& filed,
-                        size_t filedCount) {
+                        size_t filed_count) {
   tessel::cli::ConfigCheck check = tessel::cli::CheckMetaAppConfig(bytes);
-  if (!check.wellFormed) {
+  if (!check.well_formed) {
     Require(filed.empty(), "check calls a file malformed that the loader reads");
     return;
   }
-  Require(check.itemCount == filedCount, "check counts other items than the loader files");
+  Require(check.item_count == filed_count, "check counts other items than the loader files");
   for (const auto& [group, keys] : filed) {
     for (const auto& [key, entries] : keys) {
-      auto checkedGroup = check.groups.find(group);
+      auto checked_group = check.groups.find(group);
       const std::vector<tessel::cli::CheckedItem>* items = nullptr;
-      if (checkedGroup != check.groups.end()) {
-        auto checkedKey = checkedGroup->second.find(key);
-        if (checkedKey != checkedGroup->second.end()) items = &checkedKey->second;
+      if (checked_group != check.groups.end()) {
+        auto checked_key = checked_group->second.find(key);
+        if (checked_key != checked_group->second.end()) items = &checked_key->second;
       }
       Require(items != nullptr && items->size() == entries.size(), "check's items per app key");
       for (size_t i = 0; i < entries.size(); ++i) {
@@ -152,7 +152,7 @@ void RequireCheckAgrees(std::string_view bytes, const AppRegistry::Groups& filed
         const AppEntry& e = entries[i];
         Require(item.id == e.id && item.des == e.des && item.name == e.name &&
                     item.view == e.view && item.disptype == e.disptype &&
-                    item.metaList == e.MetaList && item.exMetaList == e.ExMetaList,
+                    item.meta_list == e.MetaList && item.ex_meta_list == e.ExMetaList,
                 "check's item differs from the filed entry");
       }
     }
@@ -177,8 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AppRegistry::Groups want;
   tessel::fuzzing::ReferenceRegistry reference;
   for (const Filed& f : expected) {
-    want[f.group][f.appKey].push_back(f.entry);
-    reference.Register(f.group, f.appKey, ToReference(f.entry));
+    want[f.group][f.app_key].push_back(f.entry);
+    reference.Register(f.group, f.app_key, ToReference(f.entry));
   }
   Require(registry.Snapshot() == want, "filed entries differ from the file's items");
   RequireCheckAgrees(std::string_view(reinterpret_cast<const char*>(data), size), want,
@@ -191,8 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& name : first.entry.MetaList) query.member(name) = 1;
   if (query.isNull()) query.member("none") = 1;
   DataValue got, wanted;
-  bool found = tessel::SearchByAction(tessel::RegistryView(registry), query, &got, first.appKey);
-  Require(found == reference.SearchByAction(first.appKey.c_str(), query, &wanted),
+  bool found = tessel::SearchByAction(tessel::RegistryView(registry), query, &got, first.app_key);
+  Require(found == reference.SearchByAction(first.app_key.c_str(), query, &wanted),
           "search by action result");
   Require(tessel::fuzzing::SameValue(got, wanted), "search by action items");
   got.reset();

@@ -34,8 +34,12 @@ void Require(bool condition, const char* what) {
   }
 }
 
-bool TESSEL_CALL FirstHandler(uint32_t, DataValue) { return true; }
-bool TESSEL_CALL SecondHandler(uint32_t, DataValue) { return false; }
+bool TESSEL_CALL FirstHandler(uint32_t, DataValue) {
+  return true;
+}
+bool TESSEL_CALL SecondHandler(uint32_t, DataValue) {
+  return false;
+}
 
 std::string FieldText(const char* field, size_t width) {
   return std::string(field, strnlen(field, width));
@@ -51,8 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   DataValue names;
   xnQueryAppMetaList("Global", "NimboBrowser", 1, &names);  // creates the state
   ReferenceEntry builtin;
-  builtin.metaList = {"OpenUrl"};
-  builtin.dispType = 3;
+  builtin.meta_list = {"OpenUrl"};
+  builtin.disp_type = 3;
   g_reference.Register("Global", "NimboBrowser", builtin);
   return 0;
 }
@@ -68,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ReferenceEntry entry;
   entry.des = FieldText(info->des, sizeof info->des);
-  entry.dispType = 3;
+  entry.disp_type = 3;
   uint32_t slots = info->actionCount < 64 ? info->actionCount : 64;
-  for (uint32_t i = 0; i < slots; ++i) entry.metaList.push_back(FieldText(info->actions[i], 16));
+  for (uint32_t i = 0; i < slots; ++i) entry.meta_list.push_back(FieldText(info->actions[i], 16));
   std::string group = FieldText(info->group, sizeof info->group);
-  std::string appKey = FieldText(info->appKey, sizeof info->appKey);
-  std::vector<std::string> actions = entry.metaList;
+  std::string app_key = FieldText(info->appKey, sizeof info->appKey);
+  std::vector<std::string> actions = entry.meta_list;
 
   Require(xnAppRegister(info), "xnAppRegister returned false");
   std::free(info);
@@ -82,15 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // limit; from then on that group is never read back, and only counted, so
   // that the cost of one input does not grow with the whole run.
   static std::map<std::string, size_t> group_entries;
-  if (++group_entries[group] <= kReadBackLimit) g_reference.Register(group, appKey, entry);
+  if (++group_entries[group] <= kReadBackLimit) g_reference.Register(group, app_key, entry);
 
   // "group.appKey" in one text is split by the query itself, the same way in
   // both; names with a zero byte inside cannot be asked for.
   std::string asked = group.substr(0, group.find('.'));
   if (group_entries[asked] <= kReadBackLimit) {
     DataValue got, want;
-    Require(xnQueryAppMetaList(group.c_str(), appKey.c_str(), 3, &got), "meta query");
-    g_reference.QueryMetaList(group.c_str(), appKey.c_str(), 3, &want);
+    Require(xnQueryAppMetaList(group.c_str(), app_key.c_str(), 3, &got), "meta query");
+    g_reference.QueryMetaList(group.c_str(), app_key.c_str(), 3, &want);
     Require(tessel::fuzzing::SameValue(got, want),
             "meta names after registration differ from the reference");
   }
@@ -98,10 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The new entry is found by its own first action under its app key. The
   // search walks every group, so only early in a run.
   static size_t registrations = 0;
-  if (++registrations < 5000 && !actions.empty() && !appKey.empty()) {
+  if (++registrations < 5000 && !actions.empty() && !app_key.empty()) {
     DataValue query, found;
     query.member(actions.front()) = 1;
-    Require(xnAppSearchByAction(appKey.c_str(), query, &found), "own action not found");
+    Require(xnAppSearchByAction(app_key.c_str(), query, &found), "own action not found");
   }
   return 0;
 }

@@ -44,10 +44,10 @@ struct Event {
   uint32_t handler = 0;  // which of ours; the built-in is seen by the platform
   uint32_t cookie = 0;
   int32_t served = 0;
-  int32_t appId = 0;
-  std::optional<std::string> packagePath;
+  int32_t app_id = 0;
+  std::optional<std::string> package_path;
   std::optional<std::string> view;
-  int32_t appType = 0;
+  int32_t app_type = 0;
   DataValue data;
 };
 
@@ -82,17 +82,17 @@ bool TESSEL_CALL ReentrantHandler(uint32_t cookie, DataValue data) {
   return false;  // dispatch ignores it
 }
 
-void TESSEL_CALL RecordingCallback(int32_t served, uint32_t cookie, int32_t appId,
-                                   const char* packagePath, const char* view, int32_t appType,
+void TESSEL_CALL RecordingCallback(int32_t served, uint32_t cookie, int32_t app_id,
+                                   const char* package_path, const char* view, int32_t app_type,
                                    DataValue data) {
   Event e;
   e.callback = true;
   e.cookie = cookie;
   e.served = served;
-  e.appId = appId;
-  if (packagePath) e.packagePath = packagePath;
+  e.app_id = app_id;
+  if (package_path) e.package_path = package_path;
   if (view) e.view = view;
-  e.appType = appType;
+  e.app_type = app_type;
   e.data = std::move(data);
   g_events.push_back(std::move(e));
   if (t_depth == 0) {
@@ -141,34 +141,34 @@ constexpr char kConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 ReferenceEntry ConfigEntry(int32_t id, const char* des, const char* name, const char* view,
                            int32_t type, std::vector<std::string> meta,
-                           std::vector<std::string> exMeta) {
+                           std::vector<std::string> ex_meta) {
   ReferenceEntry e;
   e.id = id;
   e.des = des;
   e.name = name;
   e.view = view;
-  e.dispType = type;
-  e.metaList = std::move(meta);
-  e.exMetaList = std::move(exMeta);
+  e.disp_type = type;
+  e.meta_list = std::move(meta);
+  e.ex_meta_list = std::move(ex_meta);
   return e;
 }
 
 // The identifier that search results report for the entry that lists the
-// otherwise unused action `probe` under `appKey`.
-uint32_t HandlerIdOf(const char* appKey, const char* probe) {
+// otherwise unused action `probe` under `app_key`.
+uint32_t HandlerIdOf(const char* app_key, const char* probe) {
   DataValue query, found;
   query.member(probe) = 1;
-  Require(xnAppSearchByAction(appKey, query, &found), "probe search");
+  Require(xnAppSearchByAction(app_key, query, &found), "probe search");
   return static_cast<uint32_t>(found.element(0)->find("AppHanler")->asInt());
 }
 
-void RegisterInCode(const char* group, const char* appKey, tessel::AppHandler handler,
+void RegisterInCode(const char* group, const char* app_key, tessel::AppHandler handler,
                     std::vector<std::string> actions) {
   AppRegisterInfo info;
   std::memset(&info, 0, sizeof info);
   std::snprintf(info.group, sizeof info.group, "%s", group);
-  std::snprintf(info.appKey, sizeof info.appKey, "%s", appKey);
-  std::snprintf(info.des, sizeof info.des, "code app %s", appKey);
+  std::snprintf(info.appKey, sizeof info.appKey, "%s", app_key);
+  std::snprintf(info.des, sizeof info.des, "code app %s", app_key);
   info.handler = handler;
   for (const std::string& a : actions) {
     std::snprintf(info.actions[info.actionCount++], 16, "%s", a.c_str());
@@ -176,13 +176,13 @@ void RegisterInCode(const char* group, const char* appKey, tessel::AppHandler ha
   Require(xnAppRegister(&info), "registration");
   ReferenceEntry e;
   e.des = info.des;
-  e.dispType = 3;
-  e.metaList = std::move(actions);
+  e.disp_type = 3;
+  e.meta_list = std::move(actions);
   if (handler != nullptr) {
-    e.handlerId = HandlerIdOf(appKey, e.metaList.back().c_str());
-    g_reference.FileHandler(e.handlerId);
+    e.handler_id = HandlerIdOf(app_key, e.meta_list.back().c_str());
+    g_reference.FileHandler(e.handler_id);
   }
-  g_reference.Register(group, appKey, std::move(e));
+  g_reference.Register(group, app_key, std::move(e));
 }
 
 uint32_t g_builtin_id = 0;
@@ -194,9 +194,9 @@ void SetUpRegistry() {
 
   g_builtin_id = HandlerIdOf("NimboBrowser", "OpenUrl");
   ReferenceEntry builtin;
-  builtin.dispType = 3;
-  builtin.metaList = {"OpenUrl"};
-  builtin.handlerId = g_builtin_id;
+  builtin.disp_type = 3;
+  builtin.meta_list = {"OpenUrl"};
+  builtin.handler_id = g_builtin_id;
   g_reference.FileHandler(g_builtin_id);
   g_reference.Register("Global", "NimboBrowser", std::move(builtin));
 
@@ -205,7 +205,8 @@ void SetUpRegistry() {
                                    {"Text", "Share.title", "Share"}, {"Draft"}));
   g_reference.Register("Share", "Notes",
                        ConfigEntry(8, "", "Notes Pro", "pro", 5, {"Text", "Url"}, {}));
-  g_reference.Register("Share", "Mail", ConfigEntry(9, "", "Mail", "", 3, {"Share", "OpenUrl"}, {}));
+  g_reference.Register("Share", "Mail",
+                       ConfigEntry(9, "", "Mail", "", 3, {"Share", "OpenUrl"}, {}));
   g_reference.Register("Global", "Viewer",
                        ConfigEntry(42, "Pictures", "Viewer", "full", 1,
                                    {"OpenUrl", "Image", "Image.src"}, {"Thumb"}));
@@ -221,7 +222,8 @@ void SetUpRegistry() {
     DataValue got, want;
     xnQueryAppMetaList(group, nullptr, 3, &got);
     g_reference.QueryMetaList(group, nullptr, 3, &want);
-    Require(tessel::fuzzing::SameValue(got, want), "registry after set-up differs from the reference");
+    Require(tessel::fuzzing::SameValue(got, want),
+            "registry after set-up differs from the reference");
   }
 }
 
@@ -235,7 +237,7 @@ void CheckRequest(const DataValue& request, uint32_t cookie) {
   bool result = xnAppRequest(request, cookie, RecordingCallback);
   Require(result == expected.result, "request result");
 
-  bool builtin = expected.handlerId && *expected.handlerId == g_builtin_id;
+  bool builtin = expected.handler_id && *expected.handler_id == g_builtin_id;
   size_t opened = nimbo::control::OpenedUrls().size() - opened_before;
   if (builtin) {
     DataValue data = expected.data;
@@ -245,26 +247,26 @@ void CheckRequest(const DataValue& request, uint32_t cookie) {
     return;
   }
   Require(opened == 0, "an address opened by a request that is not the built-in app's");
-  bool called = expected.handlerId.has_value() || expected.callback;
+  bool called = expected.handler_id.has_value() || expected.callback;
   Require(g_events.size() == (called ? 1u : 0u), "number of calls of a request");
   if (!called) return;
   const Event& e = g_events.front();
   Require(e.cookie == cookie, "cookie");
   Require(tessel::fuzzing::SameValue(e.data, expected.data), "data handed on");
-  if (expected.handlerId) {
+  if (expected.handler_id) {
     Require(!e.callback, "handler expected, callback called");
     return;
   }
   Require(e.callback, "callback expected");
   Require(e.served == expected.served, "served flag");
-  Require(e.appId == expected.appId, "app id");
-  Require(e.appType == expected.appType, "app type");
+  Require(e.app_id == expected.app_id, "app id");
+  Require(e.app_type == expected.app_type, "app type");
   // The texts end at their first zero byte.
   auto cut = [](const std::optional<std::string>& s) -> std::optional<std::string> {
     if (!s) return s;
     return std::string(s->c_str());
   };
-  Require(e.packagePath == cut(expected.packagePath), "package path");
+  Require(e.package_path == cut(expected.package_path), "package path");
   Require(e.view == cut(expected.view), "view");
 }
 
@@ -288,14 +290,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessel::fuzzing::ByteReader in(data, size);
-  uint32_t flags = in.byte();
+  uint32_t flags = in.Byte();
   DataValue query = tessel::fuzzing::DecodeValue(in);
   DataValue request = tessel::fuzzing::DecodeValue(in);
   DataValue initial = tessel::fuzzing::DecodeValue(in);
-  std::optional<std::string> appKey = OptionalText(tessel::fuzzing::DecodeValue(in));
+  std::optional<std::string> app_key = OptionalText(tessel::fuzzing::DecodeValue(in));
   std::optional<std::string> group = OptionalText(tessel::fuzzing::DecodeValue(in));
-  const char* appKeyText = appKey ? appKey->c_str() : nullptr;
-  const char* groupText = group ? group->c_str() : nullptr;
+  const char* app_key_text = app_key ? app_key->c_str() : nullptr;
+  const char* group_text = group ? group->c_str() : nullptr;
   const DataValue query_before = query;
   size_t initial_size = static_cast<size_t>(initial.isArray() ? initial.size() : 0);
 
@@ -304,26 +306,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool found = xnAppSearch(query, &got);
     Require(found == g_reference.Search(query, &want), "xnAppSearch result");
     Require(tessel::fuzzing::SameValue(got, want), "xnAppSearch items");
-    Require(tessel::fuzzing::SameValue(query, query_before), "xnAppSearch changed the caller's query");
+    Require(tessel::fuzzing::SameValue(query, query_before),
+            "xnAppSearch changed the caller's query");
     Require(!xnAppSearch(query, nullptr), "xnAppSearch with a null result");
     if (found) RequestEveryItem(got, initial_size, 100);
   }
   {
     DataValue got = initial, want = initial;
-    bool found = xnAppSearchByAction(appKeyText, query, &got);
-    Require(found == g_reference.SearchByAction(appKeyText, query, &want),
+    bool found = xnAppSearchByAction(app_key_text, query, &got);
+    Require(found == g_reference.SearchByAction(app_key_text, query, &want),
             "xnAppSearchByAction result");
     Require(tessel::fuzzing::SameValue(got, want), "xnAppSearchByAction items");
-    Require(!xnAppSearchByAction(appKeyText, query, nullptr), "search by action, null result");
+    Require(!xnAppSearchByAction(app_key_text, query, nullptr), "search by action, null result");
     if (found) RequestEveryItem(got, initial_size, 200);
   }
   {
     DataValue got = initial, want;
-    bool ok = xnQueryAppMetaList(groupText, appKeyText, flags, &got);
-    Require(ok && g_reference.QueryMetaList(groupText, appKeyText, flags, &want),
+    bool ok = xnQueryAppMetaList(group_text, app_key_text, flags, &got);
+    Require(ok && g_reference.QueryMetaList(group_text, app_key_text, flags, &want),
             "xnQueryAppMetaList result");
     Require(tessel::fuzzing::SameValue(got, want), "xnQueryAppMetaList names");
-    Require(!xnQueryAppMetaList(groupText, appKeyText, flags, nullptr), "meta query, null result");
+    Require(!xnQueryAppMetaList(group_text, app_key_text, flags, nullptr),
+            "meta query, null result");
   }
   CheckRequest(request, 7);
   g_events.clear();

@@ -17,7 +17,7 @@ CountAllocations::CountAllocations() : start_(t_allocations) {
 CountAllocations::~CountAllocations() {
   t_counting = false;
 }
-int64_t CountAllocations::count() const {
+int64_t CountAllocations::Count() const {
   return t_allocations - start_;
 }
 

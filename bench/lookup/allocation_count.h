@@ -15,7 +15,7 @@ class CountAllocations {
   CountAllocations& operator=(const CountAllocations&) = delete;
 
   // Allocations on this thread since the counting began.
-  int64_t count() const;
+  int64_t Count() const;
 
  private:
   int64_t start_;

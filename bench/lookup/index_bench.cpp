@@ -75,7 +75,7 @@ void RunSearch(benchmark::State& state, Search search) {
     DataValue result;
     search(&result);
     result.reset();
-    allocations = counting.count();
+    allocations = counting.Count();
   }
   state.counters["items"] = static_cast<double>(items);
   state.counters["ns_per_item"] =

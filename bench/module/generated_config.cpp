@@ -10,7 +10,7 @@ constexpr int kItemsPerAppKey = 4;
 }  // namespace
 
 const std::vector<std::string>& MetaVocabulary() {
-  static const std::vector<std::string> names = [] {
+  static const std::vector<std::string> kNames = [] {
     std::vector<std::string> v = {"Text",      "Url",        "File",     "Image",
                                   "Selection", "OpenUrl",    "Share",    "Share.text",
                                   "Share.url", "Share.file", "Audio",    "Video",
@@ -18,7 +18,7 @@ const std::vector<std::string>& MetaVocabulary() {
     for (int i = 0; v.size() < 48; ++i) v.push_back("Meta" + std::to_string(i));
     return v;
   }();
-  return names;
+  return kNames;
 }
 
 std::string GroupOf(int item) {

@@ -40,7 +40,7 @@ constexpr int kCheckSizes[] = {10'000, 100'000, 1'000'000};
 std::unique_ptr<cli::ModuleLibrary> LoadModule() {
   try {
     return std::make_unique<cli::ModuleLibrary>(TESSEL_MODULE_PATH,
-                                                cli::ModuleLibrary::Unload::onDestruction);
+                                                cli::ModuleLibrary::Unload::kOnDestruction);
   } catch (const cli::ModuleLoadError&) {
     return nullptr;
   }
@@ -48,7 +48,7 @@ std::unique_ptr<cli::ModuleLibrary> LoadModule() {
 
 // Makes the module state without touching the registry.
 void MakeState(const cli::ModuleExports& xn) {
-  xn.queryAppMetaList(nullptr, nullptr, 0, nullptr);
+  xn.query_app_meta_list(nullptr, nullptr, 0, nullptr);
 }
 
 bool ModuleIsLoaded() {
@@ -83,9 +83,9 @@ void BM_TesselInit(benchmark::State& state) {
       state.SkipWithError("cannot load the module");
       break;
     }
-    MakeState(module->exports());
+    MakeState(module->Exports());
     state.ResumeTiming();
-    module->exports().tesselInit();
+    module->Exports().tessel_init();
     state.PauseTiming();
     module.reset();  // unloading frees the registry, outside the timing
     if (ModuleIsLoaded()) {
@@ -216,7 +216,7 @@ void BM_CheckConfig(benchmark::State& state) {
   std::size_t diagnostics = 0;
   for (auto _ : state) {
     cli::ConfigCheck check = cli::CheckMetaAppConfig(ReadAll(file));
-    if (check.itemCount != static_cast<std::size_t>(items)) {
+    if (check.item_count != static_cast<std::size_t>(items)) {
       return state.SkipWithError("the linter read other items than were generated");
     }
     diagnostics = check.diagnostics.size();
@@ -252,7 +252,7 @@ bool RegistryOfSize(int n) {
     for (size_t i = 0; i < names.size(); ++i)
       std::strncpy(info.actions[i], names[i].c_str(), sizeof info.actions[i] - 1);
     info.actionCount = static_cast<uint32_t>(names.size());
-    g_search_module->exports().appRegister(&info);
+    g_search_module->Exports().app_register(&info);
   }
   return true;
 }
@@ -268,7 +268,7 @@ void BM_AppSearchOneGroup(benchmark::State& state) {
   int64_t items = 0;
   for (auto _ : state) {
     DataValue result;
-    benchmark::DoNotOptimize(g_search_module->exports().appSearch(query, &result));
+    benchmark::DoNotOptimize(g_search_module->Exports().app_search(query, &result));
     items += result.size();
   }
   state.counters["items/call"] =
@@ -283,7 +283,8 @@ void SearchByAction(benchmark::State& state, std::initializer_list<const char*> 
   int64_t items = 0;
   for (auto _ : state) {
     DataValue result;
-    benchmark::DoNotOptimize(g_search_module->exports().appSearchByAction(nullptr, query, &result));
+    benchmark::DoNotOptimize(
+        g_search_module->Exports().app_search_by_action(nullptr, query, &result));
     items += result.size();
   }
   state.counters["items/call"] =

@@ -47,15 +47,15 @@ bool TESSEL_CALL RemindHandler(uint32_t cookie, tessel::DataValue data) {
 // guide: callback
 // Where requests for apps without a code handler arrive: the host opens the
 // app's package. The texts are valid only during the call.
-void TESSEL_CALL OnAppRequest(int32_t served, uint32_t cookie, int32_t appId,
-                              const char* packagePath, const char* view, int32_t appType,
+void TESSEL_CALL OnAppRequest(int32_t served, uint32_t cookie, int32_t app_id,
+                              const char* package_path, const char* view, int32_t app_type,
                               tessel::DataValue data) {
   if (served == 0) {
     std::printf("callback: cookie %u, request rejected\n", cookie);
     return;
   }
-  std::printf("callback: cookie %u, app %d (type %d) %s view \"%s\", text \"%s\"\n", cookie, appId,
-              appType, packagePath, view, data.member("Text").asString().c_str());
+  std::printf("callback: cookie %u, app %d (type %d) %s view \"%s\", text \"%s\"\n", cookie, app_id,
+              app_type, package_path, view, data.member("Text").asString().c_str());
 }
 // guide: end
 
@@ -65,8 +65,8 @@ void TESSEL_CALL OnAppRequest(int32_t served, uint32_t cookie, int32_t appId,
 bool ConfigurationLoaded() {
   bool read = false;
   for (const nimbo::control::FileActivity& file : nimbo::control::FileActivities()) {
-    if (file.aliasPath == "platformmisc:NimboApp\\MetaAppConfig.xml") {
-      std::printf("configuration: %s (%s)\n", file.resolvedPath.c_str(),
+    if (file.alias_path == "platformmisc:NimboApp\\MetaAppConfig.xml") {
+      std::printf("configuration: %s (%s)\n", file.resolved_path.c_str(),
                   !file.existed ? "missing"
                   : file.read   ? "read"
                                 : "unreadable");
@@ -74,7 +74,7 @@ bool ConfigurationLoaded() {
     }
   }
   const std::vector<nimbo::control::XmlParse> parses = nimbo::control::XmlParses();
-  return read && !parses.empty() && parses.back().wellFormed;
+  return read && !parses.empty() && parses.back().well_formed;
 }
 // guide: end
 

@@ -42,7 +42,7 @@ bool MatchEntries(const std::vector<std::string>& names, const std::vector<Refer
   for (const std::string& name : names) {
     for (size_t i = 0; i < entries.size(); ++i) {
       if (std::find(taken.begin(), taken.end(), i) != taken.end()) continue;
-      const auto& meta = entries[i].metaList;
+      const auto& meta = entries[i].meta_list;
       if (std::find(meta.begin(), meta.end(), name) == meta.end()) continue;
       Append(result, ReferenceResultItem(entries[i], data));
       taken.push_back(i);
@@ -54,9 +54,9 @@ bool MatchEntries(const std::vector<std::string>& names, const std::vector<Refer
 }
 
 // Text before the first dot and after it; no dot: all of it, and "".
-std::pair<std::string, std::string> Split(const std::string& text, std::string appKey) {
+std::pair<std::string, std::string> Split(const std::string& text, std::string app_key) {
   size_t dot = text.find('.');
-  if (dot == std::string::npos) return {text, std::move(appKey)};
+  if (dot == std::string::npos) return {text, std::move(app_key)};
   return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
@@ -65,9 +65,9 @@ std::string Text(const char* text) {
 }
 
 const DataValue& MemberOrNull(const DataValue& v, const char* key) {
-  static const DataValue null;
+  static const DataValue kNull;
   const DataValue* found = v.find(key);
-  return found ? *found : null;
+  return found ? *found : kNull;
 }
 
 }  // namespace
@@ -118,8 +118,8 @@ DataValue ReferenceResultItem(const ReferenceEntry& entry, const DataValue& data
   item.member("AppView") = entry.view;
   item.member("AppName") = entry.name;
   item.member("AppDes") = entry.des;
-  item.member("AppType") = entry.dispType;
-  item.member("AppHanler") = static_cast<int32_t>(entry.handlerId);
+  item.member("AppType") = entry.disp_type;
+  item.member("AppHanler") = static_cast<int32_t>(entry.handler_id);
   item.member("Data") = data;
   return item;
 }
@@ -128,20 +128,20 @@ std::string ReferencePackagePath(const std::string& name) {
   return "platformmisc:NimboApp/" + name + ".app";
 }
 
-void ReferenceRegistry::Register(const std::string& group, const std::string& appKey,
+void ReferenceRegistry::Register(const std::string& group, const std::string& app_key,
                                  ReferenceEntry entry) {
-  groups_[group][appKey].push_back(std::move(entry));
+  groups_[group][app_key].push_back(std::move(entry));
 }
 
-size_t ReferenceRegistry::EntryCount(const std::string& group, const std::string& appKey) const {
+size_t ReferenceRegistry::EntryCount(const std::string& group, const std::string& app_key) const {
   auto g = groups_.find(group);
   if (g == groups_.end()) return 0;
-  auto k = g->second.find(appKey);
+  auto k = g->second.find(app_key);
   return k == g->second.end() ? 0 : k->second.size();
 }
 
 bool ReferenceRegistry::SearchGroup(const DataValue& value, DataValue* result,
-                                    const std::string& group, const std::string& appKey) const {
+                                    const std::string& group, const std::string& app_key) const {
   std::vector<std::string> names = ReferenceMetaNames(value);
   if (names.empty()) return false;
   auto g = groups_.find(group);
@@ -149,7 +149,7 @@ bool ReferenceRegistry::SearchGroup(const DataValue& value, DataValue* result,
   DataValue data = ReferenceResultData(value);
   bool found = false;
   for (const auto& [key, entries] : g->second) {
-    if (!appKey.empty() && appKey != key) continue;
+    if (!app_key.empty() && app_key != key) continue;
     found = MatchEntries(names, entries, result, data) || found;
   }
   return found;
@@ -159,13 +159,13 @@ bool ReferenceRegistry::SearchByContext(const DataValue& query, DataValue* resul
   const DataValue& context = MemberOrNull(query, "Context");
   if (!context.isArray()) return false;
   bool found = false;
-  auto searchItem = [&](const DataValue& item) {
+  auto search_item = [&](const DataValue& item) {
     auto [group, appKey] = Split(MemberOrNull(item, "Type").asString(), "");
     return SearchGroup(MemberOrNull(item, "Value"), result, group, appKey);
   };
-  if (context.keyCount() > 0) found = searchItem(context);
+  if (context.keyCount() > 0) found = search_item(context);
   for (const DataValue& element : context) {
-    if (element.isArray() && searchItem(element)) found = true;
+    if (element.isArray() && search_item(element)) found = true;
   }
   return found;
 }
@@ -189,11 +189,11 @@ bool ReferenceRegistry::Search(const DataValue& query, DataValue* result) const 
   return SearchAll(query, result);
 }
 
-bool ReferenceRegistry::SearchByAction(const char* appKey, const DataValue& query,
+bool ReferenceRegistry::SearchByAction(const char* app_key, const DataValue& query,
                                        DataValue* result) const {
   if (result == nullptr || !query.isArray() || query.keyCount() == 0) return false;
   std::vector<std::string> names = ReferenceMetaNames(query);
-  std::string filter = Text(appKey);
+  std::string filter = Text(app_key);
   bool found = false;
   for (const auto& [group, appKeys] : groups_) {
     for (const auto& [key, entries] : appKeys) {
@@ -204,10 +204,10 @@ bool ReferenceRegistry::SearchByAction(const char* appKey, const DataValue& quer
   return found;
 }
 
-bool ReferenceRegistry::QueryMetaList(const char* group, const char* appKey, uint32_t flags,
+bool ReferenceRegistry::QueryMetaList(const char* group, const char* app_key, uint32_t flags,
                                       DataValue* result) const {
   if (result == nullptr) return false;
-  auto [groupName, key] = Split(Text(group), Text(appKey));
+  auto [groupName, key] = Split(Text(group), Text(app_key));
   DataValue list;
   auto g = groups_.find(groupName);
   if (g != groups_.end()) {
@@ -215,10 +215,10 @@ bool ReferenceRegistry::QueryMetaList(const char* group, const char* appKey, uin
       if (!key.empty() && key != name) continue;
       for (const ReferenceEntry& entry : entries) {
         if (flags & 1) {
-          for (const auto& m : entry.metaList) list.at(static_cast<uint32_t>(list.size())) = m;
+          for (const auto& m : entry.meta_list) list.at(static_cast<uint32_t>(list.size())) = m;
         }
         if (flags & 2) {
-          for (const auto& m : entry.exMetaList) list.at(static_cast<uint32_t>(list.size())) = m;
+          for (const auto& m : entry.ex_meta_list) list.at(static_cast<uint32_t>(list.size())) = m;
         }
       }
     }
@@ -244,9 +244,9 @@ bool SafeAppName(const std::string& name) {
   return true;
 }
 
-ExpectedDispatch ReferenceRegistry::Request(const DataValue& request, bool hasCallback) const {
+ExpectedDispatch ReferenceRegistry::Request(const DataValue& request, bool has_callback) const {
   ExpectedDispatch out;
-  if (!hasCallback) return out;
+  if (!has_callback) return out;
   const DataValue& data = MemberOrNull(request, "Data");
   if (!HasMembers(data) || !SafeAppName(MemberOrNull(request, "AppName").asString())) {
     out.callback = true;
@@ -257,17 +257,17 @@ ExpectedDispatch ReferenceRegistry::Request(const DataValue& request, bool hasCa
   if (type == 3) {
     auto id = static_cast<uint32_t>(MemberOrNull(request, "AppHanler").asInt());
     if (std::find(handlers_.begin(), handlers_.end(), id) != handlers_.end()) {
-      out.handlerId = id;
+      out.handler_id = id;
       out.data = data;
     }
     return out;
   }
   out.callback = true;
   out.served = 1;
-  out.appId = MemberOrNull(request, "AppID").asInt();
-  out.packagePath = ReferencePackagePath(MemberOrNull(request, "AppName").asString());
+  out.app_id = MemberOrNull(request, "AppID").asInt();
+  out.package_path = ReferencePackagePath(MemberOrNull(request, "AppName").asString());
   out.view = MemberOrNull(request, "AppView").asString();
-  out.appType = type;
+  out.app_type = type;
   out.data = data;
   return out;
 }

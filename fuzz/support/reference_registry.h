@@ -16,44 +16,44 @@
 namespace tessel::fuzzing {
 
 struct ReferenceEntry {
-  std::vector<std::string> metaList;
-  std::vector<std::string> exMetaList;
+  std::vector<std::string> meta_list;
+  std::vector<std::string> ex_meta_list;
   int32_t id = 0;
   std::string des;
   std::string name;
   std::string view;
-  int32_t dispType = 0;
-  uint32_t handlerId = 0;  // 0: no handler
+  int32_t disp_type = 0;
+  uint32_t handler_id = 0;  // 0: no handler
 };
 
 // What one request is expected to do.
 struct ExpectedDispatch {
   bool result = false;
   // Set when a code handler is called with (cookie, data).
-  std::optional<uint32_t> handlerId;
+  std::optional<uint32_t> handler_id;
   // Set when the callback is called.
   bool callback = false;
   int32_t served = 0;
-  int32_t appId = 0;
-  std::optional<std::string> packagePath;  // nullopt: a null pointer
+  int32_t app_id = 0;
+  std::optional<std::string> package_path;  // nullopt: a null pointer
   std::optional<std::string> view;
-  int32_t appType = 0;
+  int32_t app_type = 0;
   DataValue data;
 };
 
 class ReferenceRegistry {
  public:
-  void Register(const std::string& group, const std::string& appKey, ReferenceEntry entry);
+  void Register(const std::string& group, const std::string& app_key, ReferenceEntry entry);
   // Handlers that dispatch can reach, by identifier.
   void FileHandler(uint32_t id) { handlers_.push_back(id); }
 
   bool Search(const DataValue& query, DataValue* result) const;
-  bool SearchByAction(const char* appKey, const DataValue& query, DataValue* result) const;
-  bool QueryMetaList(const char* group, const char* appKey, uint32_t flags,
+  bool SearchByAction(const char* app_key, const DataValue& query, DataValue* result) const;
+  bool QueryMetaList(const char* group, const char* app_key, uint32_t flags,
                      DataValue* result) const;
-  ExpectedDispatch Request(const DataValue& request, bool hasCallback) const;
+  ExpectedDispatch Request(const DataValue& request, bool has_callback) const;
 
-  size_t EntryCount(const std::string& group, const std::string& appKey) const;
+  size_t EntryCount(const std::string& group, const std::string& app_key) const;
 
  private:
   using Entries = std::vector<ReferenceEntry>;
@@ -61,7 +61,7 @@ class ReferenceRegistry {
 
   bool SearchByContext(const DataValue& query, DataValue* result) const;
   bool SearchGroup(const DataValue& value, DataValue* result, const std::string& group,
-                   const std::string& appKey) const;
+                   const std::string& app_key) const;
   bool SearchAll(const DataValue& query, DataValue* result) const;
 
   std::map<std::string, AppKeys> groups_;

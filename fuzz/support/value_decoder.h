@@ -34,24 +34,24 @@ class ByteReader {
 
   bool empty() const { return pos_ >= size_; }
   // The next byte, or 0 when there is none.
-  uint8_t byte() { return empty() ? 0 : data_[pos_++]; }
+  uint8_t Byte() { return empty() ? 0 : data_[pos_++]; }
   // Up to `n` next bytes.
-  std::string_view bytes(size_t n) {
+  std::string_view Bytes(size_t n) {
     size_t take = n < size_ - pos_ ? n : size_ - pos_;
     std::string_view out(reinterpret_cast<const char*>(data_ + pos_), take);
     pos_ += take;
     return out;
   }
   // A byte string led by its one-byte length.
-  std::string_view counted() { return bytes(byte()); }
+  std::string_view Counted() { return Bytes(Byte()); }
   template <class T>
-  T fixed() {
+  T Fixed() {
     T out{};
-    std::string_view raw = bytes(sizeof(T));
+    std::string_view raw = Bytes(sizeof(T));
     std::memcpy(&out, raw.data(), raw.size());
     return out;
   }
-  void unread() { --pos_; }
+  void Unread() { --pos_; }
 
  private:
   const uint8_t* data_;
@@ -67,33 +67,47 @@ inline DataValue DecodeValue(ByteReader& in) {
   for (;;) {
     if (!open.empty()) {
       if (in.empty()) break;
-      uint8_t b = in.byte();
+      uint8_t b = in.Byte();
       if (b == ']') {
         open.pop_back();
         if (open.empty()) break;
         continue;
       }
       if (b == 'k') {
-        slot = &open.back()->member(in.counted());
+        slot = &open.back()->member(in.Counted());
       } else {
-        in.unread();
+        in.Unread();
         slot = &open.back()->at(static_cast<uint32_t>(open.back()->size()));
       }
     }
     if (in.empty()) break;
-    uint8_t op = in.byte();
+    uint8_t op = in.Byte();
     switch (op) {
-      case 'n': *slot = DataValue(); break;
-      case 't': *slot = true; break;
-      case 'f': *slot = false; break;
-      case 'i': *slot = in.fixed<int32_t>(); break;
-      case 'd': *slot = in.fixed<double>(); break;
-      case 's': *slot = in.counted(); break;
+      case 'n':
+        *slot = DataValue();
+        break;
+      case 't':
+        *slot = true;
+        break;
+      case 'f':
+        *slot = false;
+        break;
+      case 'i':
+        *slot = in.Fixed<int32_t>();
+        break;
+      case 'd':
+        *slot = in.Fixed<double>();
+        break;
+      case 's':
+        *slot = in.Counted();
+        break;
       case '[':
         slot->ensureArray();
         open.push_back(slot);
         continue;
-      default: *slot = static_cast<int32_t>(op); break;
+      default:
+        *slot = static_cast<int32_t>(op);
+        break;
     }
     if (open.empty()) break;
   }

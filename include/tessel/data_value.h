@@ -404,7 +404,7 @@ class DataValue {
     return node;
   }
   void releaseOwned() noexcept;
-  void becomeArray(uint32_t memberRoom);
+  void becomeArray(uint32_t member_room);
 
   alignas(8) unsigned char bytes_[16];
 };

@@ -69,12 +69,12 @@ namespace tessel {
 using AppHandler = bool(TESSEL_CALL*)(uint32_t cookie, DataValue data);
 
 // The host's receiver of a request that no code handler serves. `served` is
-// 1 for a served request and 0 for a rejected one (then appId and appType are
+// 1 for a served request and 0 for a rejected one (then app_id and app_type are
 // 0, the two texts null and data null). The texts are valid only during the
 // call. `data` is the callback's own copy.
-using AppRequestCallback = void(TESSEL_CALL*)(int32_t served, uint32_t cookie, int32_t appId,
-                                              const char* packagePath, const char* view,
-                                              int32_t appType, DataValue data);
+using AppRequestCallback = void(TESSEL_CALL*)(int32_t served, uint32_t cookie, int32_t app_id,
+                                              const char* package_path, const char* view,
+                                              int32_t app_type, DataValue data);
 
 // The registration block of xnAppRegister. Every text ends with a zero byte
 // inside its field or slot; a text that does not is read to the end of its
@@ -142,10 +142,10 @@ TESSEL_API bool TESSEL_CALL xnAppRegister(const tessel::AppRegisterInfo* info);
 TESSEL_API bool TESSEL_CALL xnAppSearch(tessel::DataValue query, tessel::DataValue* result);
 
 // Appends to *result one item per app whose actions include a member name of
-// the query, in every group; `appKey` (null or empty: every app key) filters
+// the query, in every group; `app_key` (null or empty: every app key) filters
 // by exact app key. Every item's "Data" is the query itself.
 // Throws: as xnAppSearch.
-TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* appKey, tessel::DataValue query,
+TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* app_key, tessel::DataValue query,
                                                 tessel::DataValue* result);
 
 // -1 when `list` is not an array, else its number of elements. Never creates
@@ -162,12 +162,12 @@ TESSEL_API bool TESSEL_CALL xnGetAppInfo(tessel::DataValue list, int32_t index, 
                                          int32_t* type);
 
 // Replaces *result with the meta names of the apps under `group` (or
-// "group.appKey"), limited to `appKey` when it is not empty; null texts read
+// "group.appKey"), limited to `app_key` when it is not empty; null texts read
 // as "". `flags` selects MetaList (1) and/or ExMetaList (2). *result becomes
 // null when nothing is collected. False only for a null result.
 // Throws: std::bad_alloc; std::length_error when the names pass the element
 // limit. *result is then as it was.
-TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* appKey,
+TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* app_key,
                                                uint32_t flags, tessel::DataValue* result);
 
 // Carries out a request (a result item): an app of type 3 has its handler

@@ -48,11 +48,12 @@ class ProxySettingService final : public RefCounted<ProxySettingService, IZyProx
 
   ZyResult GetProxySetting(std::uint8_t mode, IZyDataRead** settings) override {
     if (settings == nullptr) return ZY_E_POINTER;
-    const auto found = config_.settingsByMode.find(mode);
-    if (found == config_.settingsByMode.end()) return ZY_E_NOTFOUND;
+    const auto found = config_.settings_by_mode.find(mode);
+    if (found == config_.settings_by_mode.end()) return ZY_E_NOTFOUND;
     IZyData* data = NewDataObject();
     StoreProxySettings(*data, found->second, /*with_credentials=*/true);
-    const ZyResult result = data->QueryInterface(IID_IZyDataRead, reinterpret_cast<void**>(settings));
+    const ZyResult result =
+        data->QueryInterface(IID_IZyDataRead, reinterpret_cast<void**>(settings));
     data->Release();
     return result;
   }

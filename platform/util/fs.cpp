@@ -26,10 +26,10 @@ ZyResult CreateFileW(const wchar_t* path, std::uint32_t flags, IZyFile** file) {
   if (flags != ZY_FILE_OPEN_READ) return ZY_E_INVALIDARG;
   const auto resolved = nimbo::internal::ResolveAliasPath(View(path));
   nimbo::control::FileActivity activity;
-  activity.aliasPath = nimbo::internal::WideToUtf8(View(path));
+  activity.alias_path = nimbo::internal::WideToUtf8(View(path));
   std::error_code error;
   if (resolved) {
-    activity.resolvedPath = nimbo::internal::PathToUtf8(resolved->path);
+    activity.resolved_path = nimbo::internal::PathToUtf8(resolved->path);
     activity.existed = std::filesystem::is_regular_file(resolved->path, error);
   }
   const std::uint64_t number = nimbo::internal::RecordFileOpen(std::move(activity));

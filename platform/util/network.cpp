@@ -16,8 +16,8 @@ int GetIEProxySetting(IZyData* data, std::uint8_t& type) {
 
 int GetIEProxyUserName(CZyStringW& userName, CZyStringW& password) {
   const auto system = nimbo::internal::CurrentProxyConfig().system;
-  if (!system || (!system->settings.userName && !system->settings.password)) return 0;
-  userName = nimbo::internal::Utf8ToWide(system->settings.userName.value_or("")).c_str();
+  if (!system || (!system->settings.user_name && !system->settings.password)) return 0;
+  userName = nimbo::internal::Utf8ToWide(system->settings.user_name.value_or("")).c_str();
   password = nimbo::internal::Utf8ToWide(system->settings.password.value_or("")).c_str();
   return 1;
 }

@@ -63,7 +63,7 @@ void StoreProxySettings(IZyData& data, const control::ProxySettings& settings,
   PutText(data, ZY_PROXY_KEY_ADDR, settings.address);
   if (settings.port) data.PutWord(ZY_PROXY_KEY_PORT, *settings.port);
   if (with_credentials) {
-    PutText(data, ZY_PROXY_KEY_USERNAME, settings.userName);
+    PutText(data, ZY_PROXY_KEY_USERNAME, settings.user_name);
     PutText(data, ZY_PROXY_KEY_PASSWORD, settings.password);
   }
   PutText(data, ZY_PROXY_KEY_DOMAIN, settings.domain);

@@ -19,7 +19,7 @@ struct alignas(alignof(DataMember)) MemberChunk {
   uint32_t used;
   uint32_t capacity;
 
-  DataMember* members() noexcept { return reinterpret_cast<DataMember*>(this + 1); }
+  DataMember* Members() noexcept { return reinterpret_cast<DataMember*>(this + 1); }
 };
 
 // Made by Create and released by Destroy: a node may carry room for its first
@@ -29,32 +29,32 @@ struct alignas(8) ArrayNode {
   ArrayNode(const ArrayNode&) = delete;
   ArrayNode& operator=(const ArrayNode&) = delete;
 
-  // A node with room for `memberRoom` members in its own block.
-  static ArrayNode* Create(uint32_t memberRoom);
+  // A node with room for `member_room` members in its own block.
+  static ArrayNode* Create(uint32_t member_room);
   // Elements first, in index order, then the members, then the node.
   static void Destroy(ArrayNode* node) noexcept;
-  // `node`, which has no members, as a node with room for `memberRoom`: the
+  // `node`, which has no members, as a node with room for `member_room`: the
   // sequence moves over and `node` is gone. On a failure, `node` stays.
-  static ArrayNode* WithMemberRoom(ArrayNode* node, uint32_t memberRoom);
+  static ArrayNode* WithMemberRoom(ArrayNode* node, uint32_t member_room);
 
   // Makes the sequence `required` elements long, appending null elements.
   // Storage grows to capacity + capacity / 2, or to `required` when that is
   // larger or when the grown capacity would pass the element limit.
   // REQUIRES: count < required <= DataValue::kMaxElements.
-  void growTo(uint32_t required);
+  void GrowTo(uint32_t required);
 
   // The position in `slots` of the first key not below the probe's.
-  uint32_t lowerBound(const KeyProbe& probe) const noexcept;
-  DataMember* findMember(std::string_view key) const noexcept;
+  uint32_t LowerBound(const KeyProbe& probe) const noexcept;
+  DataMember* FindMember(std::string_view key) const noexcept;
   // Makes a null member under `key` at slots[at], which must be where it
   // belongs. On a failure the table is as it was.
-  DataMember& insertMember(uint32_t at, uint64_t prefix, std::string_view key);
+  DataMember& InsertMember(uint32_t at, uint64_t prefix, std::string_view key);
   // Room for `more` members past the present ones, in one block.
-  void reserveMembers(uint32_t more);
+  void ReserveMembers(uint32_t more);
   // Makes a null member under `key` behind the last one, in room made
   // before. REQUIRES: room in the newest block and in the index, and `key`
   // sorts after every present key.
-  DataMember& appendInRoom(uint64_t prefix, std::string_view key);
+  DataMember& AppendInRoom(uint64_t prefix, std::string_view key);
 
   // Sequence part: `count` live elements in storage for `capacity`.
   DataValue* items = nullptr;
@@ -63,22 +63,22 @@ struct alignas(8) ArrayNode {
   // Keyed part: the index in ascending unsigned byte order of the keys, and
   // the blocks that hold the members.
   MemberSlot* slots = nullptr;
-  uint32_t memberCount = 0;
-  uint32_t slotCapacity = 0;
+  uint32_t member_count = 0;
+  uint32_t slot_capacity = 0;
   MemberChunk* chunks = nullptr;
   // Link in the work list of an iterative tree walk (destruction).
   ArrayNode* next = nullptr;
   // Members that fit in the node's own block (its first chunk, and its index
   // until that grows).
-  uint32_t inlineRoom = 0;
+  uint32_t inline_room = 0;
 
  private:
   ArrayNode() = default;
   ~ArrayNode();
-  MemberChunk* inlineChunk() noexcept { return reinterpret_cast<MemberChunk*>(this + 1); }
-  MemberSlot* inlineSlots() noexcept;
-  void growSlots(uint32_t required);
-  DataMember& makeMember(std::string_view key);
+  MemberChunk* InlineChunk() noexcept { return reinterpret_cast<MemberChunk*>(this + 1); }
+  MemberSlot* InlineSlots() noexcept;
+  void GrowSlots(uint32_t required);
+  DataMember& MakeMember(std::string_view key);
 };
 
 }  // namespace tessel::internal

@@ -59,31 +59,31 @@ static_assert(sizeof(ArrayNode) % alignof(MemberChunk) == 0);
 static_assert(sizeof(MemberChunk) % alignof(DataMember) == 0);
 static_assert(sizeof(DataMember) % alignof(MemberSlot) == 0);
 
-MemberSlot* ArrayNode::inlineSlots() noexcept {
-  return reinterpret_cast<MemberSlot*>(inlineChunk()->members() + inlineRoom);
+MemberSlot* ArrayNode::InlineSlots() noexcept {
+  return reinterpret_cast<MemberSlot*>(InlineChunk()->Members() + inline_room);
 }
 
-ArrayNode* ArrayNode::Create(uint32_t memberRoom) {
+ArrayNode* ArrayNode::Create(uint32_t member_room) {
   std::size_t bytes = sizeof(ArrayNode);
-  if (memberRoom > 0) {
-    bytes += sizeof(MemberChunk) + (sizeof(DataMember) + sizeof(MemberSlot)) * memberRoom;
+  if (member_room > 0) {
+    bytes += sizeof(MemberChunk) + (sizeof(DataMember) + sizeof(MemberSlot)) * member_room;
   }
   auto* node = new (::operator new(bytes)) ArrayNode();
-  if (memberRoom > 0) {
-    node->inlineRoom = memberRoom;
-    MemberChunk* chunk = node->inlineChunk();
+  if (member_room > 0) {
+    node->inline_room = member_room;
+    MemberChunk* chunk = node->InlineChunk();
     chunk->previous = nullptr;
     chunk->used = 0;
-    chunk->capacity = memberRoom;
+    chunk->capacity = member_room;
     node->chunks = chunk;
-    node->slots = node->inlineSlots();
-    node->slotCapacity = memberRoom;
+    node->slots = node->InlineSlots();
+    node->slot_capacity = member_room;
   }
   return node;
 }
 
-ArrayNode* ArrayNode::WithMemberRoom(ArrayNode* node, uint32_t memberRoom) {
-  ArrayNode* grown = Create(memberRoom);
+ArrayNode* ArrayNode::WithMemberRoom(ArrayNode* node, uint32_t member_room) {
+  ArrayNode* grown = Create(member_room);
   grown->items = node->items;
   grown->count = node->count;
   grown->capacity = node->capacity;
@@ -101,18 +101,18 @@ void ArrayNode::Destroy(ArrayNode* node) noexcept {
 ArrayNode::~ArrayNode() {
   for (uint32_t i = 0; i < count; ++i) items[i].~DataValue();
   ::operator delete(items);
-  MemberChunk* own = inlineRoom > 0 ? inlineChunk() : nullptr;
+  MemberChunk* own = inline_room > 0 ? InlineChunk() : nullptr;
   while (chunks != nullptr) {
     MemberChunk* chunk = chunks;
     chunks = chunk->previous;
-    DataMember* members = chunk->members();
+    DataMember* members = chunk->Members();
     for (uint32_t i = 0; i < chunk->used; ++i) members[i].~DataMember();
     if (chunk != own) ::operator delete(chunk);
   }
-  if (inlineRoom == 0 || slots != inlineSlots()) ::operator delete(slots);
+  if (inline_room == 0 || slots != InlineSlots()) ::operator delete(slots);
 }
 
-void ArrayNode::growTo(uint32_t required) {
+void ArrayNode::GrowTo(uint32_t required) {
   if (required > capacity) {
     uint64_t grown = uint64_t{capacity} + capacity / 2;
     uint32_t fresh_capacity = grown > DataValue::kMaxElements
@@ -130,9 +130,9 @@ void ArrayNode::growTo(uint32_t required) {
   count = required;
 }
 
-inline uint32_t ArrayNode::lowerBound(const KeyProbe& probe) const noexcept {
+inline uint32_t ArrayNode::LowerBound(const KeyProbe& probe) const noexcept {
   uint32_t low = 0;
-  uint32_t high = memberCount;
+  uint32_t high = member_count;
   while (low < high) {
     uint32_t middle = low + (high - low) / 2;
     if (KeyBelow(slots[middle], probe)) {
@@ -144,27 +144,27 @@ inline uint32_t ArrayNode::lowerBound(const KeyProbe& probe) const noexcept {
   return low;
 }
 
-DataMember* ArrayNode::findMember(std::string_view key) const noexcept {
+DataMember* ArrayNode::FindMember(std::string_view key) const noexcept {
   KeyProbe probe(key);
-  uint32_t at = lowerBound(probe);
-  if (at == memberCount || CompareKey(slots[at], probe) != 0) return nullptr;
+  uint32_t at = LowerBound(probe);
+  if (at == member_count || CompareKey(slots[at], probe) != 0) return nullptr;
   return slots[at].member;
 }
 
-void ArrayNode::growSlots(uint32_t required) {
-  if (required <= slotCapacity) return;
-  uint64_t grown = std::max<uint64_t>(uint64_t{slotCapacity} * 2, 4);
+void ArrayNode::GrowSlots(uint32_t required) {
+  if (required <= slot_capacity) return;
+  uint64_t grown = std::max<uint64_t>(uint64_t{slot_capacity} * 2, 4);
   auto fresh_capacity = static_cast<uint32_t>(
       std::min<uint64_t>(std::max<uint64_t>(grown, required), DataValue::kMaxMembers));
   auto* fresh = static_cast<MemberSlot*>(::operator new(sizeof(MemberSlot) * fresh_capacity));
-  if (memberCount > 0) std::memcpy(fresh, slots, sizeof(MemberSlot) * memberCount);
-  if (inlineRoom == 0 || slots != inlineSlots()) ::operator delete(slots);
+  if (member_count > 0) std::memcpy(fresh, slots, sizeof(MemberSlot) * member_count);
+  if (inline_room == 0 || slots != InlineSlots()) ::operator delete(slots);
   slots = fresh;
-  slotCapacity = fresh_capacity;
+  slot_capacity = fresh_capacity;
 }
 
-void ArrayNode::reserveMembers(uint32_t more) {
-  growSlots(memberCount + more);
+void ArrayNode::ReserveMembers(uint32_t more) {
+  GrowSlots(member_count + more);
   if (chunks != nullptr && chunks->capacity - chunks->used >= more) return;
   auto* chunk = static_cast<MemberChunk*>(
       ::operator new (sizeof(MemberChunk) + sizeof(DataMember) * std::size_t{more}));
@@ -174,26 +174,26 @@ void ArrayNode::reserveMembers(uint32_t more) {
   chunks = chunk;
 }
 
-DataMember& ArrayNode::makeMember(std::string_view key) {
+DataMember& ArrayNode::MakeMember(std::string_view key) {
   if (chunks == nullptr || chunks->used == chunks->capacity) {
     // Each block as large as the table so far: few blocks, little spare room.
     uint32_t room =
-        std::min(std::max<uint32_t>(memberCount, 4), DataValue::kMaxMembers - memberCount);
-    reserveMembers(room);
+        std::min(std::max<uint32_t>(member_count, 4), DataValue::kMaxMembers - member_count);
+    ReserveMembers(room);
   }
-  DataMember* made = new (chunks->members() + chunks->used) DataMember(key);
+  DataMember* made = new (chunks->Members() + chunks->used) DataMember(key);
   ++chunks->used;
   return *made;
 }
 
-DataMember& ArrayNode::insertMember(uint32_t at, uint64_t prefix, std::string_view key) {
-  if (memberCount == slotCapacity) growSlots(memberCount + 1);
-  DataMember& made = makeMember(key);
-  if (at < memberCount) {
-    std::memmove(slots + at + 1, slots + at, sizeof(MemberSlot) * (memberCount - at));
+DataMember& ArrayNode::InsertMember(uint32_t at, uint64_t prefix, std::string_view key) {
+  if (member_count == slot_capacity) GrowSlots(member_count + 1);
+  DataMember& made = MakeMember(key);
+  if (at < member_count) {
+    std::memmove(slots + at + 1, slots + at, sizeof(MemberSlot) * (member_count - at));
   }
   slots[at] = MemberSlot{prefix, &made};
-  ++memberCount;
+  ++member_count;
   return made;
 }
 
@@ -202,15 +202,15 @@ SortedTable::SortedTable(DataValue& table, uint32_t members) {
   node_ = table.arrayNode();
 }
 
-DataValue& SortedTable::add(const Key& key) {
-  return node_->appendInRoom(key.prefix, key.key).second;
+DataValue& SortedTable::Add(const Key& key) {
+  return node_->AppendInRoom(key.prefix, key.key).second;
 }
 
-DataMember& ArrayNode::appendInRoom(uint64_t prefix, std::string_view key) {
+DataMember& ArrayNode::AppendInRoom(uint64_t prefix, std::string_view key) {
   MemberChunk& chunk = *chunks;
-  DataMember* made = new (chunk.members() + chunk.used) DataMember(key);
+  DataMember* made = new (chunk.Members() + chunk.used) DataMember(key);
   ++chunk.used;
-  slots[memberCount++] = MemberSlot{prefix, made};
+  slots[member_count++] = MemberSlot{prefix, made};
   return *made;
 }
 
@@ -259,7 +259,7 @@ DataValue::DataValue(const DataValue& other) : bytes_{} {
       ByteString::Store(bytes_, other.stringValue());
       break;
     case kTagArray: {
-      ArrayNode* node = DataValueTreeOps::clone(*other.arrayNode());
+      ArrayNode* node = DataValueTreeOps::Clone(*other.arrayNode());
       std::memcpy(bytes_, &node, sizeof node);
       bytes_[kTagByte] = kTagArray;
       break;
@@ -274,7 +274,7 @@ void DataValue::releaseOwned() noexcept {
   if (bytes_[kTagByte] == kTagHeapString) {
     ByteString::Release(bytes_);
   } else if (bytes_[kTagByte] == kTagArray) {
-    DataValueTreeOps::destroy(arrayNode());
+    DataValueTreeOps::Destroy(arrayNode());
   }
   bytes_[kTagByte] = kTagNull;
 }
@@ -326,7 +326,7 @@ int32_t DataValue::size() const noexcept {
 }
 
 int32_t DataValue::keyCount() const noexcept {
-  return isArray() ? static_cast<int32_t>(arrayNode()->memberCount) : 0;
+  return isArray() ? static_cast<int32_t>(arrayNode()->member_count) : 0;
 }
 
 uint32_t DataValue::capacity() const noexcept {
@@ -335,13 +335,13 @@ uint32_t DataValue::capacity() const noexcept {
 
 const DataValue* DataValue::find(std::string_view key) const noexcept {
   if (!isArray()) return nullptr;
-  DataMember* found = arrayNode()->findMember(key);
+  DataMember* found = arrayNode()->FindMember(key);
   return found ? &found->second : nullptr;
 }
 
 DataValue* DataValue::find(std::string_view key) noexcept {
   if (!isArray()) return nullptr;
-  DataMember* found = arrayNode()->findMember(key);
+  DataMember* found = arrayNode()->FindMember(key);
   return found ? &found->second : nullptr;
 }
 
@@ -356,28 +356,28 @@ void DataValue::ensureArray() {
   if (!isArray()) becomeArray(0);
 }
 
-void DataValue::becomeArray(uint32_t memberRoom) {
+void DataValue::becomeArray(uint32_t member_room) {
   // Made before the release: a failure changes nothing.
-  ArrayNode* node = ArrayNode::Create(memberRoom);
+  ArrayNode* node = ArrayNode::Create(member_room);
   reset();
   std::memcpy(bytes_, &node, sizeof node);
   bytes_[kTagByte] = kTagArray;
 }
 
 void DataValue::reserveMembers(uint32_t more) {
-  uint32_t present = isArray() ? arrayNode()->memberCount : 0;
+  uint32_t present = isArray() ? arrayNode()->member_count : 0;
   if (more > kMaxMembers - present) {
     throw std::length_error("DataValue::reserveMembers: past the member limit");
   }
   if (!isArray()) return becomeArray(more);
-  if (more > 0) arrayNode()->reserveMembers(more);
+  if (more > 0) arrayNode()->ReserveMembers(more);
 }
 
 DataValue& DataValue::at(uint32_t index) {
   ensureArray();
   if (index >= kMaxElements) throw std::length_error("DataValue::at: index past the element limit");
   ArrayNode& node = *arrayNode();
-  if (index >= node.count) node.growTo(index + 1);
+  if (index >= node.count) node.GrowTo(index + 1);
   return node.items[index];
 }
 
@@ -387,7 +387,7 @@ DataValue& DataValue::append(DataValue value) {
   if (node.count >= kMaxElements) {
     throw std::length_error("DataValue::append: sequence at its element limit");
   }
-  node.growTo(node.count + 1);
+  node.GrowTo(node.count + 1);
   DataValue& appended = node.items[node.count - 1];
   appended.swap(value);
   return appended;
@@ -405,16 +405,16 @@ DataValue& DataValue::member(std::string_view key) {
   ArrayNode& node = *arrayNode();
   KeyProbe probe(key);
   // Tables are often filled in key order: a key past the last goes behind it.
-  uint32_t at = node.memberCount;
+  uint32_t at = node.member_count;
   if (at > 0 && CompareKey(node.slots[at - 1], probe) >= 0) {
-    at = node.lowerBound(probe);
+    at = node.LowerBound(probe);
     const MemberSlot& slot = node.slots[at];
     if (CompareKey(slot, probe) == 0) return slot.member->second;
   }
-  if (node.memberCount >= kMaxMembers) {
+  if (node.member_count >= kMaxMembers) {
     throw std::length_error("DataValue::member: keyed part at its member limit");
   }
-  return node.insertMember(at, probe.prefix, key).second;
+  return node.InsertMember(at, probe.prefix, key).second;
 }
 
 // ---- Iteration --------------------------------------------------------------
@@ -435,13 +435,13 @@ DataValue::MemberIterator DataValue::membersBegin() noexcept {
   return MemberIterator(isArray() ? arrayNode()->slots : nullptr);
 }
 DataValue::MemberIterator DataValue::membersEnd() noexcept {
-  return MemberIterator(isArray() ? arrayNode()->slots + arrayNode()->memberCount : nullptr);
+  return MemberIterator(isArray() ? arrayNode()->slots + arrayNode()->member_count : nullptr);
 }
 DataValue::ConstMemberIterator DataValue::membersBegin() const noexcept {
   return ConstMemberIterator(isArray() ? arrayNode()->slots : nullptr);
 }
 DataValue::ConstMemberIterator DataValue::membersEnd() const noexcept {
-  return ConstMemberIterator(isArray() ? arrayNode()->slots + arrayNode()->memberCount : nullptr);
+  return ConstMemberIterator(isArray() ? arrayNode()->slots + arrayNode()->member_count : nullptr);
 }
 DataValue::Members DataValue::members() noexcept {
   return Members(membersBegin(), membersEnd());
@@ -524,7 +524,7 @@ bool operator==(const DataValue& a, const DataValue& b) {
     case DataType::string:
       return a.stringValue() == b.stringValue();
     case DataType::array:
-      return DataValueTreeOps::equal(*a.arrayNode(), *b.arrayNode());
+      return DataValueTreeOps::Equal(*a.arrayNode(), *b.arrayNode());
   }
   return false;
 }

@@ -28,12 +28,12 @@ void AppendNumber(std::string& out, double d) {
 // Writes a scalar at once; for an array, writes its opening and returns the
 // frame that walks the rest.
 struct WriteFrame {
-  DataValue::ConstIterator nextElement{};
-  DataValue::ConstIterator endElement{};
-  DataValue::ConstMemberIterator nextMember{};
-  DataValue::ConstMemberIterator endMember{};
-  bool inElements = false;
-  bool hasMembers = false;
+  DataValue::ConstIterator next_element{};
+  DataValue::ConstIterator end_element{};
+  DataValue::ConstMemberIterator next_member{};
+  DataValue::ConstMemberIterator end_member{};
+  bool in_elements = false;
+  bool has_members = false;
   bool first = true;
   unsigned level = 0;  // of the array value itself
 };
@@ -59,19 +59,24 @@ bool OpenValue(std::string& out, const DataValue& value, const JsonLayout& layou
     case DataType::array:
       break;
   }
-  bool hasElements = value.size() > 0;
-  bool hasMembers = value.keyCount() > 0;
-  if (!hasElements && !hasMembers) {
+  bool has_elements = value.size() > 0;
+  bool has_members = value.keyCount() > 0;
+  if (!has_elements && !has_members) {
     out += "[]";
     return false;
   }
-  frame = WriteFrame{
-      value.begin(), value.end(), value.membersBegin(), value.membersEnd(), hasElements, hasMembers,
-      true,          level};
-  if (!hasMembers) {
+  frame = WriteFrame{value.begin(),
+                     value.end(),
+                     value.membersBegin(),
+                     value.membersEnd(),
+                     has_elements,
+                     has_members,
+                     true,
+                     level};
+  if (!has_members) {
     out += '[';
     AppendLineBreak(out, layout, level + 1);
-  } else if (!hasElements) {
+  } else if (!has_elements) {
     out += '{';
     AppendLineBreak(out, layout, level + 1);
   } else {
@@ -161,39 +166,39 @@ void AppendJson(std::string& out, const DataValue& value, const JsonLayout& layo
   while (!stack.empty()) {
     WriteFrame& frame = stack.back();
     const DataValue* child = nullptr;
-    unsigned childLevel = frame.level + 1;
-    if (frame.inElements) {
+    unsigned child_level = frame.level + 1;
+    if (frame.in_elements) {
       // Under "[]" when the value has members too.
-      const unsigned elementLevel = frame.level + (frame.hasMembers ? 2 : 1);
-      if (frame.nextElement != frame.endElement) {
-        if (!frame.first) AppendSeparator(out, layout, elementLevel);
+      const unsigned element_level = frame.level + (frame.has_members ? 2 : 1);
+      if (frame.next_element != frame.end_element) {
+        if (!frame.first) AppendSeparator(out, layout, element_level);
         frame.first = false;
-        child = frame.nextElement++;
-        childLevel = elementLevel;
+        child = frame.next_element++;
+        child_level = element_level;
       } else {
-        AppendLineBreak(out, layout, elementLevel - 1);
+        AppendLineBreak(out, layout, element_level - 1);
         out += ']';
-        frame.inElements = false;
-        if (!frame.hasMembers) {
+        frame.in_elements = false;
+        if (!frame.has_members) {
           stack.pop_back();
           continue;
         }
         // The members follow the "[]" member just written.
       }
-    } else if (frame.nextMember != frame.endMember) {
+    } else if (frame.next_member != frame.end_member) {
       if (!frame.first) AppendSeparator(out, layout, frame.level + 1);
       frame.first = false;
-      AppendJsonString(out, frame.nextMember->first);
+      AppendJsonString(out, frame.next_member->first);
       out += ": ";
-      child = &frame.nextMember->second;
-      ++frame.nextMember;
+      child = &frame.next_member->second;
+      ++frame.next_member;
     } else {
       AppendLineBreak(out, layout, frame.level);
       out += '}';
       stack.pop_back();
       continue;
     }
-    if (child != nullptr && OpenValue(out, *child, layout, childLevel, opened)) {
+    if (child != nullptr && OpenValue(out, *child, layout, child_level, opened)) {
       stack.push_back(opened);
     }
   }

@@ -30,8 +30,8 @@ unsigned long long StrToULL(const char* s, char** end, CLocale c) {
 
 // One C locale for the process, made on first use and kept.
 CLocale TheCLocale() {
-  static const CLocale c = port::MakeCLocale();
-  return c;
+  static const CLocale kCLocale = port::MakeCLocale();
+  return kCLocale;
 }
 
 // strtoul with base 16 on a target whose unsigned long has 32 bits: the

@@ -23,7 +23,7 @@ class SortedTable {
 
   // The value of a new null member under `key`, behind the last one.
   // REQUIRES: fewer than `members` added, and `key` sorts after each of them.
-  DataValue& add(const Key& key);
+  DataValue& Add(const Key& key);
 
  private:
   ArrayNode* node_;

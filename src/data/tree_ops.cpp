@@ -42,7 +42,7 @@ thread_local CopyContext t_copy TESSEL_STATIC_TLS;
 // Copies the two parts of `source` into the empty `target`; nested arrays
 // become jobs. Each part takes one block (the keyed part one more for its
 // index), sized exactly.
-void fill(const ArrayNode& source, ArrayNode& target) {
+void Fill(const ArrayNode& source, ArrayNode& target) {
   if (source.count > 0) {
     target.items = static_cast<DataValue*>(::operator new(sizeof(DataValue) * source.count));
     target.capacity = source.count;
@@ -51,21 +51,21 @@ void fill(const ArrayNode& source, ArrayNode& target) {
       target.count = i + 1;  // what is built stays releasable
     }
   }
-  if (source.memberCount > 0) DataValueTreeOps::copyMembers(source, target);
+  if (source.member_count > 0) DataValueTreeOps::CopyMembers(source, target);
 }
 
 }  // namespace
 
-void DataValueTreeOps::copyMembers(const ArrayNode& source, ArrayNode& target) {
-  target.reserveMembers(source.memberCount);
+void DataValueTreeOps::CopyMembers(const ArrayNode& source, ArrayNode& target) {
+  target.ReserveMembers(source.member_count);
   internal::MemberChunk& chunk = *target.chunks;
-  DataMember* members = chunk.members();
-  for (uint32_t i = 0; i < source.memberCount; ++i) {
+  DataMember* members = chunk.Members();
+  for (uint32_t i = 0; i < source.member_count; ++i) {
     const internal::MemberSlot& slot = source.slots[i];
     DataMember* made = new (members + i) DataMember(slot.member->first.view(), slot.member->second);
     chunk.used = i + 1;  // what is built stays releasable
     target.slots[i] = internal::MemberSlot{slot.prefix, made};
-    target.memberCount = i + 1;
+    target.member_count = i + 1;
   }
 }
 
@@ -77,14 +77,14 @@ struct NodeRelease {
 
 }  // namespace
 
-ArrayNode* DataValueTreeOps::clone(const ArrayNode& source) {
-  std::unique_ptr<ArrayNode, NodeRelease> target(ArrayNode::Create(source.memberCount));
+ArrayNode* DataValueTreeOps::Clone(const ArrayNode& source) {
+  std::unique_ptr<ArrayNode, NodeRelease> target(ArrayNode::Create(source.member_count));
   CopyContext& context = t_copy;
   if (context.jobs != nullptr) {
     if (context.depth < kMaxCopyRecursion) {
       ++context.depth;
       try {
-        fill(source, *target);
+        Fill(source, *target);
       } catch (...) {
         --context.depth;
         throw;  // the outermost copy releases what was built
@@ -100,23 +100,23 @@ ArrayNode* DataValueTreeOps::clone(const ArrayNode& source) {
   context.jobs = &jobs;
   context.depth = 0;
   try {
-    fill(source, *target);
+    Fill(source, *target);
     while (!jobs.empty()) {
       CopyJob job = jobs.back();
       jobs.pop_back();
-      fill(*job.source, *job.target);
+      Fill(*job.source, *job.target);
     }
   } catch (...) {
     // Jobs may point into payloads already released; the whole copy goes.
     context.jobs = nullptr;
-    destroy(target.release());
+    Destroy(target.release());
     throw;
   }
   context.jobs = nullptr;
   return target.release();
 }
 
-void DataValueTreeOps::destroy(ArrayNode* root) noexcept {
+void DataValueTreeOps::Destroy(ArrayNode* root) noexcept {
   // Nested payloads are unhooked onto the list before their parent is freed,
   // so freeing a node never reaches a nested array.
   root->next = nullptr;
@@ -134,7 +134,7 @@ void DataValueTreeOps::destroy(ArrayNode* root) noexcept {
     };
     for (uint32_t i = 0; i < node->count; ++i) unhook(node->items[i]);
     for (internal::MemberChunk* chunk = node->chunks; chunk != nullptr; chunk = chunk->previous) {
-      DataMember* members = chunk->members();
+      DataMember* members = chunk->Members();
       for (uint32_t i = 0; i < chunk->used; ++i) unhook(members[i].second);
     }
     ArrayNode::Destroy(node);
@@ -144,7 +144,7 @@ void DataValueTreeOps::destroy(ArrayNode* root) noexcept {
 namespace {
 
 // Compares everything but nested arrays, which are queued instead.
-bool shallowEqual(const DataValue& a, const DataValue& b,
+bool ShallowEqual(const DataValue& a, const DataValue& b,
                   std::vector<std::pair<const DataValue*, const DataValue*>>& nested) {
   if (a.type() != b.type()) return false;
   switch (a.type()) {
@@ -165,17 +165,17 @@ bool shallowEqual(const DataValue& a, const DataValue& b,
   return false;
 }
 
-bool partsEqual(const ArrayNode& a, const ArrayNode& b,
+bool PartsEqual(const ArrayNode& a, const ArrayNode& b,
                 std::vector<std::pair<const DataValue*, const DataValue*>>& nested) {
-  if (a.count != b.count || a.memberCount != b.memberCount) return false;
+  if (a.count != b.count || a.member_count != b.member_count) return false;
   for (uint32_t i = 0; i < a.count; ++i) {
-    if (!shallowEqual(a.items[i], b.items[i], nested)) return false;
+    if (!ShallowEqual(a.items[i], b.items[i], nested)) return false;
   }
-  for (uint32_t i = 0; i < a.memberCount; ++i) {
+  for (uint32_t i = 0; i < a.member_count; ++i) {
     const DataMember& ma = *a.slots[i].member;
     const DataMember& mb = *b.slots[i].member;
     if (a.slots[i].prefix != b.slots[i].prefix || ma.first.view() != mb.first.view() ||
-        !shallowEqual(ma.second, mb.second, nested)) {
+        !ShallowEqual(ma.second, mb.second, nested)) {
       return false;
     }
   }
@@ -184,13 +184,13 @@ bool partsEqual(const ArrayNode& a, const ArrayNode& b,
 
 }  // namespace
 
-bool DataValueTreeOps::equal(const ArrayNode& a, const ArrayNode& b) {
+bool DataValueTreeOps::Equal(const ArrayNode& a, const ArrayNode& b) {
   std::vector<std::pair<const DataValue*, const DataValue*>> nested;
-  if (!partsEqual(a, b, nested)) return false;
+  if (!PartsEqual(a, b, nested)) return false;
   while (!nested.empty()) {
     auto [x, y] = nested.back();
     nested.pop_back();
-    if (!partsEqual(*x->arrayNode(), *y->arrayNode(), nested)) return false;
+    if (!PartsEqual(*x->arrayNode(), *y->arrayNode(), nested)) return false;
   }
   return true;
 }

@@ -14,14 +14,14 @@ class DataValueTreeOps {
  public:
   // A deep copy of `source`. On an allocation failure, everything built so
   // far is released and the exception propagates.
-  static internal::ArrayNode* clone(const internal::ArrayNode& source);
+  static internal::ArrayNode* Clone(const internal::ArrayNode& source);
   // Releases `root` and everything below it.
-  static void destroy(internal::ArrayNode* root) noexcept;
+  static void Destroy(internal::ArrayNode* root) noexcept;
   // Deep equality of two array payloads.
-  static bool equal(const internal::ArrayNode& a, const internal::ArrayNode& b);
+  static bool Equal(const internal::ArrayNode& a, const internal::ArrayNode& b);
   // Copies the members of `source` into `target`, which has none, in one
   // block of members and one index.
-  static void copyMembers(const internal::ArrayNode& source, internal::ArrayNode& target);
+  static void CopyMembers(const internal::ArrayNode& source, internal::ArrayNode& target);
 };
 
 }  // namespace tessel

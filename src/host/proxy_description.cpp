@@ -27,7 +27,7 @@ const wchar_t* ProxyTypeText(uint8_t type) {
 // `settings` empty when the system has no proxy.
 void ReadSystemProxy(uint8_t& type, ZyRef<IZyDataRead>& settings) {
   ZyRef<IZyData> data;
-  Util::Data::CreateZyData(data.out());
+  Util::Data::CreateZyData(data.Out());
   if (!data) return;
   if (!Util::Network::GetIEProxySetting(data.get(), type)) return;
   CZyStringW user_name;
@@ -36,7 +36,7 @@ void ReadSystemProxy(uint8_t& type, ZyRef<IZyDataRead>& settings) {
     data->PutStr(ZY_PROXY_KEY_PASSWORD, CZyBSTR(password));
     data->PutStr(ZY_PROXY_KEY_USERNAME, CZyBSTR(user_name));
   }
-  data->QueryInterface(IID_IZyDataRead, settings.outVoid());
+  data->QueryInterface(IID_IZyDataRead, settings.OutVoid());
 }
 
 }  // namespace
@@ -46,11 +46,11 @@ CZyStringW MakeProxyDescription() {
   uint8_t type = 0;
 
   ZyRef<IZyProxyTypeService> type_service;
-  LookupHostService(SID_ZyProxyTypeService, type_service.outVoid());
+  LookupHostService(SID_ZyProxyTypeService, type_service.OutVoid());
   if (type_service) type_service->GetProxyType(&type, nullptr, nullptr);
 
   ZyRef<IZyProxySettingService> setting_service;
-  LookupHostService(SID_ZyProxySettingService, setting_service.outVoid());
+  LookupHostService(SID_ZyProxySettingService, setting_service.OutVoid());
   if (!setting_service || type == ZY_PROXY_TYPE_NONE) return description;
 
   uint8_t mode = 0;
@@ -59,7 +59,7 @@ CZyStringW MakeProxyDescription() {
   switch (mode) {
     case ZY_PROXY_MODE_SOCKS5:
     case ZY_PROXY_MODE_HTTP:
-      setting_service->GetProxySetting(mode, settings.out());
+      setting_service->GetProxySetting(mode, settings.Out());
       break;
     case ZY_PROXY_MODE_SYSTEM:
       ReadSystemProxy(type, settings);

@@ -23,11 +23,11 @@ CZyStringW MakeStorageFolder() {
   return FS::ConvertToPureFile(alias_path);
 }
 
-void LookupHostService(const ZyGuid& serviceId, void** service) {
+void LookupHostService(const ZyGuid& service_id, void** service) {
   ZyRef<IZyCore> core;
-  Util::Core::GetPlatformCore(core.out());
+  Util::Core::GetPlatformCore(core.Out());
   if (!core) return;
-  core->QueryService(serviceId, service);
+  core->QueryService(service_id, service);
 }
 
 }  // namespace tessel

@@ -24,7 +24,7 @@ CZyStringW MakeProxyDescription();
 
 // Sets *service to the platform core's service with that identifier, or
 // leaves it null. REQUIRES: *service is null.
-void LookupHostService(const ZyGuid& serviceId, void** service);
+void LookupHostService(const ZyGuid& service_id, void** service);
 
 }  // namespace tessel
 

@@ -19,9 +19,9 @@ class ZyRef {
 
   // The address to hand to an operation that fills the pointer. REQUIRES:
   // the holder is empty.
-  T** out() { return &ptr_; }
+  T** Out() { return &ptr_; }
   // The same, for operations that take the address as void**.
-  void** outVoid() { return reinterpret_cast<void**>(&ptr_); }
+  void** OutVoid() { return reinterpret_cast<void**>(&ptr_); }
 
   T* get() const { return ptr_; }
   T* operator->() const { return ptr_; }

@@ -44,24 +44,24 @@ bool IsByteEscape(uint32_t unit) {
 // Scans the literal whose opening quote is at text[open]. Returns the offset
 // of its closing quote (text.size() when it has none) and tells whether it
 // holds a byte escape.
-std::size_t ScanLiteral(std::string_view text, std::size_t open, bool& hasByteEscape) {
-  hasByteEscape = false;
-  bool afterHigh = false;
+std::size_t ScanLiteral(std::string_view text, std::size_t open, bool& has_byte_escape) {
+  has_byte_escape = false;
+  bool after_high = false;
   std::size_t i = open + 1;
   while (i < text.size() && text[i] != '"') {
     if (text[i] != '\\') {
-      afterHigh = false;
+      after_high = false;
       ++i;
       continue;
     }
     std::optional<uint32_t> unit = ReadUnicodeEscape(text, i);
     if (!unit) {
-      afterHigh = false;
+      after_high = false;
       i += 2;
       continue;
     }
-    if (IsByteEscape(*unit) && !afterHigh) hasByteEscape = true;
-    afterHigh = IsHighSurrogate(*unit);
+    if (IsByteEscape(*unit) && !after_high) has_byte_escape = true;
+    after_high = IsHighSurrogate(*unit);
     i += 6;
   }
   return i < text.size() ? i : text.size();
@@ -147,21 +147,21 @@ std::string DecodeLiteral(std::string_view text, std::size_t begin, std::size_t 
 
 PreparedJson PrepareByteEscapes(std::string_view text) {
   PreparedJson prepared{std::string(text), {}};
-  std::size_t literalIndex = 0;
+  std::size_t literal_index = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] != '"') {
       ++i;
       continue;
     }
-    bool hasByteEscape = false;
-    std::size_t close = ScanLiteral(text, i, hasByteEscape);
-    if (hasByteEscape) {
+    bool has_byte_escape = false;
+    std::size_t close = ScanLiteral(text, i, has_byte_escape);
+    if (has_byte_escape) {
       if (close == text.size()) throw ReadError("unterminated string", i);
-      prepared.byteStrings.emplace(literalIndex, DecodeLiteral(text, i + 1, close));
+      prepared.byte_strings.emplace(literal_index, DecodeLiteral(text, i + 1, close));
       for (std::size_t k = i + 1; k < close; ++k) prepared.text[k] = 'x';
     }
-    ++literalIndex;
+    ++literal_index;
     i = close + 1;
   }
   return prepared;

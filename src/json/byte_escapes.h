@@ -22,7 +22,7 @@ class ReadError : public std::runtime_error {
  public:
   ReadError(const std::string& reason, std::size_t offset)
       : std::runtime_error(reason), offset_(offset) {}
-  std::size_t offset() const noexcept { return offset_; }
+  std::size_t Offset() const noexcept { return offset_; }
 
  private:
   std::size_t offset_;
@@ -34,7 +34,7 @@ class ReadError : public std::runtime_error {
 // literals of the text (object keys included), counted from 0.
 struct PreparedJson {
   std::string text;
-  std::map<std::size_t, std::string> byteStrings;
+  std::map<std::size_t, std::string> byte_strings;
 };
 
 // Throws ReadError for a literal with a byte escape that is not a valid

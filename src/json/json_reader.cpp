@@ -46,40 +46,40 @@ class ValueBuilder {
  public:
   explicit ValueBuilder(const PreparedJson& prepared) : prepared_(prepared) {}
 
-  bool null() { return put(DataValue()); }
-  bool boolean(bool b) { return put(DataValue(b)); }
-  bool number_integer(Json::number_integer_t n) { return putWhole(n); }
+  bool null() { return Put(DataValue()); }
+  bool boolean(bool b) { return Put(DataValue(b)); }
+  bool number_integer(Json::number_integer_t n) { return PutWhole(n); }
   bool number_unsigned(Json::number_unsigned_t n) {
     if (n > static_cast<Json::number_unsigned_t>(std::numeric_limits<int32_t>::max())) {
-      return put(DataValue(static_cast<double>(n)));
+      return Put(DataValue(static_cast<double>(n)));
     }
-    return put(DataValue(static_cast<int32_t>(n)));
+    return Put(DataValue(static_cast<int32_t>(n)));
   }
   // The parser itself refuses numbers beyond the double range.
   bool number_float(Json::number_float_t d, const std::string&) {
-    return put(DataValue(static_cast<double>(d)));
+    return Put(DataValue(static_cast<double>(d)));
   }
-  bool string(std::string& s) { return put(DataValue(takeString(s))); }
+  bool string(std::string& s) { return Put(DataValue(TakeString(s))); }
   bool binary(Json::binary_t&) { return false; }  // JSON text has none
 
-  bool start_object(std::size_t) { return open(false); }
+  bool start_object(std::size_t) { return Open(false); }
   bool key(std::string& k) {
-    frames_.back().key = takeString(k);
+    frames_.back().key = TakeString(k);
     return true;
   }
   bool end_object() {
     Frame& frame = frames_.back();
     DataValue* target = frame.target;
-    if (frame.squareKey == SquareKey::sequence) {
+    if (frame.square_key == SquareKey::kSequence) {
       uint32_t index = 0;
-      for (DataValue& element : frame.squareValue) target->at(index++) = std::move(element);
-    } else if (frame.squareKey == SquareKey::member) {
-      target->member("[]") = std::move(frame.squareValue);
+      for (DataValue& element : frame.square_value) target->at(index++) = std::move(element);
+    } else if (frame.square_key == SquareKey::kMember) {
+      target->member("[]") = std::move(frame.square_value);
     }
     frames_.pop_back();
     return true;
   }
-  bool start_array(std::size_t) { return open(true); }
+  bool start_array(std::size_t) { return Open(true); }
   bool end_array() {
     frames_.pop_back();
     return true;
@@ -87,66 +87,66 @@ class ValueBuilder {
 
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
     error_ = ReasonOf(e.what());
-    errorOffset_ = position > 0 ? position - 1 : 0;
+    error_offset_ = position > 0 ? position - 1 : 0;
     return false;
   }
 
-  DataValue& root() { return root_; }
-  const std::string& error() const { return error_; }
-  std::size_t errorOffset() const { return errorOffset_; }
+  DataValue& Root() { return root_; }
+  const std::string& Error() const { return error_; }
+  std::size_t ErrorOffset() const { return error_offset_; }
 
  private:
   // What the last member "[]" of an object was: an array is the sequence,
   // anything else a plain member. Only the last one counts, as for every
   // other key given twice, so it is kept aside until the object ends.
-  enum class SquareKey { none, sequence, member };
+  enum class SquareKey { kNone, kSequence, kMember };
 
   struct Frame {
     DataValue* target = nullptr;
-    bool isObject = false;
-    uint32_t nextIndex = 0;
+    bool is_object = false;
+    uint32_t next_index = 0;
     std::string key;
-    SquareKey squareKey = SquareKey::none;
-    DataValue squareValue;  // moved into the target at the end
+    SquareKey square_key = SquareKey::kNone;
+    DataValue square_value;  // moved into the target at the end
   };
 
-  std::string takeString(std::string& parsed) {
-    auto decoded = prepared_.byteStrings.find(stringIndex_++);
-    return decoded != prepared_.byteStrings.end() ? decoded->second : std::move(parsed);
+  std::string TakeString(std::string& parsed) {
+    auto decoded = prepared_.byte_strings.find(string_index_++);
+    return decoded != prepared_.byte_strings.end() ? decoded->second : std::move(parsed);
   }
 
   // Where the next value goes.
-  DataValue* slot(bool isArray) {
+  DataValue* Slot(bool is_array) {
     if (frames_.empty()) return &root_;
     Frame& frame = frames_.back();
-    if (!frame.isObject) return &frame.target->at(frame.nextIndex++);
+    if (!frame.is_object) return &frame.target->at(frame.next_index++);
     if (frame.key == "[]") {
-      frame.squareKey = isArray ? SquareKey::sequence : SquareKey::member;
-      frame.squareValue.reset();
-      return &frame.squareValue;
+      frame.square_key = is_array ? SquareKey::kSequence : SquareKey::kMember;
+      frame.square_value.reset();
+      return &frame.square_value;
     }
     return &frame.target->member(frame.key);
   }
 
-  bool put(DataValue value) {
-    *slot(false) = std::move(value);
+  bool Put(DataValue value) {
+    *Slot(false) = std::move(value);
     return true;
   }
 
-  bool putWhole(int64_t n) {
+  bool PutWhole(int64_t n) {
     if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
-      return put(DataValue(static_cast<double>(n)));
+      return Put(DataValue(static_cast<double>(n)));
     }
-    return put(DataValue(static_cast<int32_t>(n)));
+    return Put(DataValue(static_cast<int32_t>(n)));
   }
 
-  bool open(bool isArray) {
-    DataValue* target = slot(isArray);
+  bool Open(bool is_array) {
+    DataValue* target = Slot(is_array);
     target->reset();
     target->ensureArray();
     Frame frame;
     frame.target = target;
-    frame.isObject = !isArray;
+    frame.is_object = !is_array;
     frames_.push_back(std::move(frame));
     return true;
   }
@@ -154,9 +154,9 @@ class ValueBuilder {
   const PreparedJson& prepared_;
   DataValue root_;
   std::deque<Frame> frames_;
-  std::size_t stringIndex_ = 0;
+  std::size_t string_index_ = 0;
   std::string error_;
-  std::size_t errorOffset_ = std::string::npos;
+  std::size_t error_offset_ = std::string::npos;
 };
 
 }  // namespace
@@ -179,12 +179,12 @@ DataValue fromJson(std::string_view text) {
     ValueBuilder builder(prepared);
     bool ok = Json::sax_parse(prepared.text, &builder, nlohmann::detail::input_format_t::json,
                               /*strict=*/true, /*ignore_comments=*/false);
-    if (ok) return std::move(builder.root());
-    reason = builder.error();
-    offset = builder.errorOffset();
+    if (ok) return std::move(builder.Root());
+    reason = builder.Error();
+    offset = builder.ErrorOffset();
   } catch (const internal::ReadError& e) {
     reason = e.what();
-    offset = e.offset();
+    offset = e.Offset();
   }
   if (offset == std::string::npos) throw JsonError(reason, 0, 0, offset);
   internal::TextPosition at = internal::PositionOf(text, offset);

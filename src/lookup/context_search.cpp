@@ -12,8 +12,8 @@ namespace tessel {
 namespace {
 
 const DataValue& NullValue() {
-  static const DataValue null;
-  return null;
+  static const DataValue kNull;
+  return kNull;
 }
 
 // A member read without creating it: an absent member reads as null.
@@ -37,7 +37,7 @@ bool SearchGroup(const RegistryView& registry, const DataValue& value, DataValue
       data = MakeResultData(value);
       made = true;
     }
-    if (MatchEntries(names, entries.entries, data, registry.handlers(), result)) appended = true;
+    if (MatchEntries(names, entries.entries, data, registry.Handlers(), result)) appended = true;
   });
   return appended;
 }

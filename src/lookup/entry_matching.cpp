@@ -84,7 +84,7 @@ bool MatchByLookup(const MetaNames& names, std::span<const AppEntry> entries, co
 
 bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
                          const DataValue& query, ItemData item_data, DataValue* result) {
-  const HandlerTable& handlers = registry.handlers();
+  const HandlerTable& handlers = registry.Handlers();
   const DataValue* data = item_data == ItemData::kQuery ? &query : nullptr;
   DataValue made;
   bool appended = false;

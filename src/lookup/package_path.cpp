@@ -13,22 +13,22 @@ bool IsSeparator(char c) {
 
 }  // namespace
 
-std::string MakeAppPackagePath(std::string_view appName) {
+std::string MakeAppPackagePath(std::string_view app_name) {
   std::string path;
-  path.reserve(kPackagePrefix.size() + appName.size() + kPackageSuffix.size());
-  path.append(kPackagePrefix).append(appName).append(kPackageSuffix);
+  path.reserve(kPackagePrefix.size() + app_name.size() + kPackageSuffix.size());
+  path.append(kPackagePrefix).append(app_name).append(kPackageSuffix);
   return path;
 }
 
-bool IsSafeAppName(std::string_view appName) {
-  if (appName.find('\0') != std::string_view::npos) return false;
-  if (appName.find(':') != std::string_view::npos) return false;
-  if (!appName.empty() && IsSeparator(appName.front())) return false;
+bool IsSafeAppName(std::string_view app_name) {
+  if (app_name.find('\0') != std::string_view::npos) return false;
+  if (app_name.find(':') != std::string_view::npos) return false;
+  if (!app_name.empty() && IsSeparator(app_name.front())) return false;
   size_t start = 0;
-  while (start <= appName.size()) {
+  while (start <= app_name.size()) {
     size_t end = start;
-    while (end < appName.size() && !IsSeparator(appName[end])) ++end;
-    if (appName.substr(start, end - start) == "..") return false;
+    while (end < app_name.size() && !IsSeparator(app_name[end])) ++end;
+    if (app_name.substr(start, end - start) == "..") return false;
     start = end + 1;
   }
   return true;

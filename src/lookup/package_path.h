@@ -10,12 +10,12 @@
 namespace tessel {
 
 // "platformmisc:NimboApp/" + name + ".app", the name unchanged.
-std::string MakeAppPackagePath(std::string_view appName);
+std::string MakeAppPackagePath(std::string_view app_name);
 
 // False for a name that could make the package path leave the apps' folder:
 // one holding a NUL byte or a ':', one with a ".." segment (between '/' or
 // '\' separators), or one that begins with '/' or '\'.
-bool IsSafeAppName(std::string_view appName);
+bool IsSafeAppName(std::string_view app_name);
 
 }  // namespace tessel
 

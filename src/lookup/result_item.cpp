@@ -22,26 +22,26 @@ struct ItemKeys {
 };
 
 const ItemKeys& Keys() {
-  static const ItemKeys keys;
-  return keys;
+  static const ItemKeys kKeys;
+  return kKeys;
 }
 
 }  // namespace
 
-DataValue MakeResultItem(const AppEntry& entry, const DataValue& data, uint32_t handlerId) {
+DataValue MakeResultItem(const AppEntry& entry, const DataValue& data, uint32_t handler_id) {
   const ItemKeys& keys = Keys();
   DataValue item;
   // One block for the node and its seven members, filled in key order.
   SortedTable table(item, 7);
-  table.add(keys.des) = entry.des;
+  table.Add(keys.des) = entry.des;
   // The identifier travels as a 32-bit integer; readers take it back as
   // unsigned.
-  table.add(keys.handler) = static_cast<int32_t>(handlerId);
-  table.add(keys.id) = entry.id;
-  table.add(keys.name) = entry.name;
-  table.add(keys.type) = entry.disptype;
-  table.add(keys.view) = entry.view;
-  table.add(keys.data) = data;
+  table.Add(keys.handler) = static_cast<int32_t>(handler_id);
+  table.Add(keys.id) = entry.id;
+  table.Add(keys.name) = entry.name;
+  table.Add(keys.type) = entry.disptype;
+  table.Add(keys.view) = entry.view;
+  table.Add(keys.data) = data;
   return item;
 }
 

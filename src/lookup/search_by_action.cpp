@@ -16,7 +16,7 @@ bool SearchByAction(const RegistryView& registry, const DataValue& query, DataVa
   }
   bool appended = false;
   registry.ForEachGroupHolding(app_key, [&](const AppKeyEntries& entries) {
-    if (MatchEntries(names, entries.entries, query, registry.handlers(), result)) appended = true;
+    if (MatchEntries(names, entries.entries, query, registry.Handlers(), result)) appended = true;
   });
   return appended;
 }

@@ -8,10 +8,10 @@
 
 namespace tessel {
 
-// Sets `group` to the text before the first '.' and `appKey` to everything
+// Sets `group` to the text before the first '.' and `app_key` to everything
 // after it, further dots included, and returns true. Without a dot, `group`
-// becomes the whole text, `appKey` is left as it is, and the result is false.
-bool SplitTypeName(std::string_view text, std::string& group, std::string& appKey);
+// becomes the whole text, `app_key` is left as it is, and the result is false.
+bool SplitTypeName(std::string_view text, std::string& group, std::string& app_key);
 
 }  // namespace tessel
 

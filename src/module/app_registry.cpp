@@ -6,12 +6,13 @@ namespace tessel {
 
 AppRegistry::AppRegistry(const HandlerTable& handlers) : handlers_(handlers) {}
 
-bool AppRegistry::Register(std::string_view group, std::string_view appKey, const AppEntry& entry) {
+bool AppRegistry::Register(std::string_view group, std::string_view app_key,
+                           const AppEntry& entry) {
   // The copy is made before anything is inserted.
-  return Register(group, appKey, AppEntry(entry));
+  return Register(group, app_key, AppEntry(entry));
 }
 
-bool AppRegistry::Register(std::string_view group, std::string_view appKey, AppEntry&& entry) {
+bool AppRegistry::Register(std::string_view group, std::string_view app_key, AppEntry&& entry) {
   port::ReentrantLockGuard hold(lock_);
   // Room in the index first: once the entry is in, indexing it cannot fail.
   index_.Reserve(entry);
@@ -23,9 +24,9 @@ bool AppRegistry::Register(std::string_view group, std::string_view appKey, AppE
   AppKeys::iterator key_pos;
   try {
     AppKeys& keys = group_pos->second;
-    key_pos = keys.find(appKey);
+    key_pos = keys.find(app_key);
     bool key_added = key_pos == keys.end();
-    if (key_added) key_pos = keys.emplace(std::string(appKey), EntryList()).first;
+    if (key_added) key_pos = keys.emplace(std::string(app_key), EntryList()).first;
     try {
       key_pos->second.push_back(std::move(entry));
     } catch (...) {
@@ -52,11 +53,11 @@ AppRegistry::Groups AppRegistry::Snapshot() const {
 }
 
 const AppRegistry::EntryList* AppRegistry::FindEntries(std::string_view group,
-                                                       std::string_view appKey) const {
+                                                       std::string_view app_key) const {
   port::ReentrantLockGuard hold(lock_);
   const AppKeys* keys = FindGroup(group);
   if (keys == nullptr) return nullptr;
-  auto it = keys->find(appKey);
+  auto it = keys->find(app_key);
   return it == keys->end() ? nullptr : &it->second;
 }
 

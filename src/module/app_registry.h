@@ -37,19 +37,19 @@ class AppRegistry {
   AppRegistry(const AppRegistry&) = delete;
   AppRegistry& operator=(const AppRegistry&) = delete;
 
-  // Appends a copy of `entry` behind the entries under `group` and `appKey`,
+  // Appends a copy of `entry` behind the entries under `group` and `app_key`,
   // creating them on first use. Always true. When memory runs out, the
   // registry is as it was before the call.
-  bool Register(std::string_view group, std::string_view appKey, const AppEntry& entry);
+  bool Register(std::string_view group, std::string_view app_key, const AppEntry& entry);
   // The same, taking the entry over instead of copying it.
-  bool Register(std::string_view group, std::string_view appKey, AppEntry&& entry);
+  bool Register(std::string_view group, std::string_view app_key, AppEntry&& entry);
 
   // A copy of everything registered, for inspection.
   Groups Snapshot() const;
 
-  // The entries under `group` and `appKey`, or null. The list stays where
+  // The entries under `group` and `app_key`, or null. The list stays where
   // it is for as long as the registry lives (registrations append to it).
-  const EntryList* FindEntries(std::string_view group, std::string_view appKey) const;
+  const EntryList* FindEntries(std::string_view group, std::string_view app_key) const;
 
   // Bytes that the meta name index holds on the heap.
   std::size_t IndexHeapBytes() const;

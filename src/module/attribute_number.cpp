@@ -23,10 +23,10 @@ AttributeNumber ReadAttributeNumber(std::string_view text) noexcept {
   number.whole = i > digits_start && i == text.size();
   int64_t value = negative ? -magnitude : magnitude;
   if (value > std::numeric_limits<int32_t>::max()) {
-    number.outOfRange = true;
+    number.out_of_range = true;
     value = std::numeric_limits<int32_t>::max();
   } else if (value < std::numeric_limits<int32_t>::min()) {
-    number.outOfRange = true;
+    number.out_of_range = true;
     value = std::numeric_limits<int32_t>::min();
   }
   number.value = static_cast<int32_t>(value);

@@ -12,8 +12,8 @@ namespace tessel {
 
 struct AttributeNumber {
   int32_t value = 0;
-  bool whole = false;       // the text is read to its end and holds digits
-  bool outOfRange = false;  // the digits do not fit 32 bits
+  bool whole = false;         // the text is read to its end and holds digits
+  bool out_of_range = false;  // the digits do not fit 32 bits
 };
 
 // Reads `text` as the C runtime's atoi does (leading C white space, an

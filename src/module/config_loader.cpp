@@ -100,11 +100,11 @@ AppEntry ReadItem(HVRKXMLTAG item) {
 void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& filed) {
   CZyStringW wide_path = Util::Convert::Utf8ToWS(std::string(path).c_str(), -1);
   ZyRef<IZyFile> file;
-  FS::CreateFileW(wide_path, ZY_FILE_OPEN_READ, file.out());
+  FS::CreateFileW(wide_path, ZY_FILE_OPEN_READ, file.Out());
   if (!file) return;
 
   ZyRef<IZyBuffer> buffer;
-  file->ReadAll(buffer.out());
+  file->ReadAll(buffer.Out());
   file->Close();
 
   XmlDocument document;

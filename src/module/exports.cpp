@@ -35,7 +35,7 @@ TESSEL_API bool TESSEL_CALL xnAppRegister(const tessel::AppRegisterInfo* info) {
 }
 
 TESSEL_API bool TESSEL_CALL xnAppSearch(DataValue query, DataValue* result) {
-  const tessel::AppRegistry& registry = ModuleState::Instance().registry();
+  const tessel::AppRegistry& registry = ModuleState::Instance().Registry();
   if (result == nullptr || !query.isArray()) return false;
   tessel::RegistryView view(registry);
   // The context search only reads the query, so the fallback gets it exactly
@@ -44,11 +44,12 @@ TESSEL_API bool TESSEL_CALL xnAppSearch(DataValue query, DataValue* result) {
   return tessel::SearchAll(view, query, result);
 }
 
-TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* appKey, DataValue query,
+TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* app_key, DataValue query,
                                                 DataValue* result) {
-  const tessel::AppRegistry& registry = ModuleState::Instance().registry();
+  const tessel::AppRegistry& registry = ModuleState::Instance().Registry();
   if (result == nullptr || !query.isArray() || query.keyCount() == 0) return false;
-  return tessel::SearchByAction(tessel::RegistryView(registry), query, result, TextOrEmpty(appKey));
+  return tessel::SearchByAction(tessel::RegistryView(registry), query, result,
+                                TextOrEmpty(app_key));
 }
 
 TESSEL_API int32_t TESSEL_CALL xnGetAppListCount(DataValue list) {
@@ -61,10 +62,10 @@ TESSEL_API bool TESSEL_CALL xnGetAppInfo(DataValue list, int32_t index, int32_t*
   return tessel::GetAppInfo(list, index, id, des, name, view, type);
 }
 
-TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* appKey,
+TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* app_key,
                                                uint32_t flags, DataValue* result) {
-  return tessel::QueryMetaList(tessel::RegistryView(ModuleState::Instance().registry()),
-                               TextOrEmpty(group), TextOrEmpty(appKey), flags, result);
+  return tessel::QueryMetaList(tessel::RegistryView(ModuleState::Instance().Registry()),
+                               TextOrEmpty(group), TextOrEmpty(app_key), flags, result);
 }
 
 TESSEL_API bool TESSEL_CALL xnAppRequest(DataValue request, uint32_t cookie,

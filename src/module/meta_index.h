@@ -20,17 +20,17 @@ namespace tessel {
 // One app key of the registry: its group's name, and the registry's record
 // of the app key (its name and its entries). The registry's map nodes never
 // move, so both stay valid for as long as the registry lives. In the listing
-// of one name, `firstEntry` is the position of the app key's first entry that
+// of one name, `first_entry` is the position of the app key's first entry that
 // lists the name (entries are only appended, so positions stay).
 struct AppKeySlot {
   using AppKeyRecord = std::pair<const std::string, std::vector<AppEntry>>;
 
   const std::string* group;
-  const AppKeyRecord* appKey;
-  uint32_t firstEntry = 0;
+  const AppKeyRecord* app_key;
+  uint32_t first_entry = 0;
 
-  const std::string& key() const noexcept { return appKey->first; }
-  const std::vector<AppEntry>& entries() const noexcept { return appKey->second; }
+  const std::string& key() const noexcept { return app_key->first; }
+  const std::vector<AppEntry>& Entries() const noexcept { return app_key->second; }
 
   // Group order, then app key order, as the registry's maps keep them; for
   // one app key, the first entry first.
@@ -39,10 +39,12 @@ struct AppKeySlot {
       int order = a.group->compare(*b.group);
       if (order != 0) return order < 0;
     }
-    if (a.appKey == b.appKey) return a.firstEntry < b.firstEntry;
+    if (a.app_key == b.app_key) return a.first_entry < b.first_entry;
     return a.key() < b.key();
   }
-  friend bool operator==(const AppKeySlot& a, const AppKeySlot& b) { return a.appKey == b.appKey; }
+  friend bool operator==(const AppKeySlot& a, const AppKeySlot& b) {
+    return a.app_key == b.app_key;
+  }
 };
 
 // Not locked: the registry uses it under its own lock.

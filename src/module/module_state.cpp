@@ -77,13 +77,13 @@ void ModuleState::Destroy() noexcept {
 }
 
 void ModuleState::LoadMetaAppConfig(std::string_view path) {
-  tessel::LoadMetaAppConfig(path, registry(), config_items_filed_);
+  tessel::LoadMetaAppConfig(path, Registry(), config_items_filed_);
 }
 
 void ModuleState::LoadMetaAppConfigOnce() {
-  if (loaded()) return;
+  if (Loaded()) return;
   std::lock_guard gate(load_gate_);
-  if (loaded()) return;
+  if (Loaded()) return;
   LoadMetaAppConfig(kMetaAppConfigPath);
   loaded_.store(true, std::memory_order_release);
 }

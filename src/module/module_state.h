@@ -39,7 +39,7 @@ class ModuleState {
   ModuleState(const ModuleState&) = delete;
   ModuleState& operator=(const ModuleState&) = delete;
 
-  AppRegistry& registry() { return *registry_; }
+  AppRegistry& Registry() { return *registry_; }
 
   // Files one entry for every item of the configuration file at `path`
   // that no earlier, interrupted call filed.
@@ -50,7 +50,7 @@ class ModuleState {
   // the first loads waits for it and then loads nothing.
   void LoadMetaAppConfigOnce();
 
-  bool loaded() const { return loaded_.load(std::memory_order_acquire); }
+  bool Loaded() const { return loaded_.load(std::memory_order_acquire); }
 
  private:
   ModuleState() = default;

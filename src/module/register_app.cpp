@@ -12,7 +12,7 @@ bool RegisterApp(const AppRegisterInfo& info) {
   // The handler is filed before the module state is obtained.
   if (entry.handler != nullptr) Handlers().File(entry.handler);
   ModuleState& state = ModuleState::Instance();
-  return state.registry().Register(FieldText(info.group, sizeof info.group),
+  return state.Registry().Register(FieldText(info.group, sizeof info.group),
                                    FieldText(info.appKey, sizeof info.appKey), std::move(entry));
 }
 

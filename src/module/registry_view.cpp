@@ -10,7 +10,7 @@ namespace tessel {
 namespace {
 
 AppKeyEntries EntriesOf(const AppKeySlot& slot) {
-  return {*slot.group, slot.key(), slot.entries(), slot.firstEntry};
+  return {*slot.group, slot.key(), slot.Entries(), slot.first_entry};
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ RegistryView::~RegistryView() {
   registry_.lock_.unlock();
 }
 
-const HandlerTable& RegistryView::handlers() const {
+const HandlerTable& RegistryView::Handlers() const {
   return registry_.handlers_;
 }
 

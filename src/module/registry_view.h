@@ -68,7 +68,7 @@ class RegistryView {
   RegistryView& operator=(const RegistryView&) = delete;
 
   // The table that names the entries' handlers in search results.
-  const HandlerTable& handlers() const;
+  const HandlerTable& Handlers() const;
 
   // Each app key of `group` in ascending key order, or only the one equal
   // to `app_key` when that is not empty. Nothing for an unknown group.

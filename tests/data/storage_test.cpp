@@ -43,12 +43,12 @@ TEST(DataValueStorage, StringsOfEveryLengthAroundTheInlineLimit) {
 }
 
 TEST(DataValueStorage, SelfAssignmentOfItsOwnBytes) {
-  DataValue shortText = "short";
-  shortText = shortText.stringValue();
-  EXPECT_EQ(shortText, Str("short"));
-  DataValue longText = std::string(50, 'L');
-  longText = longText.stringValue().substr(10);
-  EXPECT_EQ(longText, Str(std::string(40, 'L')));
+  DataValue short_text = "short";
+  short_text = short_text.stringValue();
+  EXPECT_EQ(short_text, Str("short"));
+  DataValue long_text = std::string(50, 'L');
+  long_text = long_text.stringValue().substr(10);
+  EXPECT_EQ(long_text, Str(std::string(40, 'L')));
 }
 
 // Keys that share their first eight bytes, or differ only past them, still

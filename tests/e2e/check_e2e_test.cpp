@@ -29,7 +29,7 @@ TEST(CheckCommand, CleanFilesPrintNothing) {
       std::vector<std::string> args = {"check", file};
       if (*strict != '\0') args.insert(args.begin() + 1, strict);
       RunResult run = RunTessel(args);
-      EXPECT_EQ(run.exitCode, 0) << file << "\n" << run.err;
+      EXPECT_EQ(run.exit_code, 0) << file << "\n" << run.err;
       EXPECT_EQ(run.out, "");
       EXPECT_EQ(run.err, "");
     }
@@ -39,7 +39,7 @@ TEST(CheckCommand, CleanFilesPrintNothing) {
 TEST(CheckCommand, ReportListsWhatTheFileRegisters) {
   std::string file = FixturePath("check/clean.xml").string();
   RunResult run = RunTessel({"check", "--report", file});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   Json report = Json::parse(run.out);
   EXPECT_EQ(report["wellFormed"], true);
@@ -59,7 +59,7 @@ TEST(CheckCommand, ReportListsWhatTheFileRegisters) {
 TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
   std::string file = FixturePath("check/mistakes.xml").string();
   RunResult run = RunTessel({"check", file});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
   const std::vector<std::string> expected = {
       ":5:8: warning: no search can find this item: its MetaList is empty",
@@ -78,11 +78,11 @@ TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
   EXPECT_FALSE(std::getline(lines, line)) << run.err;
 
   RunResult strict = RunTessel({"check", "--strict", file});
-  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_EQ(strict.exit_code, 1);
   EXPECT_EQ(strict.err, run.err);
 
   RunResult report = RunTessel({"check", "--report", file});
-  EXPECT_EQ(report.exitCode, 0);
+  EXPECT_EQ(report.exit_code, 0);
   EXPECT_EQ(Json::parse(report.out)["warnings"][0],
             Json::parse(R"({"line": 5, "column": 8, "message":
                 "no search can find this item: its MetaList is empty"})"));
@@ -91,14 +91,14 @@ TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
 TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
   std::string file = FixturePath("check/malformed.xml").string();
   RunResult run = RunTessel({"check", file});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
 #if defined(_WIN32)
   // The system's parser words and places its messages in its own way.
   EXPECT_NE(run.err.find(file + ":"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(": error: "), std::string::npos) << run.err;
   RunResult report = RunTessel({"check", "--report", file});
-  EXPECT_EQ(report.exitCode, 1);
+  EXPECT_EQ(report.exit_code, 1);
   EXPECT_EQ(Json::parse(report.out)["wellFormed"], false);
 }
 #else
@@ -107,7 +107,7 @@ TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
   const std::string message = "Opening and ending tag mismatch: Notes line 4 and Chat";
   EXPECT_EQ(run.err, file + ":4:" + std::to_string(column) + ": error: " + message + "\n");
   RunResult report = RunTessel({"check", "--report", file});
-  EXPECT_EQ(report.exitCode, 1);
+  EXPECT_EQ(report.exit_code, 1);
   Json expected = {{"file", file},
                    {"wellFormed", false},
                    {"error", {{"line", 4}, {"column", column}, {"message", message}}}};
@@ -129,7 +129,7 @@ TEST(CheckCommand, FilesThatAreNotXmlFail) {
   std::vector<std::string> args{"check", "--report"};
   args.insert(args.end(), files.begin(), files.end());
   RunResult run = RunTessel(args);
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exit_code, 1);
   std::istringstream lines(run.out);
   std::size_t reports = 0;
   for (std::string line; std::getline(lines, line); ++reports) {
@@ -147,7 +147,7 @@ TEST(CheckCommand, ErrorsFailTheCheck) {
             "<C><G><K><Item><App id='1' name='../Evil'/><MetaList><a/></MetaList></Item>"
             "</K></G></C>\n");
   RunResult run = RunTessel({"check", (dir / "evil.xml").string()});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, (dir / "evil.xml").string() +
                          ":1:28: error: every request for this app is refused: its name "
                          "\"../Evil\" has a \"..\" segment\n");
@@ -160,7 +160,7 @@ TEST(CheckCommand, SeveralFilesInOneCall) {
   const std::string mistakes = FixturePath("check/mistakes.xml").string();
   const std::string malformed = FixturePath("check/malformed.xml").string();
   RunResult run = RunTessel({"check", clean, mistakes, malformed});
-  EXPECT_EQ(run.exitCode, 1);  // one of them is malformed
+  EXPECT_EQ(run.exit_code, 1);  // one of them is malformed
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(Lines(run.err), 8u) << run.err;
   EXPECT_EQ(run.err.find(clean + ":"), std::string::npos);
@@ -168,7 +168,7 @@ TEST(CheckCommand, SeveralFilesInOneCall) {
   EXPECT_NE(run.err.find("\n" + malformed + ":4:"), std::string::npos) << run.err;
 
   RunResult fine = RunTessel({"check", clean, mistakes});
-  EXPECT_EQ(fine.exitCode, 0);
+  EXPECT_EQ(fine.exit_code, 0);
 
   // One report per file, one per line, in the order given.
   RunResult report = RunTessel({"check", "--report", mistakes, clean});
@@ -184,7 +184,7 @@ TEST(CheckCommand, DefaultsToTheFileUnderThePlatformFolder) {
   WriteText(platform / "NimboApp" / "MetaAppConfig.xml",
             "<C><G><K><I><App id='1' name='n'/><MetaList><a/></MetaList></I></K></G></C>");
   RunResult run = RunTessel({"--platform-dir", platform.string(), "check", "--report"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   Json report = Json::parse(run.out);
   EXPECT_EQ(report["file"], (platform / "NimboApp" / "MetaAppConfig.xml").string());
@@ -203,7 +203,7 @@ TEST(CheckCommand, TakesAFileLargerThanAnyJsonInput) {
   xml += "</C>\n";
   WriteText(dir / "large.xml", xml);
   RunResult run = RunTessel({"check", (dir / "large.xml").string()});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   std::filesystem::remove_all(dir);
 }
@@ -214,7 +214,7 @@ TEST(CheckCommand, MissingOrUnreadableFileIsBadInput) {
   for (const std::string& file : {(dir / "absent.xml").string(), dir.string()}) {
     // Nothing is checked when one of the files cannot be read.
     RunResult run = RunTessel({"check", FixturePath("check/mistakes.xml").string(), file});
-    EXPECT_EQ(run.exitCode, 2) << file;
+    EXPECT_EQ(run.exit_code, 2) << file;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("tessel: cannot read " + file, 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

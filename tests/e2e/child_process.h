@@ -14,20 +14,20 @@ namespace tessel::e2e {
 std::vector<std::string> CurrentEnvironment();
 
 // Runs `program` with `args` (the program's name not among them) and exactly
-// the environment `env`, its input read from `inFile` (empty when the path
+// the environment `env`, its input read from `in_file` (empty when the path
 // is), its output and errors written to the two files. Returns its exit
 // code, 128 + the signal when a signal ended it. Throws std::runtime_error
 // when it cannot be started.
 int RunChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
-                    const std::vector<std::string>& env, const std::filesystem::path& inFile,
-                    const std::filesystem::path& outFile, const std::filesystem::path& errFile);
+                    const std::vector<std::string>& env, const std::filesystem::path& in_file,
+                    const std::filesystem::path& out_file, const std::filesystem::path& err_file);
 
 #if !defined(_WIN32)
 // The same with standard output on a pseudo-terminal, whose output is
-// returned in `terminalOutput` (line ends as the terminal gives them: "\r\n").
+// returned in `terminal_output` (line ends as the terminal gives them: "\r\n").
 int RunChildOnTerminal(const std::filesystem::path& program, const std::vector<std::string>& args,
-                       const std::vector<std::string>& env, const std::filesystem::path& errFile,
-                       std::string& terminalOutput);
+                       const std::vector<std::string>& env, const std::filesystem::path& err_file,
+                       std::string& terminal_output);
 #endif
 
 }  // namespace tessel::e2e

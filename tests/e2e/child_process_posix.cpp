@@ -19,15 +19,15 @@ namespace {
 struct Arguments {
   Arguments(const std::filesystem::path& program, const std::vector<std::string>& args,
             const std::vector<std::string>& env)
-      : argStore{program.string()}, envStore(env) {
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    for (std::string& a : argStore) argv.push_back(a.data());
+      : arg_store{program.string()}, env_store(env) {
+    arg_store.insert(arg_store.end(), args.begin(), args.end());
+    for (std::string& a : arg_store) argv.push_back(a.data());
     argv.push_back(nullptr);
-    for (std::string& e : envStore) envp.push_back(e.data());
+    for (std::string& e : env_store) envp.push_back(e.data());
     envp.push_back(nullptr);
   }
-  std::vector<std::string> argStore;
-  std::vector<std::string> envStore;
+  std::vector<std::string> arg_store;
+  std::vector<std::string> env_store;
   std::vector<char*> argv;
   std::vector<char*> envp;
 };
@@ -48,27 +48,27 @@ std::vector<std::string> CurrentEnvironment() {
 }
 
 int RunChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
-                    const std::vector<std::string>& env, const std::filesystem::path& inFile,
-                    const std::filesystem::path& outFile, const std::filesystem::path& errFile) {
+                    const std::vector<std::string>& env, const std::filesystem::path& in_file,
+                    const std::filesystem::path& out_file, const std::filesystem::path& err_file) {
   Arguments a(program, args, env);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inFile.empty() ? "/dev/null" : inFile.c_str(),
+  posix_spawn_file_actions_addopen(&actions, 0, in_file.empty() ? "/dev/null" : in_file.c_str(),
                                    O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   pid_t pid = 0;
   int spawned = posix_spawn(&pid, a.argv[0], &actions, nullptr, a.argv.data(), a.envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + a.argStore[0]);
+  if (spawned != 0) throw std::runtime_error("cannot start " + a.arg_store[0]);
   return Wait(pid);
 }
 
 int RunChildOnTerminal(const std::filesystem::path& program, const std::vector<std::string>& args,
-                       const std::vector<std::string>& env, const std::filesystem::path& errFile,
-                       std::string& terminalOutput) {
+                       const std::vector<std::string>& env, const std::filesystem::path& err_file,
+                       std::string& terminal_output) {
   Arguments a(program, args, env);
   int terminal = -1;
   // forkpty makes the terminal the child's input, output and errors; the
@@ -77,17 +77,17 @@ int RunChildOnTerminal(const std::filesystem::path& program, const std::vector<s
   if (pid < 0) throw std::runtime_error("cannot open a pseudo-terminal");
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
-    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0) _exit(126);
     execve(a.argv[0], a.argv.data(), a.envp.data());
     _exit(127);
   }
-  terminalOutput.clear();
+  terminal_output.clear();
   char chunk[4096];
   for (;;) {
     ssize_t got = read(terminal, chunk, sizeof chunk);
     if (got > 0) {
-      terminalOutput.append(chunk, static_cast<std::size_t>(got));
+      terminal_output.append(chunk, static_cast<std::size_t>(got));
     } else if (got < 0 && errno == EINTR) {
       continue;
     } else {

@@ -74,8 +74,8 @@ std::vector<std::string> CurrentEnvironment() {
 }
 
 int RunChildProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
-                    const std::vector<std::string>& env, const std::filesystem::path& inFile,
-                    const std::filesystem::path& outFile, const std::filesystem::path& errFile) {
+                    const std::vector<std::string>& env, const std::filesystem::path& in_file,
+                    const std::filesystem::path& out_file, const std::filesystem::path& err_file) {
   std::wstring line;
   AppendQuoted(line, program.wstring());
   for (const std::string& a : args) {
@@ -91,9 +91,9 @@ int RunChildProcess(const std::filesystem::path& program, const std::vector<std:
   block += L'\0';
 
   Handle in =
-      OpenInherited(inFile.empty() ? L"NUL" : inFile.wstring(), GENERIC_READ, OPEN_EXISTING);
-  Handle out = OpenInherited(outFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
-  Handle err = OpenInherited(errFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+      OpenInherited(in_file.empty() ? L"NUL" : in_file.wstring(), GENERIC_READ, OPEN_EXISTING);
+  Handle out = OpenInherited(out_file.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+  Handle err = OpenInherited(err_file.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -106,8 +106,8 @@ int RunChildProcess(const std::filesystem::path& program, const std::vector<std:
                       &startup, &process)) {
     throw std::runtime_error("cannot start " + cli::Utf8Of(program));
   }
-  Handle processHandle(process.hProcess);
-  Handle threadHandle(process.hThread);
+  Handle process_handle(process.hProcess);
+  Handle thread_handle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);

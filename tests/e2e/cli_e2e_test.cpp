@@ -20,12 +20,12 @@ namespace fs = std::filesystem;
 
 TEST(CommandLine, HelpForTheProgramAndEveryCommand) {
   RunResult run = RunTessel({"--help"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exit_code, 0);
   for (const char* command :
        {"search", "search-action", "meta", "request", "open", "render-config", "check"}) {
     EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << command;
     RunResult own = RunTessel({command, "--help"});
-    EXPECT_EQ(own.exitCode, 0) << command;
+    EXPECT_EQ(own.exit_code, 0) << command;
     EXPECT_NE(own.out.find(std::string("Usage: tessel ") + command), std::string::npos) << own.out;
   }
   for (const char* option : {"--platform-dir", "--data-dir", "--no-config", "--register", "--proxy",
@@ -87,7 +87,7 @@ TEST_P(BadInputTest, StopsWithOneLineAndExitTwo) {
   std::vector<std::string> args = {"--data-dir", data.string()};
   for (const std::string& a : c.args) args.push_back(Expand(a, inputs));
   RunResult run = RunTessel(args);
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.out, "");
   std::string error = Expand(c.error, inputs);
   EXPECT_EQ(run.err.rfind(error, 0), 0u) << "stderr: " << run.err << "expected: " << error;
@@ -255,7 +255,7 @@ TEST(CommandLine, OnlyRegularFilesAreRead) {
   fs::path platform = ScratchDir("platform");
   fs::create_directories(platform / "NimboApp");
   fs::create_symlink("/dev/zero", platform / "NimboApp" / "MetaAppConfig.xml");
-  const std::string notRegular = ": not a regular file (a FIFO, socket or device is never read)\n";
+  const std::string not_regular = ": not a regular file (a FIFO, socket or device is never read)\n";
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -277,9 +277,9 @@ TEST(CommandLine, OnlyRegularFilesAreRead) {
     std::vector<std::string> args = {"--data-dir", data.string()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult run = RunTessel(args);
-    EXPECT_EQ(run.exitCode, 2) << c.name;
+    EXPECT_EQ(run.exit_code, 2) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
-    EXPECT_EQ(run.err, "tessel: cannot read " + c.file + notRegular) << c.name;
+    EXPECT_EQ(run.err, "tessel: cannot read " + c.file + not_regular) << c.name;
     EXPECT_TRUE(fs::is_empty(data)) << c.name;
   }
 }
@@ -334,7 +334,7 @@ TEST(CommandLine, ModuleErrorsNameTheFile) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--data-dir", data.string(), "render-config"});
     RunResult run = RunTessel(args, c.env);
-    EXPECT_EQ(run.exitCode, 2) << c.name;
+    EXPECT_EQ(run.exit_code, 2) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << c.name << ": " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
@@ -354,7 +354,7 @@ TEST(CommandLine, ProxyFileErrorsNeverShowThePassword) {
     WriteText(inputs / "proxy.json", text);
     RunResult run = RunTessel({"--data-dir", data.string(), "--proxy",
                                (inputs / "proxy.json").string(), "render-config"});
-    EXPECT_EQ(run.exitCode, 2) << text;
+    EXPECT_EQ(run.exit_code, 2) << text;
     EXPECT_EQ(run.err.find(password), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }

@@ -52,7 +52,7 @@ TEST_P(ConfigNoteCase, OneLineOnStandardErrorAndTheOutputOfNoConfiguration) {
                  {"--no-config", "search-action", R"({"OpenUrl": "https://example.org/"})"});
   RunResult reference = RunTessel(without);
 
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, reference.out);  // only the built-in app either way
   EXPECT_EQ(reference.err, "");
   EXPECT_EQ(run.err, "tessel: note: " + WithFile(c.note, file.string()) + "\n");
@@ -76,14 +76,14 @@ TEST(ConfigNote, NoneForAWellFormedFileEvenWithoutApps) {
   WriteText(platform / "NimboApp" / "MetaAppConfig.xml", "<Root/>");
   RunResult run = RunTessel({"--platform-dir", platform.string(), "--data-dir",
                              ScratchDir("data").string(), "meta", "--group", "Global"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
 }
 
 TEST(ConfigNote, NoneWithoutConfiguration) {
   RunResult run = RunTessel({"--platform-dir", ScratchDir("platform").string(), "--data-dir",
                              ScratchDir("data").string(), "--no-config", "meta"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
 }
 
@@ -93,7 +93,7 @@ TEST(ConfigNote, AFolderWhereTheFileShouldBeIsNoFile) {
   fs::create_directories(file);
   RunResult run = RunTessel(
       {"--platform-dir", platform.string(), "--data-dir", ScratchDir("data").string(), "meta"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "tessel: note: no configuration file at " + file.string() +
                          "; only built-in and registered apps\n");
 }
@@ -106,12 +106,12 @@ TEST(VersionFlag, PrintsTheProgramAndItsVersion) {
                                              {"--no-config", "version"},
                                              {"search", "--version"}}) {
     RunResult run = RunTessel(args);
-    EXPECT_EQ(run.exitCode, 0) << args.front();
+    EXPECT_EQ(run.exit_code, 0) << args.front();
     EXPECT_EQ(run.out, std::string("tessel ") + TESSEL_VERSION_STRING + "\n") << args.front();
     EXPECT_EQ(run.err, "") << args.front();
   }
   RunResult extra = RunTessel({"version", "x"});
-  EXPECT_EQ(extra.exitCode, 2);
+  EXPECT_EQ(extra.exit_code, 2);
   EXPECT_EQ(extra.err, "tessel: version: unexpected argument 'x' (see 'tessel help version')\n");
 }
 

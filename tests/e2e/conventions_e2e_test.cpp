@@ -64,7 +64,7 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
   for (const StdinCase& c : cases) {
     fs::path data = ScratchDir("data");
     RunResult run = RunTesselWithInput(WithFolders(data, c.args), c.input);
-    EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
     EXPECT_EQ(run.err, "") << c.name;
     if (!c.expected.empty()) {
       EXPECT_EQ(run.out, c.expected + "\n") << c.name;
@@ -73,14 +73,14 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
     const fs::path file = ScratchDir("inputs") / "input.json";
     WriteText(file, c.input);
     // A file option takes the file's name, QUERY and ITEM "@" and the name.
-    std::vector<std::string> fromFile = c.args;
-    for (std::size_t i = 0; i < fromFile.size(); ++i) {
-      if (fromFile[i] != "-" && fromFile[i] != "@-") continue;
-      const bool option = fromFile[i] == "-" && i > 0 && fromFile[i - 1].rfind("--", 0) == 0;
-      fromFile[i] = (option ? "" : "@") + file.string();
+    std::vector<std::string> from_file = c.args;
+    for (std::size_t i = 0; i < from_file.size(); ++i) {
+      if (from_file[i] != "-" && from_file[i] != "@-") continue;
+      const bool option = from_file[i] == "-" && i > 0 && from_file[i - 1].rfind("--", 0) == 0;
+      from_file[i] = (option ? "" : "@") + file.string();
     }
-    RunResult same = RunTessel(WithFolders(data, fromFile));
-    EXPECT_EQ(same.exitCode, 0) << c.name << ": " << same.err;
+    RunResult same = RunTessel(WithFolders(data, from_file));
+    EXPECT_EQ(same.exit_code, 0) << c.name << ": " << same.err;
     EXPECT_EQ(run.out, same.out) << c.name;
     EXPECT_EQ(Lines(run.out), 1u) << c.name;
   }
@@ -89,11 +89,11 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
 TEST(StandardInput, ChecksAConfigurationFile) {
   const std::string config = ReadText(ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml");
   RunResult run = RunTesselWithInput({"check", "--report", "-"}, config);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["items"], 12);
   EXPECT_EQ(Json::parse(run.out)["file"], "standard input");
   run = RunTesselWithInput({"check", "-"}, "<MetaApp>\n<Group");
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err.rfind("standard input:2:", 0), 0u) << run.err;
 }
 
@@ -147,7 +147,7 @@ TEST(InputWarnings, NameUnknownMembersAndSendTheInputAsItIs) {
   for (const WarningCase& c : cases) {
     fs::path data = ScratchDir("data");
     RunResult run = RunTessel(WithFolders(data, c.args));
-    EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
     std::string expected;
     for (const std::string& line : c.warnings) expected += line + "\n";
     EXPECT_EQ(run.err, expected) << c.name;
@@ -194,7 +194,7 @@ TEST(ProxyPassword, MaskedByItsPlaceOnly) {
                          JsonText(c.user) + R"(, "strProxy_Password": )" + JsonText(c.password) +
                          R"(, "strProxy_Domain": )" + JsonText(c.domain) + "}}");
     RunResult run = RunTessel(WithFolders(data, {"--proxy", proxy.string(), "render-config"}));
-    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    ASSERT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
     const std::string storage = (data / "NimboApp" / "").string();
     EXPECT_EQ(Json::parse(run.out)["config"], "proxy=\"HTTP, " + c.address + ", 8080, " + c.user +
                                                   ", ***, " + c.domain + "\" storage=\"" + storage +
@@ -210,7 +210,7 @@ TEST(ProxyPassword, SystemProxyMaskedByItsPlace) {
             R"({"type": 1, "mode": 5, "system": {"type": 4, "strProxy_Addr": "bob",)"
             R"( "wProxy_Port": 3128, "strProxy_UserName": "bob", "strProxy_Password": "bob"}})");
   RunResult run = RunTessel(WithFolders(data, {"--proxy", proxy.string(), "render-config"}));
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["config"], "proxy=\"HTTP, bob, 3128, bob, ***, \" storage=\"" +
                                                 (data / "NimboApp" / "").string() + "\"");
 }
@@ -254,7 +254,7 @@ TEST(ProxyPassword, FileErrorsRepeatNothingOfTheFile) {
     fs::path proxy = ScratchDir("inputs") / "proxy.json";
     WriteText(proxy, c.file);
     RunResult run = RunTessel(WithFolders(data, {"--proxy", proxy.string(), "render-config"}));
-    EXPECT_EQ(run.exitCode, 2) << c.name;
+    EXPECT_EQ(run.exit_code, 2) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_EQ(run.err, "tessel: " + proxy.string() + ": " + c.error + "\n") << c.name;
     EXPECT_EQ(run.err.find(secret), std::string::npos) << c.name;
@@ -271,7 +271,7 @@ TEST(OpenAddress, FilledTemplateIsBounded) {
   WriteText(strings, R"({"platform": {"NavigateUrlPt2Nimbo": ")" + pattern + "\"}}");
   RunResult run = RunTessel(WithFolders(data, {"--strings", strings.string(), "open",
                                                "https://example.org/" + std::string(100000, 'a')}));
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "tessel: the filled address template would be longer than 16777216 characters, the "
@@ -280,12 +280,12 @@ TEST(OpenAddress, FilledTemplateIsBounded) {
 
 TEST(Help, EveryCommandShowsAnExampleAndTheGlobalOptions) {
   RunResult all = RunTessel({"help"});
-  ASSERT_EQ(all.exitCode, 0);
+  ASSERT_EQ(all.exit_code, 0);
   EXPECT_EQ(all.out, RunTessel({"--help"}).out);
   for (const char* command : {"search", "search-action", "meta", "request", "open", "render-config",
                               "check", "explain", "explain-action", "version", "help"}) {
     RunResult own = RunTessel({"help", command});
-    ASSERT_EQ(own.exitCode, 0) << command;
+    ASSERT_EQ(own.exit_code, 0) << command;
     EXPECT_EQ(own.out, RunTessel({command, "--help"}).out) << command;
     EXPECT_NE(own.out.find(std::string("Example:\n  tessel ")), std::string::npos) << own.out;
     EXPECT_NE(own.out.find("Global options:\n"), std::string::npos) << command;
@@ -350,7 +350,7 @@ TEST(TerminalOutput, PrettyAndColourOnlyWhereTheyBelong) {
                 {"search-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "u", "x": []})"});
     args = WithFolders(data, args);
     RunResult run = c.terminal ? RunTesselOnTerminal(args, c.env) : RunTessel(args, c.env);
-    ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    ASSERT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
     const bool coloured = run.out.find("\x1b[") != std::string::npos;
     EXPECT_EQ(coloured, c.colour) << c.name << ": " << run.out;
     if (!coloured) {
@@ -369,7 +369,7 @@ TEST(TerminalOutput, PrettyAndColourOnlyWhereTheyBelong) {
 TEST(TerminalOutput, CheckReportsAreIndentedToo) {
   const std::string file = (ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml").string();
   RunResult run = RunTesselOnTerminal({"check", "--report", file}, {{"NO_COLOR", "1"}});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out.rfind("{\n  \"errors\": [],\n", 0), 0u) << run.out;
   EXPECT_EQ(Json::parse(run.out), Json::parse(RunTessel({"check", "--report", file}).out));
 }
@@ -377,7 +377,7 @@ TEST(TerminalOutput, CheckReportsAreIndentedToo) {
 // Errors and help go where they always go, whatever standard output is.
 TEST(TerminalOutput, ErrorsStayOneLineOnStandardError) {
   RunResult run = RunTesselOnTerminal({"serch", "{}"});
-  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "tessel: unknown command 'serch'; did you mean 'search'? (see 'tessel help')\n");

@@ -38,16 +38,16 @@ class Explain : public ::testing::Test {
 
   Json RunJson(std::vector<std::string> args) {
     RunResult run = Run(std::move(args));
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     return Json::parse(run.out);
   }
 
   // The explained item at `position` of the visit to group/appKey.
-  static Json ItemOf(const Json& explanation, const std::string& group, const std::string& appKey,
+  static Json ItemOf(const Json& explanation, const std::string& group, const std::string& app_key,
                      int position) {
     for (const Json& visit : explanation["visits"]) {
-      if (visit["group"] == group && visit["appKey"] == appKey) return visit["items"][position];
+      if (visit["group"] == group && visit["appKey"] == app_key) return visit["items"][position];
     }
     return nullptr;
   }
@@ -154,7 +154,7 @@ TEST_F(Explain, TellsWhyEachItemWasOrWasNotReturned) {
   EXPECT_EQ(ItemOf(reordered, "G", "K", 1)["takenBy"], "a");
 
   RunResult text = Run({"explain", R"([{"a": 1}, {"b": 1}])"});
-  EXPECT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_EQ(text.exit_code, 0) << text.err;
   EXPECT_NE(text.out.find("fallback search"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("  G / K, names \"a\", \"b\"\n"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("returned: \"a\" took it; \"b\": already taken\n"), std::string::npos)
@@ -202,12 +202,12 @@ TEST_F(Explain, BadInputIsRefused) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{"explain", "{"}, {"explain-action", "--app-key"}, {"explain"}}) {
     RunResult run = Run(args);
-    EXPECT_EQ(run.exitCode, 2) << args.front();
+    EXPECT_EQ(run.exit_code, 2) << args.front();
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("tessel: ", 0), 0u) << run.err;
   }
   RunResult help = Run({"explain-action", "--help"});
-  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("--app-key"), std::string::npos) << help.out;
 }
 

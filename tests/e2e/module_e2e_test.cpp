@@ -23,7 +23,7 @@ class ModuleCommands : public ::testing::Test {
  protected:
   Json Run(std::vector<std::string> args) {
     RunResult run = RunRaw(std::move(args));
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     return Json::parse(run.out);
@@ -108,10 +108,10 @@ TEST_F(ModuleCommands, SearchByActionWithAndWithoutAppKey) {
   EXPECT_EQ(Ids(all["result"]), (std::vector<int>{0, 301}));
   EXPECT_EQ(all["result"][0]["AppType"], 3);
 
-  Json wrongCase = Run({"search-action", "--app-key", "nimbobrowser", R"({"OpenUrl": "u"})"});
-  EXPECT_EQ(wrongCase, Json::parse(R"({"found": false, "result": null})"));
-  Json onlySequence = Run({"search-action", R"([{"OpenUrl": "u"}])"});
-  EXPECT_EQ(onlySequence, Json::parse(R"({"found": false, "result": null})"));
+  Json wrong_case = Run({"search-action", "--app-key", "nimbobrowser", R"({"OpenUrl": "u"})"});
+  EXPECT_EQ(wrong_case, Json::parse(R"({"found": false, "result": null})"));
+  Json only_sequence = Run({"search-action", R"([{"OpenUrl": "u"}])"});
+  EXPECT_EQ(only_sequence, Json::parse(R"({"found": false, "result": null})"));
 }
 
 TEST_F(ModuleCommands, MetaListQuery) {
@@ -170,23 +170,23 @@ TEST_F(ModuleCommands, CheckRefusesTheAppNamesThatRequestsRefuse) {
     WriteText(config, "<C><G><K><Item><App id='1' name='" + name +
                           "' view='v' disptype='1'/><MetaList><a/></MetaList></Item></K></G></C>");
     RunResult check = RunTessel({"check", config.string()});
-    const bool refusedByCheck = check.exitCode == 1;
-    refused += refusedByCheck ? 1 : 0;
-    EXPECT_EQ(check.exitCode == 0 ? check.err : "", "") << name;
+    const bool refused_by_check = check.exit_code == 1;
+    refused += refused_by_check ? 1 : 0;
+    EXPECT_EQ(check.exit_code == 0 ? check.err : "", "") << name;
 
     std::vector<std::string> base = {"--platform-dir", platform.string(), "--data-dir",
                                      data_.string()};
     std::vector<std::string> search = base;
     search.insert(search.end(), {"search", R"({"Context": {"Type": "G", "Value": {"a": 1}}})"});
     RunResult found = RunTessel(search);
-    ASSERT_EQ(found.exitCode, 0) << found.err;
+    ASSERT_EQ(found.exit_code, 0) << found.err;
     Json item = Json::parse(found.out)["result"][0];
     ASSERT_EQ(item["AppName"], name);
     std::vector<std::string> request = base;
     request.insert(request.end(), {"request", item.dump()});
     RunResult served = RunTessel(request);
-    ASSERT_EQ(served.exitCode, 0) << served.err;
-    EXPECT_EQ(Json::parse(served.out)["served"], !refusedByCheck) << name << "\n" << check.err;
+    ASSERT_EQ(served.exit_code, 0) << served.err;
+    EXPECT_EQ(Json::parse(served.out)["served"], !refused_by_check) << name << "\n" << check.err;
   }
   EXPECT_EQ(refused, 6);
 }
@@ -271,7 +271,7 @@ TEST_F(ModuleCommands, RenderConfigMasksTheProxyPassword) {
       "strProxy_Addr": "proxy.example", "wProxy_Port": 8080, "strProxy_UserName": "ann",
       "strProxy_Password": ")" + password + R"(", "strProxy_Domain": "CORP"}})");
   RunResult run = RunRaw({"--proxy", proxy, "render-config"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out.find(password), std::string::npos) << run.out;
   Json out = Json::parse(run.out);
   std::string storage = (data_ / "NimboApp" / "").string();  // with the separator
@@ -294,7 +294,7 @@ TEST_F(ModuleCommands, RenderConfigMasksTheSystemProxyPassword) {
       "strProxy_Addr": "sys.example", "wProxy_Port": 3128, "strProxy_UserName": "bob",
       "strProxy_Password": "hunter2"}})");
   RunResult run = RunRaw({"--proxy", proxy, "render-config"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out.find("hunter2"), std::string::npos) << run.out;
   // The system's proxy type decides the type text.
   EXPECT_EQ(Json::parse(run.out)["config"].get<std::string>().rfind(
@@ -306,7 +306,7 @@ TEST_F(ModuleCommands, RenderConfigMasksTheSystemProxyPassword) {
 TEST_F(ModuleCommands, NonUtf8BytesSurviveTheRoundTrip) {
   RunResult run =
       RunRaw({"search-action", "--app-key", "NimboBrowser", R"({"OpenUrl": "a\udcff\udc80b"})"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find(R"("Data": {"OpenUrl": "a\udcff\udc80b"})"), std::string::npos) << run.out;
   DataValue out = fromJson(run.out);
   EXPECT_EQ(out.find("result")->element(0)->find("Data")->find("OpenUrl")->stringValue(),
@@ -334,7 +334,7 @@ TEST_F(ModuleCommands, MalformedConfigurationRegistersNothing) {
     return platform_ / "NimboApp" / "MetaAppConfig.xml";
   }());
   RunResult run = RunRaw({"search", R"({"Text": "x"})"});
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(Json::parse(run.out), Json::parse(R"({"found": false, "result": null})"));
   EXPECT_NE(run.err.find("tessel: note: "), std::string::npos) << run.err;
 }
@@ -342,32 +342,32 @@ TEST_F(ModuleCommands, MalformedConfigurationRegistersNothing) {
 TEST(ModuleDefaults, BundledPlatformAndPerUserDataFolder) {
   // The scratch HOME of the runner holds the default data folder.
   RunResult run = RunTessel({"render-config"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string config = Json::parse(run.out)["config"];
-  std::string underHome = (fs::path(".local") / "share" / "tessel" / "NimboApp" / "").string();
-  EXPECT_NE(config.find(underHome + "\""), std::string::npos) << config;
+  std::string under_home = (fs::path(".local") / "share" / "tessel" / "NimboApp" / "").string();
+  EXPECT_NE(config.find(under_home + "\""), std::string::npos) << config;
 
   fs::path xdg = ScratchDir("xdg");
   run = RunTessel({"search", R"({"Context": {"Type": "Share", "Value": {"Share": {"url": "u"}}}})"},
                   {{"XDG_DATA_HOME", xdg.string()}});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["result"].size(), 2u);
   EXPECT_TRUE(fs::is_directory(xdg / "tessel" / "NimboApp"));
 #if defined(_WIN32)
   // Windows' own per-user data folder comes before HOME.
   fs::path local = ScratchDir("local");
   run = RunTessel({"render-config"}, {{"LOCALAPPDATA", local.string()}});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(fs::is_directory(local / "tessel" / "NimboApp"));
 #endif
 }
 
 TEST(ModuleDefaults, CheckOfTheBundledExampleIsClean) {
   RunResult quiet = RunTessel({"check", "--strict"});
-  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
   EXPECT_EQ(quiet.out + quiet.err, "");
   RunResult run = RunTessel({"check", "--report"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   Json report = Json::parse(run.out);
   EXPECT_EQ(report["wellFormed"], true);
   EXPECT_EQ(report["items"], 12);
@@ -394,20 +394,20 @@ TEST(Utf8Paths, FoldersAndFilesKeepTheirCharacters) {
   args.insert(args.end(),
               {"search", R"({"Context": {"Type": "Share", "Value": {"Share": {"url": "u"}}}})"});
   RunResult run = RunTessel(args);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["result"].size(), 2u) << "the configuration was not read";
 
   args = folders;
   args.push_back("render-config");
   run = RunTessel(args);
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(Json::parse(run.out)["config"].get<std::string>().find(Utf8Of(data / "NimboApp" / "")),
             std::string::npos)
       << run.out;
   EXPECT_TRUE(fs::is_directory(data / "NimboApp"));
 
   run = RunTessel({"check", "--report", Utf8Of(config)});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(Json::parse(run.out)["file"], Utf8Of(config));
 }
 

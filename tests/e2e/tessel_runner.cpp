@@ -84,8 +84,8 @@ namespace {
 // The environment of a run: this one's, without what would reach the user's
 // own folders, plus `env`.
 std::vector<std::string> ChildEnvironment(const fs::path& home, const Environment& env) {
-  std::vector<std::string> envStore;
-  std::string asanOptions;
+  std::vector<std::string> env_store;
+  std::string asan_options;
   for (std::string& entry : CurrentEnvironment()) {
     // The default data folder comes from these: the scratch HOME decides.
     // The output's look comes from the last two: each test sets its own.
@@ -94,34 +94,34 @@ std::vector<std::string> ChildEnvironment(const fs::path& home, const Environmen
       continue;
     }
     if (Sets(entry, "ASAN_OPTIONS")) {
-      asanOptions = entry.substr(13) + ":";
+      asan_options = entry.substr(13) + ":";
       continue;
     }
-    envStore.push_back(std::move(entry));
+    env_store.push_back(std::move(entry));
   }
-  envStore.push_back("HOME=" + home.string());
+  env_store.push_back("HOME=" + home.string());
   // The program loads the module, which has thread-local storage, with
   // dlopen. This toolchain's sanitizer runtime sometimes misreads such
   // dynamic TLS blocks and then crashes in its exit-time leak scan; it is
   // told not to track them. Ignored by builds without AddressSanitizer.
-  envStore.push_back("ASAN_OPTIONS=" + asanOptions + "intercept_tls_get_addr=0");
-  for (const auto& [name, value] : env) envStore.push_back(name + "=" + value);
-  return envStore;
+  env_store.push_back("ASAN_OPTIONS=" + asan_options + "intercept_tls_get_addr=0");
+  for (const auto& [name, value] : env) env_store.push_back(name + "=" + value);
+  return env_store;
 }
 
 RunResult Run(const std::vector<std::string>& args, const std::string* input,
               const Environment& env) {
   fs::path dir = ScratchDir("run");
-  fs::path inFile;
+  fs::path in_file;
   if (input != nullptr) {
-    inFile = dir / "stdin";
-    WriteText(inFile, *input);
+    in_file = dir / "stdin";
+    WriteText(in_file, *input);
   }
   fs::path home = dir / "home";
   fs::create_directories(home);
   RunResult result;
-  result.exitCode = RunChildProcess(TESSEL_PROGRAM, args, ChildEnvironment(home, env), inFile,
-                                    dir / "stdout", dir / "stderr");
+  result.exit_code = RunChildProcess(TESSEL_PROGRAM, args, ChildEnvironment(home, env), in_file,
+                                     dir / "stdout", dir / "stderr");
   result.out = ReadText(dir / "stdout");
   result.err = ReadText(dir / "stderr");
   return result;
@@ -145,7 +145,7 @@ RunResult RunTesselOnTerminal(const std::vector<std::string>& args, const Enviro
   fs::create_directories(home);
   RunResult result;
   std::string shown;
-  result.exitCode =
+  result.exit_code =
       RunChildOnTerminal(TESSEL_PROGRAM, args, ChildEnvironment(home, env), dir / "stderr", shown);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (!(shown[i] == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')) result.out += shown[i];

@@ -11,7 +11,7 @@
 namespace tessel::e2e {
 
 struct RunResult {
-  int exitCode = -1;
+  int exit_code = -1;
   std::string out;
   std::string err;
 };

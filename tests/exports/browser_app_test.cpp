@@ -24,12 +24,12 @@ class BrowserApp : public PlatformTest {
   // Searches the browser app by action with the query and requests the item.
   bool Open(DataValue query) {
     DataValue items;
-    EXPECT_TRUE(module.appSearchByAction("NimboBrowser", query, &items));
-    EXPECT_EQ(module.getAppListCount(items), 1);
-    return module.appRequest(*items.element(0), 99, &Callback);
+    EXPECT_TRUE(module_.app_search_by_action("NimboBrowser", query, &items));
+    EXPECT_EQ(module_.get_app_list_count(items), 1);
+    return module_.app_request(*items.element(0), 99, &Callback);
   }
 
-  LoadedModule module;
+  LoadedModule module_;
 };
 
 TEST_F(BrowserApp, OpensTheEncodedAddressInTheSignedTemplate) {
@@ -72,10 +72,10 @@ TEST_F(BrowserApp, OtherMembersAloneOpenNothing) {
   // Found through another action name on the same app key? None exists, so
   // hand the request over directly with the browser's handler identifier.
   DataValue items;
-  ASSERT_TRUE(module.appSearchByAction("NimboBrowser", Obj({{"OpenUrl", Str("x")}}), &items));
+  ASSERT_TRUE(module_.app_search_by_action("NimboBrowser", Obj({{"OpenUrl", Str("x")}}), &items));
   DataValue request = *items.element(0);
   request.member("Data") = Obj({{"Other", Str("https://a.example")}});
-  EXPECT_TRUE(module.appRequest(request, 1, &Callback));
+  EXPECT_TRUE(module_.app_request(request, 1, &Callback));
   EXPECT_TRUE(nimbo::control::OpenedUrls().empty());
   EXPECT_EQ(g_callbacks, 0);
 }

@@ -36,23 +36,23 @@ TEST_F(Concurrency, RegisterSearchAndRequestAtOnce) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      module.tesselInit();
+      module.tessel_init();
       std::string key = "Key" + std::to_string(t);
       for (int i = 0; i < kRounds; ++i) {
         module.Register("Load", key.c_str(), {"Go"}, handlers[t]);
         DataValue items;
         // One name, one item per app key: the first entry under the
         // thread's own key, whose handler is the thread's own.
-        if (!module.appSearchByAction(key.c_str(), Obj({{"Go", Int(i)}}), &items) ||
-            module.getAppListCount(items) != 1) {
+        if (!module.app_search_by_action(key.c_str(), Obj({{"Go", Int(i)}}), &items) ||
+            module.get_app_list_count(items) != 1) {
           wrong = true;
           continue;
         }
         auto ignore = [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {
         };
-        if (!module.appRequest(*items.element(0), static_cast<uint32_t>(t), ignore)) wrong = true;
+        if (!module.app_request(*items.element(0), static_cast<uint32_t>(t), ignore)) wrong = true;
         DataValue found;
-        module.appSearch(Obj({{"Url", Str("u")}}), &found);
+        module.app_search(Obj({{"Url", Str("u")}}), &found);
       }
     });
   }

@@ -20,7 +20,7 @@ class Dispatch : public PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     ForgetRecordedCalls();
-    g_module = &module;
+    g_module = &module_;
   }
   void TearDown() override {
     g_module = nullptr;
@@ -28,20 +28,20 @@ class Dispatch : public PlatformTest {
   }
 
   // The items that a search by action finds.
-  DataValue Find(const char* appKey, DataValue query) {
+  DataValue Find(const char* app_key, DataValue query) {
     DataValue result;
-    module.appSearchByAction(appKey, std::move(query), &result);
+    module_.app_search_by_action(app_key, std::move(query), &result);
     return result;
   }
 
-  LoadedModule module;
+  LoadedModule module_;
 };
 
 TEST_F(Dispatch, FoundItemGoesToItsHandler) {
-  module.Register("Tools", "Sharer", {"Share"}, &RecordHandler);
+  module_.Register("Tools", "Sharer", {"Share"}, &RecordHandler);
   DataValue items = Find("Sharer", Obj({{"Share", Str("hello")}}));
-  ASSERT_EQ(module.getAppListCount(items), 1);
-  EXPECT_TRUE(module.appRequest(*items.element(0), 42, &RecordCallback));
+  ASSERT_EQ(module_.get_app_list_count(items), 1);
+  EXPECT_TRUE(module_.app_request(*items.element(0), 42, &RecordCallback));
   ASSERT_EQ(HandlerCalls().size(), 1u);
   EXPECT_EQ(HandlerCalls()[0].cookie, 42u);
   EXPECT_EQ(HandlerCalls()[0].data, Obj({{"Share", Str("hello")}}));
@@ -49,18 +49,18 @@ TEST_F(Dispatch, FoundItemGoesToItsHandler) {
 }
 
 TEST_F(Dispatch, NullCallbackServesNothing) {
-  module.Register("Tools", "Sharer", {"Share"}, &RecordHandler);
+  module_.Register("Tools", "Sharer", {"Share"}, &RecordHandler);
   DataValue items = Find("Sharer", Obj({{"Share", Str("hello")}}));
-  EXPECT_FALSE(module.appRequest(*items.element(0), 1, nullptr));
+  EXPECT_FALSE(module_.app_request(*items.element(0), 1, nullptr));
   EXPECT_TRUE(HandlerCalls().empty());
 }
 
 TEST_F(Dispatch, SameHandlerForTwoAppsSharesItsIdentifier) {
-  module.Register("Tools", "A", {"Go"}, &RecordHandler);
-  module.Register("Tools", "B", {"Go"}, &RecordHandler);
-  module.Register("Tools", "C", {"Go"}, nullptr);
+  module_.Register("Tools", "A", {"Go"}, &RecordHandler);
+  module_.Register("Tools", "B", {"Go"}, &RecordHandler);
+  module_.Register("Tools", "C", {"Go"}, nullptr);
   DataValue items = Find(nullptr, Obj({{"Go", Int(1)}}));
-  ASSERT_EQ(module.getAppListCount(items), 3);
+  ASSERT_EQ(module_.get_app_list_count(items), 3);
   int32_t a = items.element(0)->find("AppHanler")->asInt();
   EXPECT_NE(a, 0);
   EXPECT_EQ(items.element(1)->find("AppHanler")->asInt(), a);
@@ -69,17 +69,17 @@ TEST_F(Dispatch, SameHandlerForTwoAppsSharesItsIdentifier) {
       Find("NimboBrowser", Obj({{"OpenUrl", Str("u")}})).element(0)->find("AppHanler")->asInt());
   // An app without a handler reports 0, and its request calls nothing.
   EXPECT_EQ(items.element(2)->find("AppHanler")->asInt(), 0);
-  EXPECT_TRUE(module.appRequest(*items.element(2), 1, &RecordCallback));
+  EXPECT_TRUE(module_.app_request(*items.element(2), 1, &RecordCallback));
   EXPECT_TRUE(HandlerCalls().empty());
   EXPECT_TRUE(CallbackCalls().empty());
 }
 
 TEST_F(Dispatch, CodeRegisteredItemDescribesItself) {
-  module.Register("Tools", "Sharer", {"Share"}, &RecordHandler, "Shares things");
+  module_.Register("Tools", "Sharer", {"Share"}, &RecordHandler, "Shares things");
   DataValue items = Find("Sharer", Obj({{"Share", Int(1)}}));
   int32_t id = -1, type = -1;
   std::string des, name = "x", view = "x";
-  ASSERT_TRUE(module.getAppInfo(items, 0, &id, &des, &name, &view, &type));
+  ASSERT_TRUE(module_.get_app_info(items, 0, &id, &des, &name, &view, &type));
   EXPECT_EQ(id, 0);
   EXPECT_EQ(des, "Shares things");
   EXPECT_EQ(name, "");
@@ -93,14 +93,14 @@ TEST_F(Dispatch, HostAppsGoToTheCallback) {
                            {"AppName", Str("Notes")},
                            {"AppView", Str("main")},
                            {"Data", Obj({{"k", Int(1)}})}});
-  EXPECT_TRUE(module.appRequest(request, 7, &RecordCallback));
+  EXPECT_TRUE(module_.app_request(request, 7, &RecordCallback));
   ASSERT_EQ(CallbackCalls().size(), 1u);
   EXPECT_EQ(CallbackCalls()[0].served, 1);
   EXPECT_EQ(CallbackCalls()[0].cookie, 7u);
-  EXPECT_EQ(CallbackCalls()[0].appId, 101);
+  EXPECT_EQ(CallbackCalls()[0].app_id, 101);
   EXPECT_EQ(CallbackCalls()[0].path, "platformmisc:NimboApp/Notes.app");
   EXPECT_EQ(CallbackCalls()[0].view, "main");
-  EXPECT_EQ(CallbackCalls()[0].appType, 0);
+  EXPECT_EQ(CallbackCalls()[0].app_type, 0);
   EXPECT_EQ(CallbackCalls()[0].data, Obj({{"k", Int(1)}}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(Dispatch, RejectionsReachTheCallback) {
                             Obj({{"AppName", Str("../Notes")}, {"Data", Obj({{"k", Int(1)}})}}),
                             Str("not a request")}) {
     CallbackCalls().clear();
-    EXPECT_FALSE(module.appRequest(request, 3, &RecordCallback));
+    EXPECT_FALSE(module_.app_request(request, 3, &RecordCallback));
     ASSERT_EQ(CallbackCalls().size(), 1u);
     EXPECT_EQ(CallbackCalls()[0].served, 0);
     EXPECT_EQ(CallbackCalls()[0].cookie, 3u);
@@ -123,33 +123,33 @@ TEST_F(Dispatch, RejectionsReachTheCallback) {
 // A handler that searches and registers while it runs.
 bool ReentrantHandler(uint32_t cookie, DataValue data) {
   DataValue found;
-  bool ok = g_module->appSearchByAction("Sharer", data, &found);
+  bool ok = g_module->app_search_by_action("Sharer", data, &found);
   g_module->Register("Tools", "Late", {"Late"});
   HandlerCalls().push_back({cookie, ok ? found : DataValue()});
   return true;
 }
 
 TEST_F(Dispatch, HandlerMayCallTheExports) {
-  module.Register("Tools", "Sharer", {"Share"}, &ReentrantHandler);
+  module_.Register("Tools", "Sharer", {"Share"}, &ReentrantHandler);
   DataValue items = Find("Sharer", Obj({{"Share", Int(1)}}));
-  ASSERT_TRUE(module.appRequest(*items.element(0), 5, &RecordCallback));
+  ASSERT_TRUE(module_.app_request(*items.element(0), 5, &RecordCallback));
   ASSERT_EQ(HandlerCalls().size(), 1u);
-  EXPECT_EQ(module.getAppListCount(HandlerCalls()[0].data), 1);
-  EXPECT_EQ(module.MetaNames("Tools", "Late"), std::vector<std::string>{"Late"});
+  EXPECT_EQ(module_.get_app_list_count(HandlerCalls()[0].data), 1);
+  EXPECT_EQ(module_.MetaNames("Tools", "Late"), std::vector<std::string>{"Late"});
 }
 
 // A callback that hands a further request back while it runs.
-void ReentrantCallback(int32_t served, uint32_t cookie, int32_t appId, const char* path,
-                       const char* view, int32_t appType, DataValue data) {
-  RecordCallback(served, cookie, appId, path, view, appType, data);
+void ReentrantCallback(int32_t served, uint32_t cookie, int32_t app_id, const char* path,
+                       const char* view, int32_t app_type, DataValue data) {
+  RecordCallback(served, cookie, app_id, path, view, app_type, data);
   if (cookie == 0) return;
   DataValue again = Obj({{"AppName", Str("Inner")}, {"Data", data}});
-  g_module->appRequest(again, cookie - 1, &ReentrantCallback);
+  g_module->app_request(again, cookie - 1, &ReentrantCallback);
 }
 
 TEST_F(Dispatch, CallbackMayCallTheExports) {
   DataValue request = Obj({{"AppName", Str("Outer")}, {"Data", Obj({{"k", Int(1)}})}});
-  EXPECT_TRUE(module.appRequest(request, 2, &ReentrantCallback));
+  EXPECT_TRUE(module_.app_request(request, 2, &ReentrantCallback));
   ASSERT_EQ(CallbackCalls().size(), 3u);
   EXPECT_EQ(CallbackCalls()[0].path, "platformmisc:NimboApp/Outer.app");
   EXPECT_EQ(CallbackCalls()[1].path, "platformmisc:NimboApp/Inner.app");

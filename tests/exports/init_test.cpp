@@ -39,16 +39,16 @@ class Init : public PlatformTest {
   fs::path folder_;
 };
 
-const char* kOneApp =
+constexpr const char* kOneApp =
     "<Config><Share><Notes><Item><App id=\"5\" name=\"Notes\"/>"
     "<MetaList><Text/></MetaList></Item></Notes></Share></Config>";
 
 TEST_F(Init, LoadsTheFileOnce) {
   WriteConfig(kOneApp);
   LoadedModule module;
-  EXPECT_TRUE(module.tesselInit());
+  EXPECT_TRUE(module.tessel_init());
   EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
-  EXPECT_TRUE(module.tesselInit());
+  EXPECT_TRUE(module.tessel_init());
   EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
 }
 
@@ -56,12 +56,12 @@ TEST_F(Init, ConfiguredAppsSitBesideCodeRegistrations) {
   WriteConfig(kOneApp);
   LoadedModule module;
   module.Register("Share", "Notes", {"Early"});
-  module.tesselInit();
+  module.tessel_init();
   module.Register("Share", "Notes", {"Late"});
   EXPECT_EQ(module.MetaNames("Share", "Notes"),
             (std::vector<std::string>{"Early", "Text", "Late"}));
   DataValue result;
-  ASSERT_TRUE(module.appSearchByAction("Notes", Obj({{"Text", Str("t")}}), &result));
+  ASSERT_TRUE(module.app_search_by_action("Notes", Obj({{"Text", Str("t")}}), &result));
   // The configured app: its number and name, no handler.
   EXPECT_EQ(result.element(0)->find("AppID")->asInt(), 5);
   EXPECT_EQ(result.element(0)->find("AppHanler")->asInt(), 0);
@@ -69,9 +69,9 @@ TEST_F(Init, ConfiguredAppsSitBesideCodeRegistrations) {
 
 TEST_F(Init, AMissingFileIsNotTriedAgain) {
   LoadedModule module;
-  EXPECT_TRUE(module.tesselInit());
+  EXPECT_TRUE(module.tessel_init());
   WriteConfig(kOneApp);
-  EXPECT_TRUE(module.tesselInit());
+  EXPECT_TRUE(module.tessel_init());
   EXPECT_TRUE(module.MetaNames("Share", "Notes").empty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(Init, BrokenFilesRegisterNothingAndStillAnswerTrue) {
                                  std::string("\xFF\xFE<"), std::string(kOneApp).substr(0, 40)}) {
     WriteConfig(xml);
     WithFreshModule([](LoadedModule& module) {
-      EXPECT_TRUE(module.tesselInit());
+      EXPECT_TRUE(module.tessel_init());
       EXPECT_TRUE(module.MetaNames("Share", "").empty());
       EXPECT_EQ(module.MetaNames("Global", ""), std::vector<std::string>{"OpenUrl"});
     });
@@ -102,7 +102,7 @@ TEST_F(Init, ThreadsRacingToInitLoadOnce) {
           ++ready;
           while (ready.load() < 8) {
           }
-          module.tesselInit();
+          module.tessel_init();
           // Whoever returns finds the whole file loaded.
           EXPECT_EQ(module.MetaNames("Share", "Notes").size(), 2000u);
         });

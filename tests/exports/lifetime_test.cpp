@@ -15,21 +15,21 @@ using Lifetime = PlatformTest;
 TEST_F(Lifetime, AccessorsAloneCreateNoModuleState) {
   LoadedModule module;
   DataValue list = List({Obj({{"AppID", Int(1)}})});
-  EXPECT_EQ(module.getAppListCount(list), 1);
-  EXPECT_EQ(module.getAppListCount(Str("x")), -1);
+  EXPECT_EQ(module.get_app_list_count(list), 1);
+  EXPECT_EQ(module.get_app_list_count(Str("x")), -1);
   int32_t id = 0, type = 0;
   std::string des, name, view;
-  EXPECT_TRUE(module.getAppInfo(list, 0, &id, &des, &name, &view, &type));
+  EXPECT_TRUE(module.get_app_info(list, 0, &id, &des, &name, &view, &type));
   EXPECT_EQ(id, 1);
   EXPECT_EQ(nimbo::control::RenderConfigCount(), 0u);
   EXPECT_FALSE(nimbo::control::LastRenderConfig().has_value());
 
   // The first export that needs the state makes it, once.
   DataValue result;
-  EXPECT_TRUE(module.queryAppMetaList("Global", "NimboBrowser", 1, &result));
+  EXPECT_TRUE(module.query_app_meta_list("Global", "NimboBrowser", 1, &result));
   EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
-  module.tesselInit();
-  module.appSearch(Obj({{"x", Int(1)}}), &result);
+  module.tessel_init();
+  module.app_search(Obj({{"x", Int(1)}}), &result);
   EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
 }
 
@@ -38,17 +38,17 @@ TEST_F(Lifetime, BuiltInAppComesFirstWhicheverExportComesFirst) {
   const std::pair<const char*, std::function<void(LoadedModule&)>> firsts[] = {
       {"xnAppRegister",
        [&](LoadedModule& m) { m.Register("Global", "NimboBrowser", {"Mine"}, handler); }},
-      {"xnTesselInit", [](LoadedModule& m) { m.tesselInit(); }},
+      {"xnTesselInit", [](LoadedModule& m) { m.tessel_init(); }},
       {"xnAppSearch",
        [](LoadedModule& m) {
          DataValue r;
-         m.appSearch(Obj({{"OpenUrl", Str("u")}}), &r);
+         m.app_search(Obj({{"OpenUrl", Str("u")}}), &r);
        }},
       {"xnAppSearchByAction",
-       [](LoadedModule& m) { m.appSearchByAction(nullptr, Null(), nullptr); }},
+       [](LoadedModule& m) { m.app_search_by_action(nullptr, Null(), nullptr); }},
       {"xnQueryAppMetaList",
-       [](LoadedModule& m) { m.queryAppMetaList(nullptr, nullptr, 0, nullptr); }},
-      {"xnAppRequest", [](LoadedModule& m) { m.appRequest(Null(), 0, nullptr); }},
+       [](LoadedModule& m) { m.query_app_meta_list(nullptr, nullptr, 0, nullptr); }},
+      {"xnAppRequest", [](LoadedModule& m) { m.app_request(Null(), 0, nullptr); }},
   };
   for (const auto& [name, first] : firsts) {
     nimbo::control::Reset();
@@ -68,7 +68,7 @@ TEST_F(Lifetime, UnloadingEndsTheStateAndReloadingStartsAfresh) {
   WithFreshModule([](LoadedModule& module) {
     module.Register("Share", "Notes", {"Text"});
     DataValue found;
-    EXPECT_TRUE(module.appSearch(Obj({{"Text", Str("t")}}), &found));
+    EXPECT_TRUE(module.app_search(Obj({{"Text", Str("t")}}), &found));
     EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
   });
   // Everything the state held from the platform was released at unload.
@@ -86,11 +86,11 @@ TEST_F(Lifetime, NullTextsReadAsEmpty) {
   module.Register("", "k", {"b"}, nullptr);
   DataValue with_null;
   DataValue with_empty;
-  EXPECT_TRUE(module.queryAppMetaList(nullptr, nullptr, 1, &with_null));
-  EXPECT_TRUE(module.queryAppMetaList("", "", 1, &with_empty));
+  EXPECT_TRUE(module.query_app_meta_list(nullptr, nullptr, 1, &with_null));
+  EXPECT_TRUE(module.query_app_meta_list("", "", 1, &with_empty));
   EXPECT_EQ(with_null, with_empty);
   EXPECT_EQ(with_null, List({Str("a"), Str("b")}));
-  EXPECT_FALSE(module.queryAppMetaList("Global", "", 1, nullptr));
+  EXPECT_FALSE(module.query_app_meta_list("Global", "", 1, nullptr));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class RenderConfig : public PlatformTest {
 
   // Makes a fresh module state and returns the text the service received.
   std::string ConfigOfFreshModule() {
-    WithFreshModule([](LoadedModule& module) { module.tesselInit(); });
+    WithFreshModule([](LoadedModule& module) { module.tessel_init(); });
     EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
     // Every platform reference that the module obtained was released.
     EXPECT_EQ(nimbo::control::LiveObjectCount(), 0u);
@@ -142,13 +142,13 @@ TEST_F(RenderConfig, ExistingStorageFolderIsKept) {
 
 TEST_F(RenderConfig, MadeOnceForTheLifeOfTheState) {
   LoadedModule module;
-  module.tesselInit();
+  module.tessel_init();
   fs::remove_all(data_ / "NimboApp");
   nimbo::control::SetProxyTypeService(4);
   nimbo::control::SetProxySettingService(ProxySettingService{4, {{4, Settings("A", 80)}}});
   DataValue result;
-  module.appSearch(DataValue(), &result);
-  module.queryAppMetaList("Global", "", 1, &result);
+  module.app_search(DataValue(), &result);
+  module.query_app_meta_list("Global", "", 1, &result);
   EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
   EXPECT_FALSE(fs::exists(data_ / "NimboApp"));
   EXPECT_EQ(nimbo::control::LastRenderConfig(), Expected(""));
@@ -157,7 +157,7 @@ TEST_F(RenderConfig, MadeOnceForTheLifeOfTheState) {
 TEST_F(RenderConfig, UnsetDataFolderGivesEmptyStorage) {
   nimbo::control::SetAliasFolder("GlobalSysMisc:", "");
   LoadedModule module;
-  module.tesselInit();
+  module.tessel_init();
   EXPECT_EQ(nimbo::control::LastRenderConfig(), "proxy=\"\" storage=\"\"");
 }
 

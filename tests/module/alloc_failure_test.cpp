@@ -63,7 +63,7 @@ TEST(AllocationFailure, FailedModuleStateCreationIsRetriedCleanly) {
   int failures = FailEachAllocation([] { ModuleState::Instance(); }, [] {});
   EXPECT_GT(failures, 0);
   // The state made in the end holds the built-in app once, and only it.
-  auto groups = ModuleState::Instance().registry().Snapshot();
+  auto groups = ModuleState::Instance().Registry().Snapshot();
   ASSERT_EQ(groups.size(), 1u);
   ASSERT_EQ(groups.at("Global").size(), 1u);
   EXPECT_EQ(groups.at("Global").at("NimboBrowser").size(), 1u);
@@ -78,10 +78,10 @@ TEST(AllocationFailure, RegisterAppKeepsWhatWasThere) {
   std::strcpy(info.appKey, "Notes");
   std::strcpy(info.actions[0], "Text");
   info.actionCount = 1;
-  auto before = ModuleState::Instance().registry().Snapshot();
+  auto before = ModuleState::Instance().Registry().Snapshot();
   FailEachAllocation([&] { RegisterApp(info); },
-                     [&] { ASSERT_EQ(ModuleState::Instance().registry().Snapshot(), before); });
-  auto groups = ModuleState::Instance().registry().Snapshot();
+                     [&] { ASSERT_EQ(ModuleState::Instance().Registry().Snapshot(), before); });
+  auto groups = ModuleState::Instance().Registry().Snapshot();
   EXPECT_EQ(groups.at("Share").at("Notes").size(), 1u);
 }
 

@@ -21,7 +21,7 @@ TEST(SplitTypeName, SplitsAtTheFirstDot) {
   struct Case {
     const char* text;
     const char* group;
-    const char* appKey;
+    const char* app_key;
     bool dot;
   };
   const Case cases[] = {
@@ -35,7 +35,7 @@ TEST(SplitTypeName, SplitsAtTheFirstDot) {
     std::string app_key;
     EXPECT_EQ(SplitTypeName(c.text, group, app_key), c.dot) << c.text;
     EXPECT_EQ(group, c.group) << c.text;
-    EXPECT_EQ(app_key, c.appKey) << c.text;
+    EXPECT_EQ(app_key, c.app_key) << c.text;
   }
 }
 
@@ -213,7 +213,7 @@ TEST(AttributeNumber, ReadsLikeAtoiWithoutOverflow) {
     const char* text;
     int32_t value;
     bool whole;
-    bool outOfRange;
+    bool out_of_range;
   };
   const Case cases[] = {
       {"7", 7, true, false},
@@ -241,7 +241,7 @@ TEST(AttributeNumber, ReadsLikeAtoiWithoutOverflow) {
     AttributeNumber n = ReadAttributeNumber(c.text);
     EXPECT_EQ(n.value, c.value) << c.text;
     EXPECT_EQ(n.whole, c.whole) << c.text;
-    EXPECT_EQ(n.outOfRange, c.outOfRange) << c.text;
+    EXPECT_EQ(n.out_of_range, c.out_of_range) << c.text;
   }
 }
 

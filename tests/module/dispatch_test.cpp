@@ -19,18 +19,18 @@ class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
     ForgetRecordedCalls();
-    handler_id = handlers.File(&RecordHandler);
+    handler_id_ = handlers_.File(&RecordHandler);
   }
 
-  HandlerTable handlers;
-  uint32_t handler_id = 0;
+  HandlerTable handlers_;
+  uint32_t handler_id_ = 0;
 };
 
 TEST_F(Dispatch, TypeThreeGoesToTheFiledHandler) {
   DataValue request = Obj({{"AppType", Int(3)},
-                           {"AppHanler", Int(static_cast<int32_t>(handler_id))},
+                           {"AppHanler", Int(static_cast<int32_t>(handler_id_))},
                            {"Data", Obj({{"OpenUrl", Str("u")}})}});
-  EXPECT_TRUE(DispatchRequest(request, 77, &RecordCallback, handlers));
+  EXPECT_TRUE(DispatchRequest(request, 77, &RecordCallback, handlers_));
   ASSERT_EQ(HandlerCalls().size(), 1u);
   EXPECT_EQ(HandlerCalls()[0].cookie, 77u);
   EXPECT_EQ(HandlerCalls()[0].data, Obj({{"OpenUrl", Str("u")}}));
@@ -39,18 +39,18 @@ TEST_F(Dispatch, TypeThreeGoesToTheFiledHandler) {
 
 TEST_F(Dispatch, TypeAsStringReadsAsNumber) {
   DataValue request = Obj({{"AppType", Str(" 3 ")},
-                           {"AppHanler", Str(std::to_string(handler_id))},
+                           {"AppHanler", Str(std::to_string(handler_id_))},
                            {"Data", Obj({{"k", Int(1)}})}});
-  EXPECT_TRUE(DispatchRequest(request, 1, &RecordCallback, handlers));
+  EXPECT_TRUE(DispatchRequest(request, 1, &RecordCallback, handlers_));
   EXPECT_EQ(HandlerCalls().size(), 1u);
   EXPECT_TRUE(CallbackCalls().empty());
 }
 
 TEST_F(Dispatch, TypeThreeWithoutKnownHandlerCallsNothing) {
-  for (int32_t id : {0, static_cast<int32_t>(handler_id + 1), -1}) {
+  for (int32_t id : {0, static_cast<int32_t>(handler_id_ + 1), -1}) {
     DataValue request =
         Obj({{"AppType", Int(3)}, {"AppHanler", Int(id)}, {"Data", Obj({{"k", Int(1)}})}});
-    EXPECT_TRUE(DispatchRequest(request, 1, &RecordCallback, handlers)) << id;
+    EXPECT_TRUE(DispatchRequest(request, 1, &RecordCallback, handlers_)) << id;
   }
   EXPECT_TRUE(HandlerCalls().empty());
   EXPECT_TRUE(CallbackCalls().empty());
@@ -61,24 +61,25 @@ TEST_F(Dispatch, OtherTypesGoToTheCallbackWithThePackagePath) {
                            {"AppName", Str("Notes")},
                            {"AppView", Str("main")},
                            {"AppType", Int(0)},
-                           {"AppHanler", Int(static_cast<int32_t>(handler_id))},
+                           {"AppHanler", Int(static_cast<int32_t>(handler_id_))},
                            {"Data", Obj({{"k", Int(1)}})}});
-  EXPECT_TRUE(DispatchRequest(request, 9, &RecordCallback, handlers));
+  EXPECT_TRUE(DispatchRequest(request, 9, &RecordCallback, handlers_));
   ASSERT_EQ(CallbackCalls().size(), 1u);
   const CallbackCall& call = CallbackCalls()[0];
   EXPECT_EQ(call.served, 1);
   EXPECT_EQ(call.cookie, 9u);
-  EXPECT_EQ(call.appId, 101);
+  EXPECT_EQ(call.app_id, 101);
   EXPECT_EQ(call.path, "platformmisc:NimboApp/Notes.app");
   EXPECT_EQ(call.view, "main");
-  EXPECT_EQ(call.appType, 0);
+  EXPECT_EQ(call.app_type, 0);
   EXPECT_EQ(call.data, Obj({{"k", Int(1)}}));
   // A handler named in a request of another type is not called.
   EXPECT_TRUE(HandlerCalls().empty());
 }
 
 TEST_F(Dispatch, MissingNameGivesBarePath) {
-  EXPECT_TRUE(DispatchRequest(Obj({{"Data", Obj({{"k", Int(1)}})}}), 0, &RecordCallback, handlers));
+  EXPECT_TRUE(
+      DispatchRequest(Obj({{"Data", Obj({{"k", Int(1)}})}}), 0, &RecordCallback, handlers_));
   ASSERT_EQ(CallbackCalls().size(), 1u);
   EXPECT_EQ(CallbackCalls()[0].path, "platformmisc:NimboApp/.app");
   EXPECT_EQ(CallbackCalls()[0].view, "");
@@ -103,20 +104,20 @@ TEST_F(Dispatch, RequestsWithoutUsableDataOrWithAnUnsafeNameAreRejected) {
       {"name with a NUL", Obj({{"AppName", Str(std::string_view("ok\0x", 4))}, {"Data", data}})},
       {"type three with an unsafe name", Obj({{"AppName", Str("..\\x")},
                                               {"AppType", Int(3)},
-                                              {"AppHanler", Int(static_cast<int32_t>(handler_id))},
+                                              {"AppHanler", Int(static_cast<int32_t>(handler_id_))},
                                               {"Data", data}})},
   };
   for (const Case& c : cases) {
     CallbackCalls().clear();
-    EXPECT_FALSE(DispatchRequest(c.request, 5, &RecordCallback, handlers)) << c.what;
+    EXPECT_FALSE(DispatchRequest(c.request, 5, &RecordCallback, handlers_)) << c.what;
     ASSERT_EQ(CallbackCalls().size(), 1u) << c.what;
     const CallbackCall& call = CallbackCalls()[0];
     EXPECT_EQ(call.served, 0) << c.what;
     EXPECT_EQ(call.cookie, 5u) << c.what;
-    EXPECT_EQ(call.appId, 0) << c.what;
+    EXPECT_EQ(call.app_id, 0) << c.what;
     EXPECT_EQ(call.path, std::nullopt) << c.what;
     EXPECT_EQ(call.view, std::nullopt) << c.what;
-    EXPECT_EQ(call.appType, 0) << c.what;
+    EXPECT_EQ(call.app_type, 0) << c.what;
     EXPECT_TRUE(call.data.isNull()) << c.what;
   }
   EXPECT_TRUE(HandlerCalls().empty());

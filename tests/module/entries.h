@@ -14,12 +14,12 @@ namespace tessel::testing {
 
 // An entry told apart by its id, listing `metas`.
 inline AppEntry Entry(int32_t id, std::initializer_list<const char*> metas,
-                      std::initializer_list<const char*> exMetas = {}) {
+                      std::initializer_list<const char*> ex_metas = {}) {
   AppEntry entry;
   entry.id = id;
   entry.name = "app" + std::to_string(id);
   for (const char* m : metas) entry.MetaList.emplace_back(m);
-  for (const char* m : exMetas) entry.ExMetaList.emplace_back(m);
+  for (const char* m : ex_metas) entry.ExMetaList.emplace_back(m);
   return entry;
 }
 

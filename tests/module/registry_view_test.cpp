@@ -34,15 +34,15 @@ void PrintTo(const Seen& seen, std::ostream* out) {
 
 class RegistryViewTest : public ::testing::Test {
  protected:
-  RegistryViewTest() : registry(handlers) {
-    registry.Register("G", "b", Entry(1, {"x"}));
-    registry.Register("G", "ab", Entry(2, {"y"}));
-    registry.Register("G", "a", Entry(3, {"z"}));
-    registry.Register("G", "a", Entry(4, {"x", "y"}));
-    registry.Register("G", "\xC3\xA9", Entry(5, {"x"}));  // after every ASCII key
-    registry.Register("H", "a", Entry(6, {"y"}));
-    registry.Register("F", "a", Entry(7, {"w"}));
-    registry.Register("F", "c", Entry(8, {"x"}));
+  RegistryViewTest() : registry_(handlers_) {
+    registry_.Register("G", "b", Entry(1, {"x"}));
+    registry_.Register("G", "ab", Entry(2, {"y"}));
+    registry_.Register("G", "a", Entry(3, {"z"}));
+    registry_.Register("G", "a", Entry(4, {"x", "y"}));
+    registry_.Register("G", "\xC3\xA9", Entry(5, {"x"}));  // after every ASCII key
+    registry_.Register("H", "a", Entry(6, {"y"}));
+    registry_.Register("F", "a", Entry(7, {"w"}));
+    registry_.Register("F", "c", Entry(8, {"x"}));
   }
 
   // Returns a recorder for a visit, and where it records.
@@ -55,12 +55,12 @@ class RegistryViewTest : public ::testing::Test {
     };
   }
 
-  HandlerTable handlers;
-  AppRegistry registry;
+  HandlerTable handlers_;
+  AppRegistry registry_;
 };
 
 TEST_F(RegistryViewTest, AppKeysOfAGroupInByteOrderOrOneOfThem) {
-  RegistryView view(registry);
+  RegistryView view(registry_);
   std::vector<Seen> all, one, none, unknown;
   view.ForEachAppKey("G", "", Recorder(all));
   EXPECT_EQ(all, (std::vector<Seen>{{"G", "a", {3, 4}, 0},
@@ -76,7 +76,7 @@ TEST_F(RegistryViewTest, AppKeysOfAGroupInByteOrderOrOneOfThem) {
 }
 
 TEST_F(RegistryViewTest, OneAppKeyInEveryGroupHoldingIt) {
-  RegistryView view(registry);
+  RegistryView view(registry_);
   std::vector<Seen> seen, none;
   view.ForEachGroupHolding("a", Recorder(seen));
   EXPECT_EQ(seen,
@@ -103,7 +103,7 @@ TEST_F(RegistryViewTest, AppKeysListingANameOnceEachInWalkOrder) {
       {"no name listed", {"nobody"}, {}},
       {"no names", {}, {}},
   };
-  RegistryView view(registry);
+  RegistryView view(registry_);
   for (const Case& c : cases) {
     std::vector<Seen> seen;
     view.ForEachAppKeyListingAny(c.names, Recorder(seen));
@@ -112,13 +112,13 @@ TEST_F(RegistryViewTest, AppKeysListingANameOnceEachInWalkOrder) {
 }
 
 TEST_F(RegistryViewTest, TheThreadHoldingAViewMayRegisterAndReadAgain) {
-  RegistryView view(registry);
-  ASSERT_TRUE(registry.Register("G", "new", Entry(9, {"x"})));
-  RegistryView again(registry);
+  RegistryView view(registry_);
+  ASSERT_TRUE(registry_.Register("G", "new", Entry(9, {"x"})));
+  RegistryView again(registry_);
   std::vector<Seen> seen;
   again.ForEachAppKey("G", "new", Recorder(seen));
   EXPECT_EQ(seen, (std::vector<Seen>{{"G", "new", {9}, 0}}));
-  EXPECT_EQ(&view.handlers(), &handlers);
+  EXPECT_EQ(&view.Handlers(), &handlers_);
 }
 
 }  // namespace

@@ -20,24 +20,24 @@ bool Browser(uint32_t, DataValue) {
 
 class Search : public ::testing::Test {
  protected:
-  Search() : registry(handlers) {
+  Search() : registry_(handlers_) {
     AppEntry browser = Entry(0, {"OpenUrl"});
     browser.name.clear();
     browser.disptype = 3;
     browser.handler = &Browser;
-    browser_id = handlers.File(&Browser);
-    registry.Register("Global", "NimboBrowser", browser);  // id 0
-    registry.Register("Global", "Viewer", Entry(1, {"OpenUrl", "Image"}));
-    registry.Register("Global", "Viewer", Entry(2, {"OpenUrl"}));
-    registry.Register("Share", "Notes", Entry(10, {"Share.title", "Share"}, {"Tags"}));
-    registry.Register("Share", "Notes", Entry(11, {"Text"}, {"Title"}));
-    registry.Register("Share", "Mail", Entry(12, {"Share", "Text", "OpenUrl"}));
-    registry.Register("Other", "Viewer", Entry(20, {"OpenUrl"}));
+    browser_id_ = handlers_.File(&Browser);
+    registry_.Register("Global", "NimboBrowser", browser);  // id 0
+    registry_.Register("Global", "Viewer", Entry(1, {"OpenUrl", "Image"}));
+    registry_.Register("Global", "Viewer", Entry(2, {"OpenUrl"}));
+    registry_.Register("Share", "Notes", Entry(10, {"Share.title", "Share"}, {"Tags"}));
+    registry_.Register("Share", "Notes", Entry(11, {"Text"}, {"Title"}));
+    registry_.Register("Share", "Mail", Entry(12, {"Share", "Text", "OpenUrl"}));
+    registry_.Register("Other", "Viewer", Entry(20, {"OpenUrl"}));
   }
 
-  HandlerTable handlers;
-  AppRegistry registry;
-  uint32_t browser_id = 0;
+  HandlerTable handlers_;
+  AppRegistry registry_;
+  uint32_t browser_id_ = 0;
 };
 
 DataValue Ctx(const char* type, DataValue value) {
@@ -47,11 +47,11 @@ DataValue Ctx(const char* type, DataValue value) {
 TEST_F(Search, ContextNamingAppKeyFindsTheBuiltInApp) {
   DataValue result;
   DataValue query = Obj({{"Context", Ctx("Global.NimboBrowser", Obj({{"OpenUrl", Str("u")}}))}});
-  ASSERT_TRUE(SearchByContext(RegistryView(registry), query, &result));
+  ASSERT_TRUE(SearchByContext(RegistryView(registry_), query, &result));
   ASSERT_EQ(result.size(), 1);
   const DataValue& item = *result.element(0);
   EXPECT_EQ(item.find("AppType")->asInt(), 3);
-  EXPECT_EQ(static_cast<uint32_t>(item.find("AppHanler")->asInt()), browser_id);
+  EXPECT_EQ(static_cast<uint32_t>(item.find("AppHanler")->asInt()), browser_id_);
   EXPECT_EQ(*item.find("Data"), Obj({{"OpenUrl", Str("u")}}));
 }
 
@@ -80,7 +80,7 @@ TEST_F(Search, ContextOrdersAndScopes) {
   for (const Case& c : cases) {
     DataValue result;
     DataValue query = Obj({{"Context", c.context}});
-    EXPECT_EQ(SearchByContext(RegistryView(registry), query, &result), !c.ids.empty()) << c.what;
+    EXPECT_EQ(SearchByContext(RegistryView(registry_), query, &result), !c.ids.empty()) << c.what;
     EXPECT_EQ(Ids(result), c.ids) << c.what;
   }
 }
@@ -88,7 +88,7 @@ TEST_F(Search, ContextOrdersAndScopes) {
 TEST_F(Search, ContextWithoutArrayFindsNothing) {
   for (DataValue query : {Obj({}), Obj({{"Context", Str("x")}}), Obj({{"Other", Int(1)}})}) {
     DataValue result = Str("kept");
-    EXPECT_FALSE(SearchByContext(RegistryView(registry), query, &result));
+    EXPECT_FALSE(SearchByContext(RegistryView(registry_), query, &result));
     EXPECT_EQ(result, Str("kept"));
   }
 }
@@ -96,15 +96,15 @@ TEST_F(Search, ContextWithoutArrayFindsNothing) {
 TEST_F(Search, ContextDataIsMadeFromTheValue) {
   DataValue result;
   DataValue value = List({Obj({{"Text", Str("a")}}), Obj({{"Text", Str("b")}})});
-  ASSERT_TRUE(SearchByContext(RegistryView(registry), Obj({{"Context", Ctx("Share.Notes", value)}}),
-                              &result));
+  ASSERT_TRUE(SearchByContext(RegistryView(registry_),
+                              Obj({{"Context", Ctx("Share.Notes", value)}}), &result));
   ASSERT_EQ(Ids(result), std::vector<int32_t>{11});
   EXPECT_EQ(*result.element(0)->find("Data"), Obj({{"Text", List({Str("a"), Str("b")})}}));
 }
 
 TEST_F(Search, FallbackWalksEveryGroupInOrder) {
   DataValue result;
-  ASSERT_TRUE(SearchAll(RegistryView(registry), Obj({{"OpenUrl", Str("u")}}), &result));
+  ASSERT_TRUE(SearchAll(RegistryView(registry_), Obj({{"OpenUrl", Str("u")}}), &result));
   // Global/NimboBrowser, Global/Viewer, Other/Viewer, Share/Mail.
   EXPECT_EQ(Ids(result), (std::vector<int32_t>{0, 1, 20, 12}));
   for (const DataValue& item : result) EXPECT_EQ(*item.find("Data"), Obj({{"OpenUrl", Str("u")}}));
@@ -112,21 +112,21 @@ TEST_F(Search, FallbackWalksEveryGroupInOrder) {
 
 TEST_F(Search, FallbackOnASequenceQuery) {
   DataValue result;
-  ASSERT_TRUE(SearchAll(RegistryView(registry), List({Obj({{"Text", Str("t")}})}), &result));
+  ASSERT_TRUE(SearchAll(RegistryView(registry_), List({Obj({{"Text", Str("t")}})}), &result));
   EXPECT_EQ(Ids(result), (std::vector<int32_t>{12, 11}));
   EXPECT_EQ(*result.element(0)->find("Data"), Obj({{"Text", Str("t")}}));
 }
 
 TEST_F(Search, FallbackWithoutNamesLeavesResult) {
   DataValue result = List({Int(1)});
-  EXPECT_FALSE(SearchAll(RegistryView(registry), List({Str("x")}), &result));
+  EXPECT_FALSE(SearchAll(RegistryView(registry_), List({Str("x")}), &result));
   EXPECT_EQ(result, List({Int(1)}));
 }
 
 TEST_F(Search, ByActionFiltersByExactAppKey) {
   struct Case {
     const char* what;
-    const char* appKey;
+    const char* app_key;
     DataValue query;
     std::vector<int32_t> ids;
   };
@@ -145,7 +145,7 @@ TEST_F(Search, ByActionFiltersByExactAppKey) {
   };
   for (const Case& c : cases) {
     DataValue result;
-    EXPECT_EQ(SearchByAction(RegistryView(registry), c.query, &result, c.appKey), !c.ids.empty())
+    EXPECT_EQ(SearchByAction(RegistryView(registry_), c.query, &result, c.app_key), !c.ids.empty())
         << c.what;
     EXPECT_EQ(Ids(result), c.ids) << c.what;
     for (const DataValue& item : result) EXPECT_EQ(*item.find("Data"), c.query) << c.what;
@@ -155,7 +155,7 @@ TEST_F(Search, ByActionFiltersByExactAppKey) {
 TEST_F(Search, ByActionHandsOnTheWholeQuery) {
   DataValue result;
   DataValue query = Both({{"OpenUrl", Str("u")}}, {Str("extra")});
-  ASSERT_TRUE(SearchByAction(RegistryView(registry), query, &result, "NimboBrowser"));
+  ASSERT_TRUE(SearchByAction(RegistryView(registry_), query, &result, "NimboBrowser"));
   EXPECT_EQ(*result.element(0)->find("Data"), query);
 }
 
@@ -163,7 +163,7 @@ TEST_F(Search, MetaListQueryCollectsInOrder) {
   struct Case {
     const char* what;
     const char* group;
-    const char* appKey;
+    const char* app_key;
     uint32_t flags;
     DataValue list;
   };
@@ -187,21 +187,21 @@ TEST_F(Search, MetaListQueryCollectsInOrder) {
   };
   for (const Case& c : cases) {
     DataValue result = List({Str("old")});
-    EXPECT_TRUE(QueryMetaList(RegistryView(registry), c.group, c.appKey, c.flags, &result))
+    EXPECT_TRUE(QueryMetaList(RegistryView(registry_), c.group, c.app_key, c.flags, &result))
         << c.what;
     EXPECT_EQ(result, c.list) << c.what;
   }
-  EXPECT_FALSE(QueryMetaList(RegistryView(registry), "Global", "", 1, nullptr));
+  EXPECT_FALSE(QueryMetaList(RegistryView(registry_), "Global", "", 1, nullptr));
 }
 
 TEST_F(Search, SearchesLeaveTheRegistryAsItWas) {
-  auto before = registry.Snapshot();
+  auto before = registry_.Snapshot();
   DataValue result;
-  SearchByContext(RegistryView(registry),
+  SearchByContext(RegistryView(registry_),
                   Obj({{"Context", Ctx("NewGroup.Key", Obj({{"OpenUrl", Str("u")}}))}}), &result);
-  SearchGroup(RegistryView(registry), Obj({{"OpenUrl", Str("u")}}), &result, "Another", "");
-  QueryMetaList(RegistryView(registry), "Third", "", 3, &result);
-  EXPECT_EQ(registry.Snapshot(), before);
+  SearchGroup(RegistryView(registry_), Obj({{"OpenUrl", Str("u")}}), &result, "Another", "");
+  QueryMetaList(RegistryView(registry_), "Third", "", 3, &result);
+  EXPECT_EQ(registry_.Snapshot(), before);
 }
 
 }  // namespace

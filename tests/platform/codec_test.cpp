@@ -43,7 +43,7 @@ TEST_P(Utf8Decode, ToUtf32AndUtf16AgreeOnEveryCase) {
   EXPECT_EQ(Utf8ToUtf16(c.utf8), expected16);
 }
 
-constexpr char32_t R = 0xFFFD;
+constexpr char32_t kR = 0xFFFD;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Decode,
@@ -57,21 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"stray_continuation",
                                  "a\x80"
                                  "b",
-                                 {U'a', R, U'b'}},
-                      DecodeCase{"overlong_two", "\xC0\xAF", {R, R}},
-                      DecodeCase{"overlong_three", "\xE0\x80\xAF", {R, R, R}},
-                      DecodeCase{"surrogate", "\xED\xA0\x80", {R, R, R}},
-                      DecodeCase{"above_max", "\xF4\x90\x80\x80", {R, R, R, R}},
+                                 {U'a', kR, U'b'}},
+                      DecodeCase{"overlong_two", "\xC0\xAF", {kR, kR}},
+                      DecodeCase{"overlong_three", "\xE0\x80\xAF", {kR, kR, kR}},
+                      DecodeCase{"surrogate", "\xED\xA0\x80", {kR, kR, kR}},
+                      DecodeCase{"above_max", "\xF4\x90\x80\x80", {kR, kR, kR, kR}},
                       DecodeCase{"bad_lead",
                                  "a\xF5"
                                  "b\xFF",
-                                 {U'a', R, U'b', R}},
-                      DecodeCase{"truncated_at_end", "\xE2\x82", {R}},
+                                 {U'a', kR, U'b', kR}},
+                      DecodeCase{"truncated_at_end", "\xE2\x82", {kR}},
                       DecodeCase{"truncated_then_ascii",
                                  "\xF0\x9F\x98"
                                  "A",
-                                 {R, U'A'}},
-                      DecodeCase{"truncated_then_lead", "\xC3\xE2\x82\xAC", {R, U'\u20AC'}}),
+                                 {kR, U'A'}},
+                      DecodeCase{"truncated_then_lead", "\xC3\xE2\x82\xAC", {kR, U'\u20AC'}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(Utf8Encode, LoneSurrogatesAndOutOfRangeBecomeReplacement) {

@@ -44,8 +44,8 @@ class FileActivityLog : public platform_test::PlatformTest {
 
 void ExpectActivity(const FileActivity& got, const std::string& alias, const std::string& resolved,
                     bool existed, bool read) {
-  EXPECT_EQ(got.aliasPath, alias);
-  EXPECT_EQ(got.resolvedPath, resolved);
+  EXPECT_EQ(got.alias_path, alias);
+  EXPECT_EQ(got.resolved_path, resolved);
   EXPECT_EQ(got.existed, existed) << alias;
   EXPECT_EQ(got.read, read) << alias;
 }
@@ -89,7 +89,7 @@ TEST_F(FileActivityLog, TextsOutsideAsciiAreUtf8) {
   Open(L"platformmisc:Gr\u00FC\u00DFe.xml", true);
   const std::vector<FileActivity> log = FileActivities();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].aliasPath,
+  EXPECT_EQ(log[0].alias_path,
             "platformmisc:Gr\xC3\xBC\xC3\x9F"
             "e.xml");
   EXPECT_TRUE(log[0].read);
@@ -125,8 +125,8 @@ TEST_F(FileActivityLog, KeepsTheMostRecentOpensOnly) {
   EXPECT_EQ(oldest->ReadAll(buffer.Out()), ZY_OK);  // its entry is gone: nothing is marked
   const std::vector<FileActivity> log = FileActivities();
   ASSERT_EQ(log.size(), nimbo::control::kActivityLogSize);
-  EXPECT_EQ(log.front().aliasPath, "platformmisc:b");
-  EXPECT_EQ(log.back().aliasPath, "platformmisc:last");
+  EXPECT_EQ(log.front().alias_path, "platformmisc:b");
+  EXPECT_EQ(log.back().alias_path, "platformmisc:last");
   for (const FileActivity& entry : log) EXPECT_FALSE(entry.read);
 }
 

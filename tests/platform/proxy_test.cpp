@@ -72,8 +72,8 @@ TEST_F(Proxy, TheTypeServiceReportsTheTypeSetIncludingZero) {
 TEST_F(Proxy, TheSettingServiceReportsItsModeAndTheSettingsOfEachMode) {
   ProxySettingService config;
   config.mode = 4;
-  config.settingsByMode[4] = ProxySettings{"A", 80, std::nullopt, std::nullopt, std::nullopt};
-  config.settingsByMode[1] = ProxySettings{"socks.example", 1080, "user", "p\xC3\xA4ss", "CORP"};
+  config.settings_by_mode[4] = ProxySettings{"A", 80, std::nullopt, std::nullopt, std::nullopt};
+  config.settings_by_mode[1] = ProxySettings{"socks.example", 1080, "user", "p\xC3\xA4ss", "CORP"};
   nimbo::control::SetProxySettingService(config);
 
   Ref<IZyProxySettingService> service;
@@ -163,7 +163,7 @@ TEST_F(Proxy, WithoutASystemProxyOrCredentialsNothingChanges) {
   EXPECT_EQ(Wide(user), L"u");
   EXPECT_EQ(Wide(password), L"p");
 
-  system.settings.userName = "only-user";
+  system.settings.user_name = "only-user";
   nimbo::control::SetSystemProxy(system);
   EXPECT_NE(Util::Network::GetIEProxyUserName(user, password), 0);
   EXPECT_EQ(Wide(user), L"only-user");

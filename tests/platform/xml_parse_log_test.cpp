@@ -43,7 +43,7 @@ TEST_F(XmlParseLog, EachParseIsListedInOrderWithItsOutcome) {
   const bool well_formed[] = {true, false, false, false, true};
   for (std::size_t i = 0; i < log.size(); ++i) {
     EXPECT_EQ(log[i].length, lengths[i]) << i;
-    EXPECT_EQ(log[i].wellFormed, well_formed[i]) << i;
+    EXPECT_EQ(log[i].well_formed, well_formed[i]) << i;
   }
 }
 
@@ -65,7 +65,7 @@ TEST_F(XmlParseLog, KeepsTheMostRecentParsesOnly) {
   vrkDeleteXMLParser(parser);
   const std::vector<XmlParse> log = XmlParses();
   ASSERT_EQ(log.size(), nimbo::control::kActivityLogSize);
-  for (const XmlParse& parse : log) EXPECT_FALSE(parse.wellFormed);
+  for (const XmlParse& parse : log) EXPECT_FALSE(parse.well_formed);
 }
 
 TEST_F(XmlParseLog, ARingThatWrapsKeepsTheOrderOfTheParses) {
@@ -75,8 +75,8 @@ TEST_F(XmlParseLog, ARingThatWrapsKeepsTheOrderOfTheParses) {
   vrkDeleteXMLParser(parser);
   const std::vector<XmlParse> log = XmlParses();
   ASSERT_EQ(log.size(), nimbo::control::kActivityLogSize);
-  EXPECT_FALSE(log.front().wellFormed);
-  EXPECT_TRUE(log.back().wellFormed);
+  EXPECT_FALSE(log.front().well_formed);
+  EXPECT_TRUE(log.back().well_formed);
   EXPECT_EQ(log.back().length, 7u);
 }
 

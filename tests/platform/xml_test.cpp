@@ -28,8 +28,8 @@ class Parsed {
   Parsed(const Parsed&) = delete;
   Parsed& operator=(const Parsed&) = delete;
 
-  HVRKXMLPARSER parser() const { return parser_; }
-  bool ok() const { return ok_ != 0; }
+  HVRKXMLPARSER Parser() const { return parser_; }
+  bool Ok() const { return ok_ != 0; }
 
  private:
   HVRKXMLPARSER parser_;
@@ -115,9 +115,9 @@ TEST_F(Xml, MalformedOrEmptyContentHasNoSubElementsAndIsDeletable) {
   };
   for (const std::string& content : contents) {
     Parsed parsed(content);
-    EXPECT_FALSE(parsed.ok()) << content;
+    EXPECT_FALSE(parsed.Ok()) << content;
     for (int flags : {VRK_XML_OWNED, VRK_XML_BORROWED}) {
-      HVRKXMLTAG top = vrkGetParserXML(parsed.parser(), flags);
+      HVRKXMLTAG top = vrkGetParserXML(parsed.Parser(), flags);
       EXPECT_EQ(vrkGetXMLTagSubTagCount(top), 0) << content;
       EXPECT_EQ(vrkGetXMLTagSubTag(top, 0, 0), nullptr) << content;
       EXPECT_STREQ(vrkGetXMLTagName(top), "") << content;
@@ -145,17 +145,17 @@ TEST_F(Xml, NullBytesAndNullHandlesAreAccepted) {
 
 TEST_F(Xml, AFailedParseDropsTheDocumentBefore) {
   Parsed parsed("<Root><A/></Root>");
-  ASSERT_TRUE(parsed.ok());
-  EXPECT_EQ(vrkParserXMLBuffer(parsed.parser(), "<Root><A/>", 10, VRK_XML_UTF8), 0);
-  EXPECT_EQ(vrkGetParserXML(parsed.parser(), VRK_XML_BORROWED), nullptr);
+  ASSERT_TRUE(parsed.Ok());
+  EXPECT_EQ(vrkParserXMLBuffer(parsed.Parser(), "<Root><A/>", 10, VRK_XML_UTF8), 0);
+  EXPECT_EQ(vrkGetParserXML(parsed.Parser(), VRK_XML_BORROWED), nullptr);
 }
 
 TEST_F(Xml, OnlyXmlsOwnEntitiesAreExpanded) {
   Parsed parsed(
       "<?xml version=\"1.0\"?>\n"
       "<Root own=\"&lt;&gt;&amp;&apos;&quot;\" refs=\"&#65;&#x20AC;\"/>");
-  ASSERT_TRUE(parsed.ok());
-  HVRKXMLTAG top = vrkGetParserXML(parsed.parser(), VRK_XML_BORROWED);
+  ASSERT_TRUE(parsed.Ok());
+  HVRKXMLTAG top = vrkGetParserXML(parsed.Parser(), VRK_XML_BORROWED);
   EXPECT_STREQ(vrkGetXMLTagAttr(top, "own"), "<>&'\"");
   EXPECT_STREQ(vrkGetXMLTagAttr(top, "refs"), "A\xE2\x82\xAC");
 
@@ -164,16 +164,16 @@ TEST_F(Xml, OnlyXmlsOwnEntitiesAreExpanded) {
   Parsed declared(
       "<!DOCTYPE Root [ <!ENTITY boom \"BOOM\"> <!ENTITY ext SYSTEM \"file:///etc/passwd\"> ]>\n"
       "<Root custom=\"&boom;\" external=\"&ext;\"/>");
-  EXPECT_FALSE(declared.ok());
-  EXPECT_EQ(vrkGetParserXML(declared.parser(), VRK_XML_BORROWED), nullptr);
+  EXPECT_FALSE(declared.Ok());
+  EXPECT_EQ(vrkGetParserXML(declared.Parser(), VRK_XML_BORROWED), nullptr);
 }
 
 TEST_F(Xml, NamesAndValuesOutsideASCIIStayUtf8) {
   Parsed parsed(
       "<Gr\xC3\xBC\xC3\x9F"
       "e des=\"\xE2\x82\xAC \xF0\x9F\x98\x80\"/>");
-  ASSERT_TRUE(parsed.ok());
-  HVRKXMLTAG top = vrkGetParserXML(parsed.parser(), VRK_XML_BORROWED);
+  ASSERT_TRUE(parsed.Ok());
+  HVRKXMLTAG top = vrkGetParserXML(parsed.Parser(), VRK_XML_BORROWED);
   EXPECT_STREQ(vrkGetXMLTagName(top),
                "Gr\xC3\xBC\xC3\x9F"
                "e");
@@ -189,12 +189,12 @@ TEST_F(Xml, ADetectedEncodingIsReadAsUtf8) {
     bytes.push_back(static_cast<char>(unit >> 8));
   }
   Parsed parsed(bytes, VRK_XML_DETECT);
-  ASSERT_TRUE(parsed.ok());
-  EXPECT_STREQ(vrkGetXMLTagAttr(vrkGetParserXML(parsed.parser(), 0), "x"), "\xC3\xA9");
+  ASSERT_TRUE(parsed.Ok());
+  EXPECT_STREQ(vrkGetXMLTagAttr(vrkGetParserXML(parsed.Parser(), 0), "x"), "\xC3\xA9");
 
   Parsed with_bom("\xEF\xBB\xBF<b/>", VRK_XML_UTF8);
-  ASSERT_TRUE(with_bom.ok());
-  EXPECT_STREQ(vrkGetXMLTagName(vrkGetParserXML(with_bom.parser(), 0)), "b");
+  ASSERT_TRUE(with_bom.Ok());
+  EXPECT_STREQ(vrkGetXMLTagName(vrkGetParserXML(with_bom.Parser(), 0)), "b");
 }
 
 TEST_F(Xml, AnOwnedTagAndItsTextsOutliveTheParserAndTheBuffer) {
@@ -214,8 +214,8 @@ TEST_F(Xml, AnOwnedTagAndItsTextsOutliveTheParserAndTheBuffer) {
 
 TEST_F(Xml, BorrowedHandlesAreStableAndDeletingThemDoesNothing) {
   Parsed parsed("<Root><A/><B/></Root>");
-  HVRKXMLTAG top = vrkGetParserXML(parsed.parser(), VRK_XML_BORROWED);
-  EXPECT_EQ(top, vrkGetParserXML(parsed.parser(), VRK_XML_BORROWED));
+  HVRKXMLTAG top = vrkGetParserXML(parsed.Parser(), VRK_XML_BORROWED);
+  EXPECT_EQ(top, vrkGetParserXML(parsed.Parser(), VRK_XML_BORROWED));
   HVRKXMLTAG a = vrkGetXMLTagSubTag(top, 0, VRK_XML_BORROWED);
   EXPECT_EQ(a, vrkGetXMLTagSubTag(top, 0, VRK_XML_BORROWED));
   vrkDeleteXMLTag(a);    // belongs to its parent: ignored

@@ -14,13 +14,13 @@
 namespace tessel::reliability {
 
 // Each text is copied into its field, cut to fit and ended by a zero byte.
-inline AppRegisterInfo AppBlock(const std::string& group, const std::string& appKey,
+inline AppRegisterInfo AppBlock(const std::string& group, const std::string& app_key,
                                 const std::string& des, const std::vector<std::string>& actions,
                                 AppHandler handler = nullptr) {
   AppRegisterInfo info;
   std::memset(&info, 0, sizeof info);
   std::snprintf(info.group, sizeof info.group, "%s", group.c_str());
-  std::snprintf(info.appKey, sizeof info.appKey, "%s", appKey.c_str());
+  std::snprintf(info.appKey, sizeof info.appKey, "%s", app_key.c_str());
   std::snprintf(info.des, sizeof info.des, "%s", des.c_str());
   info.handler = handler;
   for (const std::string& a : actions) {

@@ -68,8 +68,8 @@ void TESSEL_CALL KeepingCallback(int32_t, uint32_t, int32_t, const char*, const 
   g_callback_data = std::move(data);
 }
 
-void RegisterApp(const char* group, const char* appKey, const char* action) {
-  AppRegisterInfo info = reliability::AppBlock(group, appKey, "", {action});
+void RegisterApp(const char* group, const char* app_key, const char* action) {
+  AppRegisterInfo info = reliability::AppBlock(group, app_key, "", {action});
   ASSERT_TRUE(xnAppRegister(&info));
 }
 
@@ -186,8 +186,9 @@ TEST(LargeInputTest, ResultListAlreadyHoldingAMillionElements) {
   RegisterApp("Long", "app", "Item");
   DataValue list;
   for (uint32_t i = 0; i < 1'000'000; ++i) list.at(i) = static_cast<int32_t>(i);
-  Figures figures("result list already holding 1,000,000 elements: 1,000 searches appending, "
-                  "count and read");
+  Figures figures(
+      "result list already holding 1,000,000 elements: 1,000 searches appending, "
+      "count and read");
   for (int i = 0; i < 1000; ++i) {
     ASSERT_TRUE(xnAppSearchByAction("app", Obj({{"Item", DataValue(i)}}), &list));
   }

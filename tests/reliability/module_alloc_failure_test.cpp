@@ -33,25 +33,27 @@ using testing::WalkAllocationFailures;
 using testing::WalkReport;
 
 // Longer than any small-string buffer, so that strings allocate.
-std::string Long(const std::string& tag) { return tag + std::string(40, '-'); }
+std::string Long(const std::string& tag) {
+  return tag + std::string(40, '-');
+}
 
-std::vector<std::string> MetaNames(const std::string& group, const std::string& appKey,
+std::vector<std::string> MetaNames(const std::string& group, const std::string& app_key,
                                    uint32_t flags = 3) {
   DataValue list;
-  xnQueryAppMetaList(group.c_str(), appKey.c_str(), flags, &list);
+  xnQueryAppMetaList(group.c_str(), app_key.c_str(), flags, &list);
   std::vector<std::string> out;
   for (const DataValue& v : list) out.push_back(v.asString());
   return out;
 }
 
-AppRegisterInfo MakeInfo(const std::string& group, const std::string& appKey,
+AppRegisterInfo MakeInfo(const std::string& group, const std::string& app_key,
                          const std::vector<std::string>& actions, AppHandler handler) {
-  return reliability::AppBlock(group, appKey, Long("description of " + appKey), actions, handler);
+  return reliability::AppBlock(group, app_key, Long("description of " + app_key), actions, handler);
 }
 
-void Register(const std::string& group, const std::string& appKey,
+void Register(const std::string& group, const std::string& app_key,
               const std::vector<std::string>& actions, AppHandler handler) {
-  AppRegisterInfo info = MakeInfo(group, appKey, actions, handler);
+  AppRegisterInfo info = MakeInfo(group, app_key, actions, handler);
   ASSERT_TRUE(xnAppRegister(&info));
 }
 
@@ -80,10 +82,10 @@ bool TESSEL_CALL CountingHandler(uint32_t, DataValue data) {
 }
 int g_callback_calls = 0;
 std::string g_callback_path;
-void TESSEL_CALL CountingCallback(int32_t, uint32_t, int32_t, const char* packagePath,
-                                  const char*, int32_t, DataValue) {
+void TESSEL_CALL CountingCallback(int32_t, uint32_t, int32_t, const char* package_path, const char*,
+                                  int32_t, DataValue) {
   ++g_callback_calls;
-  g_callback_path = packagePath ? packagePath : "";
+  g_callback_path = package_path ? package_path : "";
 }
 
 class ModuleAllocationFailure : public ::testing::Test {
@@ -96,7 +98,7 @@ TEST_F(ModuleAllocationFailure, RegistrationFilesAWholeEntryOrNothing) {
   const std::vector<std::string> actions = {"Act1", "Act2", "Act3"};
   int attempt = 0;
   struct State {
-    std::string appKey;
+    std::string app_key;
     AppRegisterInfo info;
   };
   auto report = WalkAllocationFailures(
@@ -106,9 +108,9 @@ TEST_F(ModuleAllocationFailure, RegistrationFilesAWholeEntryOrNothing) {
       },
       [](State& s) { xnAppRegister(&s.info); },
       [&](State& s, bool threw) {
-        auto names = MetaNames("Oom", s.appKey);
+        auto names = MetaNames("Oom", s.app_key);
         if (threw) {
-          EXPECT_TRUE(names.empty() || names == actions) << "a half entry under " << s.appKey;
+          EXPECT_TRUE(names.empty() || names == actions) << "a half entry under " << s.app_key;
         } else {
           EXPECT_EQ(names, actions);
         }
@@ -116,7 +118,8 @@ TEST_F(ModuleAllocationFailure, RegistrationFilesAWholeEntryOrNothing) {
         EXPECT_EQ(MetaNames("Oom", Long("canary")), std::vector<std::string>{"Canary"});
         EXPECT_EQ(MetaNames("Global", "NimboBrowser", 1), std::vector<std::string>{"OpenUrl"});
         DataValue found;
-        ASSERT_TRUE(xnAppSearchByAction(Long("canary").c_str(), Obj({{"Canary", DataValue(1)}}), &found));
+        ASSERT_TRUE(
+            xnAppSearchByAction(Long("canary").c_str(), Obj({{"Canary", DataValue(1)}}), &found));
         ASSERT_EQ(found.size(), 1);
         g_handler_calls = 0;
         EXPECT_TRUE(xnAppRequest(*found.element(0), 5, CountingCallback));
@@ -358,7 +361,8 @@ TEST_F(ModuleAllocationFailure, ConfigurationLoadKeepsWholeEntries) {
         EXPECT_EQ(MetaNames("Code", "before"), std::vector<std::string>{"Before"});
         // The module still answers; a second call leaves every item filed once.
         xnTesselInit();
-        EXPECT_EQ(MetaNames("Conf", "First"), (std::vector<std::string>{"Text", "Share", "More", "Text"}));
+        EXPECT_EQ(MetaNames("Conf", "First"),
+                  (std::vector<std::string>{"Text", "Share", "More", "Text"}));
         EXPECT_EQ(MetaNames("Conf", "Second"), std::vector<std::string>{"Image"});
       });
   std::cout << "[ points   ] xnTesselInit (configuration load): " << points
@@ -372,8 +376,7 @@ TEST(ModuleStateAllocationFailure, FirstCallCreatesTheWholeStateOrCanBeRepeated)
   }
   ScratchPlatform platform;
   uint64_t points = WalkInFreshProcesses(
-      "first xnAppRegister",
-      [] {}, [] { Register("First", "app", {"Go"}, CountingHandler); },
+      "first xnAppRegister", [] {}, [] { Register("First", "app", {"Go"}, CountingHandler); },
       [](bool threw) {
         // The module answers the next call: the built-in app comes first and
         // once, and the caller's app is there once (or not, when it failed).
@@ -386,9 +389,8 @@ TEST(ModuleStateAllocationFailure, FirstCallCreatesTheWholeStateOrCanBeRepeated)
           EXPECT_EQ(mine, std::vector<std::string>{"Go"});
         }
         DataValue found;
-        EXPECT_TRUE(xnAppSearchByAction("NimboBrowser",
-                                        Obj({{"OpenUrl", DataValue("https://example.test/")}}),
-                                        &found));
+        EXPECT_TRUE(xnAppSearchByAction(
+            "NimboBrowser", Obj({{"OpenUrl", DataValue("https://example.test/")}}), &found));
         EXPECT_EQ(found.size(), 1);
       });
   std::cout << "[ points   ] first call (module state creation, built-in app): " << points

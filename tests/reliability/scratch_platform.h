@@ -42,7 +42,7 @@ class ScratchPlatform {
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
   }
   std::filesystem::path ConfigPath() const { return folder_ / "NimboApp" / "MetaAppConfig.xml"; }
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return folder_; }
 
  private:
   std::filesystem::path folder_;

@@ -87,10 +87,10 @@ std::vector<std::string> Strings(const DataValue& list) {
 
 std::atomic<int> g_meta_queries_total{0};
 
-std::vector<std::string> MetaNames(const char* group, const char* appKey, uint32_t flags) {
+std::vector<std::string> MetaNames(const char* group, const char* app_key, uint32_t flags) {
   g_meta_queries_total.fetch_add(1);
   DataValue list;
-  xnQueryAppMetaList(group, appKey, flags, &list);
+  xnQueryAppMetaList(group, app_key, flags, &list);
   return list.isNull() ? std::vector<std::string>{} : Strings(list);
 }
 
@@ -112,7 +112,7 @@ struct Observation {
 struct ThreadLog {
   std::vector<Observation> shared;  // lists of Stress/Shared seen
   std::vector<Observation> conf;    // lists of Conf seen
-  std::string firstSharedDes;
+  std::string first_shared_des;
 };
 
 // Every export call of the run goes through these, to count them.
@@ -122,9 +122,9 @@ bool Search(DataValue query, DataValue* result) {
   g_searches.fetch_add(1);
   return xnAppSearch(std::move(query), result);
 }
-bool SearchByAction(const char* appKey, DataValue query, DataValue* result) {
+bool SearchByAction(const char* app_key, DataValue query, DataValue* result) {
   g_searches.fetch_add(1);
-  return xnAppSearchByAction(appKey, std::move(query), result);
+  return xnAppSearchByAction(app_key, std::move(query), result);
 }
 bool Request(const DataValue& item, uint32_t cookie, AppRequestCallback callback) {
   g_requests.fetch_add(1);
@@ -145,14 +145,14 @@ DataValue ContextQuery(const char* type, DataValue value) {
 
 // The callback of a configured app: reads the calling thread's own entries,
 // which only that thread registers, so their number is exact.
-void TESSEL_CALL StressCallback(int32_t served, uint32_t, int32_t, const char* packagePath,
-                                const char*, int32_t appType, DataValue data) {
+void TESSEL_CALL StressCallback(int32_t served, uint32_t, int32_t, const char* package_path,
+                                const char*, int32_t app_type, DataValue data) {
   g_callback_calls.fetch_add(1);
   STRESS_CHECK(served == 1, "configured app not served");
-  STRESS_CHECK(appType == 0, "configured app type");
-  STRESS_CHECK(packagePath != nullptr &&
-                   std::strncmp(packagePath, "platformmisc:NimboApp/Conf", 26) == 0,
-               "package path of a configured app");
+  STRESS_CHECK(app_type == 0, "configured app type");
+  STRESS_CHECK(
+      package_path != nullptr && std::strncmp(package_path, "platformmisc:NimboApp/Conf", 26) == 0,
+      "package path of a configured app");
   STRESS_CHECK(data.member("Conf").asInt() == t_round, "data handed to the callback");
   std::string own = "T" + std::to_string(t_thread);
   auto names = MetaNames("Stress", own.c_str(), 1);
@@ -177,9 +177,9 @@ bool TESSEL_CALL StressHandler(uint32_t cookie, DataValue data) {
   return true;
 }
 
-void RegisterStressApp(const std::string& appKey, const std::string& des,
+void RegisterStressApp(const std::string& app_key, const std::string& des,
                        const std::vector<std::string>& actions, AppHandler handler) {
-  AppRegisterInfo info = reliability::AppBlock("Stress", appKey, des, actions, handler);
+  AppRegisterInfo info = reliability::AppBlock("Stress", app_key, des, actions, handler);
   g_registrations.fetch_add(1);
   STRESS_CHECK(xnAppRegister(&info), "registration");
 }
@@ -217,25 +217,26 @@ void Worker(int thread, int rounds, std::latch& start, ThreadLog& log) {
     STRESS_CHECK(shared.size() == 1, "context search: one item per app key");
     if (shared.size() >= 1) {
       std::string des = shared.element(0)->find("AppDes")->asString();
-      if (log.firstSharedDes.empty()) log.firstSharedDes = des;
-      STRESS_CHECK(des == log.firstSharedDes, "the first shared entry changed");
+      if (log.first_shared_des.empty()) log.first_shared_des = des;
+      STRESS_CHECK(des == log.first_shared_des, "the first shared entry changed");
     }
 
     // Meta queries: observed lists, kept small for the final comparison.
-    auto sharedNames = MetaNames("Stress", "Shared", 1);
-    log.shared.push_back({sharedNames.size(), Fingerprint(sharedNames, sharedNames.size())});
-    auto confNames = MetaNames("Conf", nullptr, 3);
-    log.conf.push_back({confNames.size(), Fingerprint(confNames, confNames.size())});
-    STRESS_CHECK(MetaNames("Global.NimboBrowser", nullptr, 1) == std::vector<std::string>{"OpenUrl"},
-                 "the built-in app, once");
+    auto shared_names = MetaNames("Stress", "Shared", 1);
+    log.shared.push_back({shared_names.size(), Fingerprint(shared_names, shared_names.size())});
+    auto conf_names = MetaNames("Conf", nullptr, 3);
+    log.conf.push_back({conf_names.size(), Fingerprint(conf_names, conf_names.size())});
+    STRESS_CHECK(
+        MetaNames("Global.NimboBrowser", nullptr, 1) == std::vector<std::string>{"OpenUrl"},
+        "the built-in app, once");
 
     // A request that reaches the stress handler, which calls the module again.
     found.reset();
     SearchByAction(own.c_str(), Obj({{action, DataValue(r)}}), &found);
     if (found.size() >= 1) {
-      STRESS_CHECK(Request(*found.element(0), static_cast<uint32_t>(thread * 100000 + r),
-                                StressCallback),
-                   "request of a stress app");
+      STRESS_CHECK(
+          Request(*found.element(0), static_cast<uint32_t>(thread * 100000 + r), StressCallback),
+          "request of a stress app");
     }
 
     // The built-in browser app, through the platform's URL library.
@@ -316,7 +317,7 @@ TEST(StressTest, SixteenThreadsAgreeWithSomeOrderOfTheRegistrations) {
   }
   ExpectPrefixes(logs, shared_final, &ThreadLog::shared, "Stress/Shared");
   for (const ThreadLog& log : logs) {
-    EXPECT_EQ(log.firstSharedDes, shared_final[1]) << "threads disagree on the first entry";
+    EXPECT_EQ(log.first_shared_des, shared_final[1]) << "threads disagree on the first entry";
   }
 
   EXPECT_EQ(MetaNames("Global", "NimboBrowser", 1), std::vector<std::string>{"OpenUrl"});
@@ -324,12 +325,13 @@ TEST(StressTest, SixteenThreadsAgreeWithSomeOrderOfTheRegistrations) {
   EXPECT_GE(g_callback_calls.load(), 1);
   EXPECT_LE(g_callback_calls.load(), kThreads * rounds);
   EXPECT_EQ(nimbo::control::OpenedUrls().size(), static_cast<size_t>(kThreads * rounds));
-  std::printf("[ stress   ] %d threads x %d rounds, %d xnTesselInit first calls at once: %d "
-              "registrations, %d searches, %d meta queries, %d requests (%d handler calls, "
-              "%d callbacks, %d addresses opened)\n",
-              kThreads, rounds, kThreads, g_registrations.load(), g_searches.load(), meta_queries,
-              g_requests.load(), g_handler_calls.load(), g_callback_calls.load(),
-              static_cast<int>(nimbo::control::OpenedUrls().size()));
+  std::printf(
+      "[ stress   ] %d threads x %d rounds, %d xnTesselInit first calls at once: %d "
+      "registrations, %d searches, %d meta queries, %d requests (%d handler calls, "
+      "%d callbacks, %d addresses opened)\n",
+      kThreads, rounds, kThreads, g_registrations.load(), g_searches.load(), meta_queries,
+      g_requests.load(), g_handler_calls.load(), g_callback_calls.load(),
+      static_cast<int>(nimbo::control::OpenedUrls().size()));
 }
 
 }  // namespace

@@ -20,33 +20,33 @@
 
 namespace tessel::testing {
 
-// The exports are called as members: module.appSearch(&query, &result).
+// The exports are called as members: module.app_search(&query, &result).
 class LoadedModule : public cli::ModuleExports {
  public:
-  LoadedModule() : library_(TESSEL_MODULE_PATH, cli::ModuleLibrary::Unload::onDestruction) {
-    static_cast<cli::ModuleExports&>(*this) = library_.exports();
+  LoadedModule() : library_(TESSEL_MODULE_PATH, cli::ModuleLibrary::Unload::kOnDestruction) {
+    static_cast<cli::ModuleExports&>(*this) = library_.Exports();
   }
 
   // Registers an app in code; `actions` go into the slots in order.
-  bool Register(const char* group, const char* appKey, std::vector<const char*> actions,
+  bool Register(const char* group, const char* app_key, std::vector<const char*> actions,
                 AppHandler handler = nullptr, const char* des = "") {
     AppRegisterInfo info;
     std::memset(&info, 0, sizeof info);
     std::strncpy(info.group, group, sizeof info.group - 1);
-    std::strncpy(info.appKey, appKey, sizeof info.appKey - 1);
+    std::strncpy(info.appKey, app_key, sizeof info.appKey - 1);
     std::strncpy(info.des, des, sizeof info.des - 1);
     info.handler = handler;
     for (size_t i = 0; i < actions.size(); ++i)
       std::strncpy(info.actions[i], actions[i], sizeof info.actions[i] - 1);
     info.actionCount = static_cast<uint32_t>(actions.size());
-    return appRegister(&info);
+    return app_register(&info);
   }
 
   // The MetaList names under a group (and app key), as strings.
-  std::vector<std::string> MetaNames(const char* group, const char* appKey,
+  std::vector<std::string> MetaNames(const char* group, const char* app_key,
                                      uint32_t flags = kMetaListNames) {
     DataValue list;
-    queryAppMetaList(group, appKey, flags, &list);
+    query_app_meta_list(group, app_key, flags, &list);
     std::vector<std::string> names;
     for (const DataValue& name : list) names.push_back(name.asString());
     return names;

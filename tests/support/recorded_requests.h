@@ -17,10 +17,10 @@ namespace tessel::testing {
 struct CallbackCall {
   int32_t served;
   uint32_t cookie;
-  int32_t appId;
+  int32_t app_id;
   std::optional<std::string> path;  // nullopt: the module passed null
   std::optional<std::string> view;
-  int32_t appType;
+  int32_t app_type;
   DataValue data;
 };
 
@@ -39,11 +39,11 @@ inline std::vector<HandlerCall>& HandlerCalls() {
   return calls;
 }
 
-inline void RecordCallback(int32_t served, uint32_t cookie, int32_t appId, const char* path,
-                           const char* view, int32_t appType, DataValue data) {
+inline void RecordCallback(int32_t served, uint32_t cookie, int32_t app_id, const char* path,
+                           const char* view, int32_t app_type, DataValue data) {
   auto text = [](const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; };
   CallbackCalls().push_back(
-      {served, cookie, appId, text(path), text(view), appType, std::move(data)});
+      {served, cookie, app_id, text(path), text(view), app_type, std::move(data)});
 }
 
 inline bool RecordHandler(uint32_t cookie, DataValue data) {

@@ -52,13 +52,13 @@ bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handle
 }
 
 bool WalkSearchByAction(const AppRegistry::Groups& groups, const HandlerTable& handlers,
-                        const DataValue& query, DataValue* result, std::string_view appKey) {
+                        const DataValue& query, DataValue* result, std::string_view app_key) {
   MetaNames names = CollectMetaNames(query);
   if (names.empty()) return false;
   bool appended = false;
   for (const auto& [group, keys] : groups) {
     for (const auto& [key, entries] : keys) {
-      if (!appKey.empty() && key != appKey) continue;
+      if (!app_key.empty() && key != app_key) continue;
       if (PlainMatch(names, entries, query, handlers, result)) appended = true;
     }
   }

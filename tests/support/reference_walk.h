@@ -19,7 +19,7 @@ bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handle
 
 // SearchByAction over `groups`.
 bool WalkSearchByAction(const AppRegistry::Groups& groups, const HandlerTable& handlers,
-                        const DataValue& query, DataValue* result, std::string_view appKey);
+                        const DataValue& query, DataValue* result, std::string_view app_key);
 
 }  // namespace tessel
 

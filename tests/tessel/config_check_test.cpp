@@ -18,7 +18,7 @@ std::string Listed(const ConfigCheck& check) {
   std::string all;
   for (const Diagnostic& d : check.diagnostics) {
     all += std::to_string(d.line) + ":" + std::to_string(d.column) +
-           (d.severity == Severity::error ? ": error: " : ": warning: ") + d.message + "\n";
+           (d.severity == Severity::kError ? ": error: " : ": warning: ") + d.message + "\n";
   }
   return all;
 }
@@ -26,7 +26,7 @@ std::string Listed(const ConfigCheck& check) {
 // A case's text marks with '^' where its diagnostic points.
 struct DiagnosticCase {
   const char* name;
-  std::string markedXml;
+  std::string marked_xml;
   Severity severity;
   std::string contains;   // part of the message
   std::size_t count = 1;  // diagnostics in all
@@ -40,12 +40,12 @@ class ConfigDiagnosticTest : public ::testing::TestWithParam<DiagnosticCase> {};
 
 TEST_P(ConfigDiagnosticTest, ReportsItWhereTheMarkIs) {
   const DiagnosticCase& c = GetParam();
-  const std::size_t mark = c.markedXml.find('^');
+  const std::size_t mark = c.marked_xml.find('^');
   ASSERT_NE(mark, std::string::npos);
-  const std::string xml = c.markedXml.substr(0, mark) + c.markedXml.substr(mark + 1);
+  const std::string xml = c.marked_xml.substr(0, mark) + c.marked_xml.substr(mark + 1);
   const internal::TextPosition at = internal::PositionOf(xml, mark);
   ConfigCheck check = CheckMetaAppConfig(xml);
-  ASSERT_TRUE(check.wellFormed) << Listed(check);
+  ASSERT_TRUE(check.well_formed) << Listed(check);
   EXPECT_EQ(check.diagnostics.size(), c.count) << Listed(check);
   bool found = false;
   for (const Diagnostic& d : check.diagnostics) {
@@ -53,7 +53,7 @@ TEST_P(ConfigDiagnosticTest, ReportsItWhereTheMarkIs) {
                       d.message.find(c.contains) != std::string::npos);
   }
   EXPECT_TRUE(found) << "expected at " << at.line << ":" << at.column << ":\n" << Listed(check);
-  EXPECT_EQ(check.HasErrors(), c.severity == Severity::error);
+  EXPECT_EQ(check.HasErrors(), c.severity == Severity::kError);
 }
 
 // Each case wraps one item into <Cfg><G><K>...</K></G></Cfg>, item on line 2.
@@ -62,8 +62,8 @@ std::string OneItem(const std::string& item) {
 }
 const std::string kApp = "<App id='1' name='n'/>";
 const std::string kMeta = "<MetaList><a/></MetaList>";
-constexpr Severity kWarning = Severity::warning;
-constexpr Severity kError = Severity::error;
+constexpr Severity kWarning = Severity::kWarning;
+constexpr Severity kError = Severity::kError;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConfigDiagnosticTest,
@@ -182,7 +182,7 @@ TEST(ConfigCheckTest, ColumnsCountCharacters) {
       OneItem("<I><App des='\xc3\xa9t\xc3\xa9' id='1' name='a\\..'/>" + kMeta + "</I>"));
   ASSERT_EQ(check.diagnostics.size(), 1u) << Listed(check);
   const Diagnostic& error = check.diagnostics.front();
-  EXPECT_EQ(error.severity, Severity::error);
+  EXPECT_EQ(error.severity, Severity::kError);
   EXPECT_NE(error.message.find("has a \"..\" segment"), std::string::npos);
   EXPECT_EQ(error.line, 2u);
   EXPECT_EQ(error.column, 26u);
@@ -192,7 +192,7 @@ TEST(ConfigCheckTest, DiagnosticsComeInTheOrderOfTheFile) {
   ConfigCheck check = CheckMetaAppConfig(OneItem("<I><App id='1' name='n'/>" + kMeta +
                                                  "</I>\n<J><App id='2' name='m' veiw=''/>" + kMeta +
                                                  "</J>\n<L><App/>" + kMeta + "</L>"));
-  ASSERT_TRUE(check.wellFormed);
+  ASSERT_TRUE(check.well_formed);
   std::vector<std::pair<std::size_t, std::size_t>> positions;
   for (const Diagnostic& d : check.diagnostics) positions.emplace_back(d.line, d.column);
   EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << Listed(check);
@@ -224,9 +224,9 @@ TEST(ConfigCheckTest, CleanFileReportsWhatItRegisters) {
       "id='13' name='Second'/><MetaList><Text/></MetaList></Second></Notes></Share>\n"
       "</MetaAppConfig>\n";
   ConfigCheck check = CheckMetaAppConfig(xml);
-  ASSERT_TRUE(check.wellFormed);
+  ASSERT_TRUE(check.well_formed);
   EXPECT_EQ(Listed(check), "");
-  EXPECT_EQ(check.itemCount, 2u);
+  EXPECT_EQ(check.item_count, 2u);
   EXPECT_EQ(toJson(*ConfigCheckReport(check, "f").find("groups")),
             "{\"Share\": {\"Notes\": ["
             "{\"des\": \"Notes & more\", \"disptype\": 1, \"exMetaList\": [\"Extra\"], \"id\": 12, "
@@ -273,10 +273,10 @@ class ConfigMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
 TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
   const MalformedCase& c = GetParam();
   ConfigCheck check = CheckMetaAppConfig(c.xml);
-  ASSERT_FALSE(check.wellFormed);
+  ASSERT_FALSE(check.well_formed);
   ASSERT_EQ(check.diagnostics.size(), 1u);
   const Diagnostic& error = check.diagnostics.front();
-  EXPECT_EQ(error.severity, Severity::error);
+  EXPECT_EQ(error.severity, Severity::kError);
   EXPECT_FALSE(error.message.empty());
   if (!kExpatMessages) return;
   EXPECT_EQ(error.line, c.line);
@@ -317,11 +317,11 @@ TEST(ConfigCheckTest, DeepDocumentsAreReadOrRefused) {
     return xml;
   };
   ConfigCheck read = CheckMetaAppConfig(nested(256));
-  ASSERT_TRUE(read.wellFormed) << Listed(read);
-  EXPECT_EQ(read.itemCount, 1u);
+  ASSERT_TRUE(read.well_formed) << Listed(read);
+  EXPECT_EQ(read.item_count, 1u);
   for (int depth : {257, 100000}) {
     ConfigCheck refused = CheckMetaAppConfig(nested(depth));
-    ASSERT_FALSE(refused.wellFormed) << depth;
+    ASSERT_FALSE(refused.well_formed) << depth;
     ASSERT_EQ(refused.diagnostics.size(), 1u) << depth;
     if (!kExpatMessages) continue;
     const Diagnostic& error = refused.diagnostics.front();

@@ -13,39 +13,39 @@ namespace {
 TEST(ProxyInput, EachPartIsAServiceOfItsOwn) {
   ProxyInput none = ReadProxy(fromJson("{}"));
   EXPECT_FALSE(none.type);
-  EXPECT_FALSE(none.settingService);
+  EXPECT_FALSE(none.setting_service);
   EXPECT_FALSE(none.system);
 
-  ProxyInput typeOnly = ReadProxy(fromJson(R"({"type": 0})"));
-  ASSERT_TRUE(typeOnly.type);
-  EXPECT_EQ(*typeOnly.type, 0);
-  EXPECT_FALSE(typeOnly.settingService);
+  ProxyInput type_only = ReadProxy(fromJson(R"({"type": 0})"));
+  ASSERT_TRUE(type_only.type);
+  EXPECT_EQ(*type_only.type, 0);
+  EXPECT_FALSE(type_only.setting_service);
 
   // Settings without a mode are filed under mode 0, which the service reports.
-  ProxyInput settingsOnly = ReadProxy(fromJson(R"({"settings": {"strProxy_Addr": "a"}})"));
-  ASSERT_TRUE(settingsOnly.settingService);
-  EXPECT_EQ(settingsOnly.settingService->mode, 0);
-  ASSERT_EQ(settingsOnly.settingService->settingsByMode.count(0), 1u);
-  EXPECT_EQ(settingsOnly.settingService->settingsByMode.at(0).address, "a");
-  EXPECT_FALSE(settingsOnly.settingService->settingsByMode.at(0).port);
+  ProxyInput settings_only = ReadProxy(fromJson(R"({"settings": {"strProxy_Addr": "a"}})"));
+  ASSERT_TRUE(settings_only.setting_service);
+  EXPECT_EQ(settings_only.setting_service->mode, 0);
+  ASSERT_EQ(settings_only.setting_service->settings_by_mode.count(0), 1u);
+  EXPECT_EQ(settings_only.setting_service->settings_by_mode.at(0).address, "a");
+  EXPECT_FALSE(settings_only.setting_service->settings_by_mode.at(0).port);
 
-  ProxyInput modeOnly = ReadProxy(fromJson(R"({"mode": 5})"));
-  ASSERT_TRUE(modeOnly.settingService);
-  EXPECT_EQ(modeOnly.settingService->mode, 5);
-  EXPECT_TRUE(modeOnly.settingService->settingsByMode.empty());
+  ProxyInput mode_only = ReadProxy(fromJson(R"({"mode": 5})"));
+  ASSERT_TRUE(mode_only.setting_service);
+  EXPECT_EQ(mode_only.setting_service->mode, 5);
+  EXPECT_TRUE(mode_only.setting_service->settings_by_mode.empty());
 }
 
 TEST(ProxyInput, SystemProxyAndPasswords) {
   ProxyInput proxy = ReadProxy(fromJson(R"({"type": 1, "mode": 4,
       "settings": {"strProxy_Password": "one", "wProxy_Port": 65535},
       "system": {"type": 4, "strProxy_UserName": "u", "strProxy_Password": "two"}})"));
-  EXPECT_EQ(proxy.settingService->settingsByMode.at(4).port, 65535);
+  EXPECT_EQ(proxy.setting_service->settings_by_mode.at(4).port, 65535);
   ASSERT_TRUE(proxy.system);
   EXPECT_EQ(proxy.system->type, 4);
-  EXPECT_EQ(proxy.system->settings.userName, "u");
-  ASSERT_EQ(proxy.allSettings.size(), 2u);
-  EXPECT_EQ(proxy.allSettings[0].password, "one");
-  EXPECT_EQ(proxy.allSettings[1].password, "two");
+  EXPECT_EQ(proxy.system->settings.user_name, "u");
+  ASSERT_EQ(proxy.all_settings.size(), 2u);
+  EXPECT_EQ(proxy.all_settings[0].password, "one");
+  EXPECT_EQ(proxy.all_settings[1].password, "two");
   // A "type" belongs to the system part only.
   EXPECT_THROW(ReadProxy(fromJson(R"({"settings": {"type": 4}})")), InputError);
 }
@@ -97,14 +97,14 @@ TEST(SecretMask, MasksThePasswordFieldByItsPlace) {
     std::string description;  // as the render service received it
     std::string shown;
   };
-  const std::string longPassword(64, 'p');
+  const std::string long_password(64, 'p');
   for (const Case& c : {
            Case{"one_letter", Settings("proxy.example", 80, "ann", "e", "CORP"),
                 "HTTP, proxy.example, 80, ann, e, CORP", "HTTP, proxy.example, 80, ann, ***, CORP"},
            Case{"two_letters", Settings("a", 1, "u", "TP", "d"), "HTTP, a, 1, u, TP, d",
                 "HTTP, a, 1, u, ***, d"},
-           Case{"sixty_four", Settings("a", 1, "u", longPassword, ""),
-                "SOCKS5, a, 1, u, " + longPassword + ", ", "SOCKS5, a, 1, u, ***, "},
+           Case{"sixty_four", Settings("a", 1, "u", long_password, ""),
+                "SOCKS5, a, 1, u, " + long_password + ", ", "SOCKS5, a, 1, u, ***, "},
            Case{"equal_to_user", Settings("a", 1, "ann", "ann", "ann"), ", a, 1, ann, ann, ann",
                 ", a, 1, ann, ***, ann"},
            Case{"equal_to_address", Settings("pw", 0, "", "pw", ""), "HTTP, pw, 0, , pw, ",
@@ -126,14 +126,15 @@ TEST(SecretMask, MasksThePasswordFieldByItsPlace) {
 }
 
 TEST(SecretMask, FindsTheSettingsThatApplied) {
-  const auto modeSettings = Settings("m", 1, "mu", "mode-pw", "");
-  const auto systemSettings = Settings("s", 2, "su", "system-pw", "");
+  const auto mode_settings = Settings("m", 1, "mu", "mode-pw", "");
+  const auto system_settings = Settings("s", 2, "su", "system-pw", "");
   EXPECT_EQ(
-      MaskProxyPassword(Config("HTTP, s, 2, su, system-pw, "), {modeSettings, systemSettings}),
+      MaskProxyPassword(Config("HTTP, s, 2, su, system-pw, "), {mode_settings, system_settings}),
       Config("HTTP, s, 2, su, ***, "));
-  EXPECT_EQ(MaskProxyPassword(Config("HTTP, m, 1, mu, mode-pw, "), {modeSettings, systemSettings}),
-            Config("HTTP, m, 1, mu, ***, "));
-  EXPECT_EQ(MaskProxyPassword("another text", {modeSettings}), "***");
+  EXPECT_EQ(
+      MaskProxyPassword(Config("HTTP, m, 1, mu, mode-pw, "), {mode_settings, system_settings}),
+      Config("HTTP, m, 1, mu, ***, "));
+  EXPECT_EQ(MaskProxyPassword("another text", {mode_settings}), "***");
 }
 
 }  // namespace

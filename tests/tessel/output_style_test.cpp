@@ -12,7 +12,7 @@ TEST(OutputStyleTest, TerminalChoiceAndNoColor) {
   struct Case {
     std::optional<bool> choice;
     bool terminal;
-    const char* noColor;
+    const char* no_color;
     bool pretty;
     bool colour;
   };
@@ -20,9 +20,9 @@ TEST(OutputStyleTest, TerminalChoiceAndNoColor) {
        {Case{std::nullopt, true, "", true, true}, Case{std::nullopt, false, "", false, false},
         Case{std::nullopt, true, "1", true, false}, Case{false, true, "", false, true},
         Case{true, false, "", true, false}, Case{true, false, "0", true, false}}) {
-    OutputStyle style = ChooseOutputStyle(c.choice, c.terminal, c.noColor);
-    EXPECT_EQ(style.pretty, c.pretty) << c.terminal << c.noColor;
-    EXPECT_EQ(style.colour, c.colour) << c.terminal << c.noColor;
+    OutputStyle style = ChooseOutputStyle(c.choice, c.terminal, c.no_color);
+    EXPECT_EQ(style.pretty, c.pretty) << c.terminal << c.no_color;
+    EXPECT_EQ(style.colour, c.colour) << c.terminal << c.no_color;
   }
 }
 

@@ -36,15 +36,15 @@ constexpr std::string_view kFlag = "no query can return this item";
 using Ids = std::set<int32_t>;
 
 Ids FlaggedIds(const ConfigCheck& check) {
-  std::map<std::size_t, int32_t> idAtLine;
+  std::map<std::size_t, int32_t> id_at_line;
   for (const auto& [group, keys] : check.groups) {
     for (const auto& [key, items] : keys) {
-      for (const CheckedItem& item : items) idAtLine[item.line] = item.id;
+      for (const CheckedItem& item : items) id_at_line[item.line] = item.id;
     }
   }
   Ids flagged;
   for (const Diagnostic& d : check.diagnostics) {
-    if (d.message.rfind(kFlag, 0) == 0) flagged.insert(idAtLine.at(d.line));
+    if (d.message.rfind(kFlag, 0) == 0) flagged.insert(id_at_line.at(d.line));
   }
   return flagged;
 }
@@ -95,7 +95,7 @@ class ReachabilityTest : public ::testing::Test {
   // returns how many there are.
   std::size_t ExpectFlagsMatchSearches(const std::string& xml) {
     ConfigCheck check = CheckMetaAppConfig(xml);
-    EXPECT_TRUE(check.wellFormed);
+    EXPECT_TRUE(check.well_formed);
     std::ofstream(folder_ / "config.xml", std::ios::binary) << xml;
     HandlerTable handlers;
     AppRegistry registry(handlers);
@@ -219,15 +219,15 @@ TEST(FindUnreachableEntries, LargeAppKeysStayCheap) {
   std::vector<std::vector<std::string>> lists(100'000, {"a"});
   lists.push_back({"b"});
   std::vector<Reach> reach = FindUnreachableEntries(lists, 0);
-  EXPECT_EQ(reach.front(), Reach::returnable);
-  EXPECT_EQ(std::count(reach.begin(), reach.end(), Reach::unreachable), 99'999);
-  EXPECT_EQ(reach.back(), Reach::returnable);
+  EXPECT_EQ(reach.front(), Reach::kReturnable);
+  EXPECT_EQ(std::count(reach.begin(), reach.end(), Reach::kUnreachable), 99'999);
+  EXPECT_EQ(reach.back(), Reach::kReturnable);
 }
 
 TEST(FindUnreachableEntries, WhatTheBudgetCannotSettleStaysUndecided) {
   const std::vector<std::vector<std::string>> lists = {{"a", "b"}, {"a", "b"}, {"a", "b"}};
-  EXPECT_EQ(FindUnreachableEntries(lists, 0)[2], Reach::undecided);
-  EXPECT_EQ(FindUnreachableEntries(lists)[2], Reach::unreachable);
+  EXPECT_EQ(FindUnreachableEntries(lists, 0)[2], Reach::kUndecided);
+  EXPECT_EQ(FindUnreachableEntries(lists)[2], Reach::kUnreachable);
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ TEST_F(DllLifetime, FreeLibraryUnmapsTheModuleAndTheNextLoadStartsAfresh) {
     LoadedModule module;
     EXPECT_TRUE(ModuleIsLoaded());
     const AppRegisterInfo info = Block("Share", "Notes", "Text");
-    EXPECT_TRUE(module.appRegister(&info));
+    EXPECT_TRUE(module.app_register(&info));
     EXPECT_EQ(module.MetaNames("Share", "Notes"), std::vector<std::string>{"Text"});
-    EXPECT_TRUE(module.tesselInit());
+    EXPECT_TRUE(module.tessel_init());
     EXPECT_EQ(nimbo::control::RenderConfigCount(), 1u);
   }
   EXPECT_FALSE(ModuleIsLoaded());
@@ -55,7 +55,7 @@ TEST_F(DllLifetime, FreeLibraryUnmapsTheModuleAndTheNextLoadStartsAfresh) {
 TEST_F(DllLifetime, LoadingTwiceSharesOneModuleUntilTheLastFree) {
   std::optional<LoadedModule> first(std::in_place);
   const AppRegisterInfo info = Block("Tools", "Twice", "Go");
-  first->appRegister(&info);
+  first->app_register(&info);
   {
     LoadedModule second;  // the same mapping: the same state
     EXPECT_EQ(second.MetaNames("Tools", "Twice"), std::vector<std::string>{"Go"});
@@ -68,8 +68,8 @@ TEST_F(DllLifetime, LoadingTwiceSharesOneModuleUntilTheLastFree) {
 
 TEST_F(DllLifetime, AccessorsAloneCreateNoModuleState) {
   LoadedModule module;
-  EXPECT_EQ(module.getAppListCount(List({Obj({{"AppID", Int(3)}})})), 1);
-  EXPECT_EQ(module.getAppListCount(Null()), -1);
+  EXPECT_EQ(module.get_app_list_count(List({Obj({{"AppID", Int(3)}})})), 1);
+  EXPECT_EQ(module.get_app_list_count(Null()), -1);
   EXPECT_EQ(nimbo::control::RenderConfigCount(), 0u);
 }
 

@@ -27,18 +27,18 @@ TEST(DllExceptions, AHandlersExceptionReachesTheHostAndTheModuleGoesOn) {
   std::string("Go").copy(info.actions[0], sizeof info.actions[0] - 1);
   info.actionCount = 1;
   info.handler = &ThrowingHandler;
-  ASSERT_TRUE(module.appRegister(&info));
+  ASSERT_TRUE(module.app_register(&info));
 
   DataValue found;
-  ASSERT_TRUE(module.appSearchByAction("Thrower", Obj({{"Go", Int(1)}}), &found));
-  ASSERT_EQ(module.getAppListCount(found), 1);
+  ASSERT_TRUE(module.app_search_by_action("Thrower", Obj({{"Go", Int(1)}}), &found));
+  ASSERT_EQ(module.get_app_list_count(found), 1);
   auto ignore = [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {};
-  EXPECT_THROW(module.appRequest(found.at(0), 5, ignore), std::runtime_error);
+  EXPECT_THROW(module.app_request(found.at(0), 5, ignore), std::runtime_error);
 
   // Dispatch holds no lock, so nothing stays taken: the module goes on.
   DataValue again;
-  EXPECT_TRUE(module.appSearchByAction("Thrower", Obj({{"Go", Int(2)}}), &again));
-  EXPECT_EQ(module.getAppListCount(again), 1);
+  EXPECT_TRUE(module.app_search_by_action("Thrower", Obj({{"Go", Int(2)}}), &again));
+  EXPECT_EQ(module.get_app_list_count(again), 1);
 }
 
 }  // namespace

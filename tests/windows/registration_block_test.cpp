@@ -75,10 +75,10 @@ TEST(Win32Block, ARawBlockRegistersAndItsHandlerIsItsAddress) {
   block.U32(1284, 64);
 
   LoadedModule module;
-  ASSERT_TRUE(module.appRegister(block.get()));
+  ASSERT_TRUE(module.app_register(block.get()));
 
   DataValue names;
-  ASSERT_TRUE(module.queryAppMetaList("Raw", "Layout", kMetaListNames, &names));
+  ASSERT_TRUE(module.query_app_meta_list("Raw", "Layout", kMetaListNames, &names));
   ASSERT_EQ(names.size(), 64u);
   EXPECT_EQ(names.at(0).asString(), "Share");
   EXPECT_EQ(names.at(1).asString(), "fifteen chars..");
@@ -86,8 +86,8 @@ TEST(Win32Block, ARawBlockRegistersAndItsHandlerIsItsAddress) {
   EXPECT_EQ(names.at(63).asString(), "last slot");
 
   DataValue found;
-  ASSERT_TRUE(module.appSearchByAction("Layout", Obj({{"Share", Str("note")}}), &found));
-  ASSERT_EQ(module.getAppListCount(found), 1);
+  ASSERT_TRUE(module.app_search_by_action("Layout", Obj({{"Share", Str("note")}}), &found));
+  ASSERT_EQ(module.get_app_list_count(found), 1);
   DataValue item = found.at(0);
   EXPECT_EQ(item.member("AppDes").asString(), "laid out byte by byte");
   EXPECT_EQ(item.member("AppType").asInt(), 3);
@@ -95,7 +95,7 @@ TEST(Win32Block, ARawBlockRegistersAndItsHandlerIsItsAddress) {
   EXPECT_EQ(static_cast<uint32_t>(item.member("AppHanler").asInt()), AddressOf(&Handler));
 
   g_calls = 0;
-  EXPECT_TRUE(module.appRequest(
+  EXPECT_TRUE(module.app_request(
       item, 77, [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {
         ADD_FAILURE() << "callback";
       }));
@@ -113,16 +113,16 @@ TEST(Win32Block, ARequestNamingAnotherAddressCallsNothing) {
   block.U32(256, AddressOf(&Handler));
   block.Text(260, 16, "Go");
   block.U32(1284, 1);
-  ASSERT_TRUE(module.appRegister(block.get()));
+  ASSERT_TRUE(module.app_register(block.get()));
 
   DataValue found;
-  ASSERT_TRUE(module.appSearchByAction("Guarded", Obj({{"Go", Int(1)}}), &found));
-  ASSERT_EQ(module.getAppListCount(found), 1);
+  ASSERT_TRUE(module.app_search_by_action("Guarded", Obj({{"Go", Int(1)}}), &found));
+  ASSERT_EQ(module.get_app_list_count(found), 1);
   DataValue forged = found.at(0);
   // One past the handler's address: an address that was never registered.
   forged.member("AppHanler") = static_cast<int32_t>(AddressOf(&Handler) + 1);
   g_calls = 0;
-  module.appRequest(
+  module.app_request(
       forged, 1, [](int32_t, uint32_t, int32_t, const char*, const char*, int32_t, DataValue) {});
   EXPECT_EQ(g_calls, 0);
 }

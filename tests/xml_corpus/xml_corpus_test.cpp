@@ -105,11 +105,11 @@ TEST_F(XmlCorpus, MalformedFilesRegisterNothingAndFailTheCheck) {
     EXPECT_FALSE(loaded.parsed) << c.name;
     EXPECT_EQ(loaded.filed, 0u) << c.name;
     const tessel::cli::ConfigCheck check = tessel::cli::CheckMetaAppConfig(c.bytes);
-    EXPECT_FALSE(check.wellFormed) << c.name;
+    EXPECT_FALSE(check.well_formed) << c.name;
     ASSERT_EQ(check.diagnostics.size(), 1u) << c.name;
-    EXPECT_EQ(check.diagnostics.front().severity, tessel::cli::Severity::error) << c.name;
+    EXPECT_EQ(check.diagnostics.front().severity, tessel::cli::Severity::kError) << c.name;
     EXPECT_FALSE(check.diagnostics.front().message.empty()) << c.name;
-    EXPECT_EQ(check.itemCount, 0u) << c.name;
+    EXPECT_EQ(check.item_count, 0u) << c.name;
   }
 }
 
@@ -125,11 +125,9 @@ TEST_F(XmlCorpus, WellFormedFilesAreReadAlikeByLoaderAndCheck) {
     const Loaded loaded = Load(c.bytes);
     EXPECT_TRUE(loaded.parsed) << c.name;
     const tessel::cli::ConfigCheck check = tessel::cli::CheckMetaAppConfig(c.bytes);
-    EXPECT_TRUE(check.wellFormed) << c.name << ": "
-                                  << (check.diagnostics.empty()
-                                          ? ""
-                                          : check.diagnostics.front().message);
-    EXPECT_EQ(check.itemCount, loaded.filed) << c.name;
+    EXPECT_TRUE(check.well_formed)
+        << c.name << ": " << (check.diagnostics.empty() ? "" : check.diagnostics.front().message);
+    EXPECT_EQ(check.item_count, loaded.filed) << c.name;
   }
 }
 

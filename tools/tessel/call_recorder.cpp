@@ -38,15 +38,15 @@ AppHandler DemoHandler(std::size_t index) {
   return kHandlers.at(index);
 }
 
-void RecordingCallback(int32_t served, uint32_t cookie, int32_t appId, const char* packagePath,
-                       const char* view, int32_t appType, DataValue data) {
+void RecordingCallback(int32_t served, uint32_t cookie, int32_t app_id, const char* package_path,
+                       const char* view, int32_t app_type, DataValue data) {
   CallbackCall call;
   call.served = served;
   call.cookie = cookie;
-  call.appId = appId;
-  if (packagePath != nullptr) call.packagePath = packagePath;
+  call.app_id = app_id;
+  if (package_path != nullptr) call.package_path = package_path;
   if (view != nullptr) call.view = view;
-  call.appType = appType;
+  call.app_type = app_type;
   call.data = std::move(data);
   LastCallback() = std::move(call);
 }

@@ -18,10 +18,10 @@ namespace tessel::cli {
 struct CallbackCall {
   int32_t served = 0;
   uint32_t cookie = 0;
-  int32_t appId = 0;
-  std::optional<std::string> packagePath;  // nullopt: a null pointer
+  int32_t app_id = 0;
+  std::optional<std::string> package_path;  // nullopt: a null pointer
   std::optional<std::string> view;
-  int32_t appType = 0;
+  int32_t app_type = 0;
   DataValue data;
 };
 
@@ -38,8 +38,8 @@ inline constexpr std::size_t kMaxDemoHandlers = 256;
 AppHandler DemoHandler(std::size_t index);
 
 // The host's callback: records its call.
-void RecordingCallback(int32_t served, uint32_t cookie, int32_t appId, const char* packagePath,
-                       const char* view, int32_t appType, DataValue data);
+void RecordingCallback(int32_t served, uint32_t cookie, int32_t app_id, const char* package_path,
+                       const char* view, int32_t app_type, DataValue data);
 
 // The last call of each kind since the previous Take, and forgets it.
 std::optional<CallbackCall> TakeCallbackCall();

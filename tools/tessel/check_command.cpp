@@ -22,14 +22,14 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   return check;
 }
 
-int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platformDir,
-                    const std::function<std::string(const std::string&)>& readFile,
+int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platform_dir,
+                    const std::function<std::string(const std::string&)>& read_file,
                     const OutputStyle& style, std::ostream& out, std::ostream& err) {
   std::vector<std::string> files = options.files;
-  if (files.empty()) files.push_back(Utf8Of(ConfigFileIn(platformDir)));
+  if (files.empty()) files.push_back(Utf8Of(ConfigFileIn(platform_dir)));
   std::vector<std::string> contents;
   contents.reserve(files.size());
-  for (const std::string& file : files) contents.push_back(readFile(file));
+  for (const std::string& file : files) contents.push_back(read_file(file));
 
   bool failed = false;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -41,9 +41,9 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
     }
     for (const Diagnostic& d : check.diagnostics) {
       err << InputName(files[i]) << ':' << d.line << ':' << d.column << ": "
-          << (d.severity == Severity::error ? "error" : "warning") << ": " << d.message << '\n';
+          << (d.severity == Severity::kError ? "error" : "warning") << ": " << d.message << '\n';
     }
-    if (!check.wellFormed || check.HasErrors() || (options.strict && check.HasWarnings())) {
+    if (!check.well_formed || check.HasErrors() || (options.strict && check.HasWarnings())) {
       failed = true;
     }
   }

@@ -27,13 +27,13 @@ struct CheckOptions {
 // Adds the `check` subcommand to `app`, filling `options` when it is parsed.
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 
-// Reads every file first (`readFile` throws on one that cannot be read, and
+// Reads every file first (`read_file` throws on one that cannot be read, and
 // then nothing is printed), lints each and returns the exit status: 0 when
 // every file is well-formed and free of errors (and, with --strict, of
-// warnings), else 1. Without files, the configuration file of `platformDir`.
+// warnings), else 1. Without files, the configuration file of `platform_dir`.
 // Reports are printed in `style`.
-int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platformDir,
-                    const std::function<std::string(const std::string&)>& readFile,
+int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platform_dir,
+                    const std::function<std::string(const std::string&)>& read_file,
                     const OutputStyle& style, std::ostream& out, std::ostream& err);
 
 }  // namespace tessel::cli

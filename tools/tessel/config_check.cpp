@@ -63,29 +63,29 @@ bool IsXmlSpace(char c) {
 // Where each attribute name of a start tag begins, given the offset of the
 // element's name in a document the parser has accepted. Empty when the text
 // there does not read as a start tag.
-std::vector<std::size_t> AttributeOffsets(std::string_view text, std::size_t nameOffset) {
+std::vector<std::size_t> AttributeOffsets(std::string_view text, std::size_t name_offset) {
   std::vector<std::size_t> offsets;
-  std::size_t i = nameOffset;
+  std::size_t i = name_offset;
   if (i < text.size() && text[i] == '<') ++i;
-  auto skipName = [&] {
+  auto skip_name = [&] {
     while (i < text.size() && !IsXmlSpace(text[i]) && text[i] != '=' && text[i] != '/' &&
            text[i] != '>')
       ++i;
   };
-  auto skipSpace = [&] {
+  auto skip_space = [&] {
     while (i < text.size() && IsXmlSpace(text[i])) ++i;
   };
-  skipName();
+  skip_name();
   for (;;) {
-    skipSpace();
+    skip_space();
     if (i >= text.size()) return {};
     if (text[i] == '/' || text[i] == '>') return offsets;
     offsets.push_back(i);
-    skipName();
-    skipSpace();
+    skip_name();
+    skip_space();
     if (i >= text.size() || text[i] != '=') return {};
     ++i;
-    skipSpace();
+    skip_space();
     if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return {};
     const std::size_t close = text.find(text[i], i + 1);
     if (close == std::string_view::npos) return {};
@@ -103,15 +103,15 @@ struct PendingDiagnostic {
 
 class Checker {
  public:
-  explicit Checker(std::string_view bytes) : bytes_(bytes), itemPositions_(bytes) {}
+  explicit Checker(std::string_view bytes) : bytes_(bytes), item_positions_(bytes) {}
 
   ConfigCheck Run() {
     ConfigXml xml = ReadConfigXml(bytes_, kReadDepth);
     if (xml.error) {
       internal::TextPosition at = internal::PositionOf(bytes_, xml.error->offset);
-      result_.wellFormed = false;
+      result_.well_formed = false;
       result_.diagnostics.push_back(
-          Diagnostic{Severity::error, at.line, at.column, std::move(xml.error->message)});
+          Diagnostic{Severity::kError, at.line, at.column, std::move(xml.error->message)});
       return std::move(result_);
     }
     ConfigXmlElement& top = xml.top;
@@ -138,19 +138,19 @@ class Checker {
     pending_.push_back(PendingDiagnostic{offset, severity, std::move(message)});
   }
   void Warn(const ConfigXmlElement& element, std::string message) {
-    Report(element.offset, Severity::warning, std::move(message));
+    Report(element.offset, Severity::kWarning, std::move(message));
   }
 
   // The offset of `app`'s attribute number `index`, else of the element.
   std::size_t AttributeOffset(const ConfigXmlElement& app, std::size_t index) {
-    if (attributesOf_ != &app) {  // one scan per element, however many findings
-      attributeOffsets_ = AttributeOffsets(bytes_, app.offset);
-      attributesOf_ = &app;
+    if (attributes_of_ != &app) {  // one scan per element, however many findings
+      attribute_offsets_ = AttributeOffsets(bytes_, app.offset);
+      attributes_of_ = &app;
     }
-    if (attributeOffsets_.size() != app.attributes.size() || index >= attributeOffsets_.size()) {
+    if (attribute_offsets_.size() != app.attributes.size() || index >= attribute_offsets_.size()) {
       return app.offset;
     }
-    return attributeOffsets_[index];
+    return attribute_offsets_[index];
   }
   std::size_t AttributeOffset(const ConfigXmlElement& app, std::string_view name) {
     for (std::size_t i = 0; i < app.attributes.size(); ++i) {
@@ -161,9 +161,9 @@ class Checker {
 
   // An "App", "MetaList" or "ExMetaList" above the level where it counts:
   // one level of the structure is missing.
-  void CheckMisplacedPart(const ConfigXmlElement& element, std::string_view readAs) {
+  void CheckMisplacedPart(const ConfigXmlElement& element, std::string_view read_as) {
     if (!IsOneOf(element.name, kItemParts)) return;
-    Warn(element, "<" + element.name + "> here is read as " + std::string(readAs) + " called " +
+    Warn(element, "<" + element.name + "> here is read as " + std::string(read_as) + " called " +
                       Quoted(element.name) +
                       ": it belongs inside an item (top element > group > app key > item)");
   }
@@ -180,30 +180,30 @@ class Checker {
                       "query read the text before the first dot as the group, so they cannot "
                       "name it");
     }
-    for (ConfigXmlElement& appKey : group.children) {
-      CheckMisplacedPart(appKey, "an app key");
-      if (appKey.children.empty()) {
-        Warn(appKey, "app key " + Quoted(appKey.name) + " of group " + Quoted(group.name) +
-                         " holds no item: it registers nothing");
+    for (ConfigXmlElement& app_key : group.children) {
+      CheckMisplacedPart(app_key, "an app key");
+      if (app_key.children.empty()) {
+        Warn(app_key, "app key " + Quoted(app_key.name) + " of group " + Quoted(group.name) +
+                          " holds no item: it registers nothing");
       }
-      if (appKey.children.empty()) continue;
-      std::vector<CheckedItem>& items = result_.groups[group.name][appKey.name];
-      for (ConfigXmlElement& item : appKey.children) CheckItem(item, items);
+      if (app_key.children.empty()) continue;
+      std::vector<CheckedItem>& items = result_.groups[group.name][app_key.name];
+      for (ConfigXmlElement& item : app_key.children) CheckItem(item, items);
     }
   }
 
   // Reads "id" or "disptype" as the loader does, warning when the text is
   // not entirely a number.
   int32_t NumberAttribute(const ConfigXmlElement& app, std::string_view name) {
-    const std::string* text = app.attribute(name);
+    const std::string* text = app.Attribute(name);
     if (text == nullptr) return 0;
     AttributeNumber number = ReadAttributeNumber(*text);
-    if (number.outOfRange) {
-      Report(AttributeOffset(app, name), Severity::warning,
+    if (number.out_of_range) {
+      Report(AttributeOffset(app, name), Severity::kWarning,
              Quoted(name) + " " + Quoted(*text) + " does not fit a 32-bit number; it reads as " +
                  std::to_string(number.value));
     } else if (!number.whole) {
-      Report(AttributeOffset(app, name), Severity::warning,
+      Report(AttributeOffset(app, name), Severity::kWarning,
              Quoted(name) + " " + Quoted(*text) + " is not a whole number; it reads as " +
                  std::to_string(number.value));
     }
@@ -211,7 +211,7 @@ class Checker {
   }
 
   static std::string TextAttribute(const ConfigXmlElement& app, std::string_view name) {
-    const std::string* text = app.attribute(name);
+    const std::string* text = app.Attribute(name);
     return text != nullptr ? *text : std::string();
   }
 
@@ -220,15 +220,15 @@ class Checker {
     for (std::size_t i = 0; i < app.attributes.size(); ++i) {
       std::string_view name = app.attributes[i].name;
       if (!IsOneOf(name, kAppAttributes)) {
-        Report(AttributeOffset(app, i), Severity::warning,
+        Report(AttributeOffset(app, i), Severity::kWarning,
                "attribute " + Quoted(name) + " of \"App\" is ignored" +
                    Suggestion(name, kAppAttributes));
       }
     }
-    if (app.attribute("id") == nullptr) {
+    if (app.Attribute("id") == nullptr) {
       Warn(app, "\"App\" has no \"id\": the app's id reads as 0");
     }
-    if (app.attribute("name") == nullptr) {
+    if (app.Attribute("name") == nullptr) {
       Warn(app,
            "\"App\" has no \"name\": the app's package path reads "
            "\"platformmisc:NimboApp/.app\"");
@@ -271,10 +271,10 @@ class Checker {
     CheckItemElementName(item);
     CheckedItem entry;
     entry.offset = item.offset;
-    entry.line = itemPositions_.At(item.offset).line;
+    entry.line = item_positions_.At(item.offset).line;
     std::size_t apps = 0;
-    const ConfigXmlElement* lastApp = nullptr;
-    std::unordered_set<std::string> metaSeen, exMetaSeen;
+    const ConfigXmlElement* last_app = nullptr;
+    std::unordered_set<std::string> meta_seen, ex_meta_seen;
     for (ConfigXmlElement& child : item.children) {
       if (child.name == "App") {
         if (++apps > 1) {
@@ -286,11 +286,11 @@ class Checker {
         entry.des = TextAttribute(child, "des");
         entry.name = TextAttribute(child, "name");
         entry.view = TextAttribute(child, "view");
-        lastApp = &child;
+        last_app = &child;
       } else if (child.name == "MetaList") {
-        AppendNames(child, entry.metaList, metaSeen);
+        AppendNames(child, entry.meta_list, meta_seen);
       } else if (child.name == "ExMetaList") {
-        AppendNames(child, entry.exMetaList, exMetaSeen);
+        AppendNames(child, entry.ex_meta_list, ex_meta_seen);
       } else {
         Warn(child, "element " + Quoted(child.name) +
                         " in an item is ignored (an item holds \"App\", \"MetaList\" and "
@@ -298,52 +298,52 @@ class Checker {
                         Suggestion(child.name, kItemParts));
       }
     }
-    if (lastApp == nullptr) {
+    if (last_app == nullptr) {
       Warn(item, "item <" + item.name +
                      "> has no \"App\": its id and disptype are 0 and its texts empty");
     } else {
-      CheckAppFields(entry, *lastApp, item);
+      CheckAppFields(entry, *last_app, item);
     }
-    if (entry.metaList.empty()) {
+    if (entry.meta_list.empty()) {
       Warn(item, std::string("no search can find this item: its MetaList is empty") +
-                     (entry.exMetaList.empty() ? "" : " (ExMetaList takes no part in searches)"));
+                     (entry.ex_meta_list.empty() ? "" : " (ExMetaList takes no part in searches)"));
     }
     items.push_back(std::move(entry));
-    ++result_.itemCount;
+    ++result_.item_count;
   }
 
   // What the last "App" of an item gives, read as the loader reads it.
   void CheckAppFields(const CheckedItem& entry, const ConfigXmlElement& app,
                       const ConfigXmlElement& item) {
-    if (app.attribute("name") != nullptr) {
+    if (app.Attribute("name") != nullptr) {
       std::string reason = RefusedAppNameReason(entry.name);
       if (!reason.empty()) {
         Report(
-            AttributeOffset(app, "name"), Severity::error,
+            AttributeOffset(app, "name"), Severity::kError,
             "every request for this app is refused: its name " + Quoted(entry.name) + " " + reason);
       }
     }
     if (entry.disptype == 3) {
-      Report(app.attribute("disptype") ? AttributeOffset(app, "disptype") : app.offset,
-             Severity::warning,
+      Report(app.Attribute("disptype") ? AttributeOffset(app, "disptype") : app.offset,
+             Severity::kWarning,
              "\"disptype\" 3 is for apps served by a code handler, which a "
              "configuration file cannot give: requests for this app do nothing");
     }
-    if (app.attribute("id") != nullptr) {
-      givenIds_.push_back(GivenId{entry.id, item.offset, entry.line});
+    if (app.Attribute("id") != nullptr) {
+      given_ids_.push_back(GivenId{entry.id, item.offset, entry.line});
     }
   }
 
   // An id given to several items: each after the first is warned.
   void CheckDuplicateIds() {
-    std::stable_sort(givenIds_.begin(), givenIds_.end(),
+    std::stable_sort(given_ids_.begin(), given_ids_.end(),
                      [](const GivenId& a, const GivenId& b) { return a.id < b.id; });
-    for (std::size_t i = 1; i < givenIds_.size(); ++i) {
+    for (std::size_t i = 1; i < given_ids_.size(); ++i) {
       std::size_t first = i - 1;
-      while (i < givenIds_.size() && givenIds_[i].id == givenIds_[first].id) {
-        Report(givenIds_[i].offset, Severity::warning,
-               "id " + std::to_string(givenIds_[i].id) + " is also the id of the item at line " +
-                   std::to_string(givenIds_[first].line));
+      while (i < given_ids_.size() && given_ids_[i].id == given_ids_[first].id) {
+        Report(given_ids_[i].offset, Severity::kWarning,
+               "id " + std::to_string(given_ids_[i].id) + " is also the id of the item at line " +
+                   std::to_string(given_ids_[first].line));
         ++i;
       }
     }
@@ -357,25 +357,25 @@ class Checker {
     }
   }
 
-  void CheckReachability(std::string_view group, std::string_view appKey,
+  void CheckReachability(std::string_view group, std::string_view app_key,
                          const std::vector<CheckedItem>& items) {
-    const bool builtIn = group == kBuiltInGroup && appKey == kBuiltInAppKey;
-    if (items.size() == 1 && !builtIn) return;  // a lone item takes any of its names
+    const bool built_in = group == kBuiltInGroup && app_key == kBuiltInAppKey;
+    if (items.size() == 1 && !built_in) return;  // a lone item takes any of its names
     static const std::vector<std::string> kBuiltInList = {std::string(kBuiltInAction)};
     std::vector<const std::vector<std::string>*> lists;
-    lists.reserve(items.size() + (builtIn ? 1 : 0));
-    if (builtIn) lists.push_back(&kBuiltInList);
-    for (const CheckedItem& item : items) lists.push_back(&item.metaList);
+    lists.reserve(items.size() + (built_in ? 1 : 0));
+    if (built_in) lists.push_back(&kBuiltInList);
+    for (const CheckedItem& item : items) lists.push_back(&item.meta_list);
     std::vector<Reach> reach = FindUnreachableEntries(lists);
-    if (std::find(reach.begin(), reach.end(), Reach::unreachable) == reach.end()) return;
-    const std::size_t first = builtIn ? 1 : 0;
+    if (std::find(reach.begin(), reach.end(), Reach::kUnreachable) == reach.end()) return;
+    const std::size_t first = built_in ? 1 : 0;
     FirstListers listers;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (reach[first + i] == Reach::unreachable && !items[i].metaList.empty()) {
-        Report(items[i].offset, Severity::warning,
-               "no query can return this item: " + Blockers(items, i, builtIn, listers));
+      if (reach[first + i] == Reach::kUnreachable && !items[i].meta_list.empty()) {
+        Report(items[i].offset, Severity::kWarning,
+               "no query can return this item: " + Blockers(items, i, built_in, listers));
       }
-      for (const std::string& name : items[i].metaList) {
+      for (const std::string& name : items[i].meta_list) {
         std::vector<std::size_t>& some = listers[name];
         if (some.size() < kMaxNamed && (some.empty() || some.back() != i)) some.push_back(i);
       }
@@ -388,17 +388,17 @@ class Checker {
 
   // "... goes first to ...": some earlier items that list its names.
   static std::string Blockers(const std::vector<CheckedItem>& items, std::size_t index,
-                              bool builtIn, const FirstListers& listers) {
+                              bool built_in, const FirstListers& listers) {
     std::vector<std::size_t> earlier;
-    for (const std::string& name : items[index].metaList) {
+    for (const std::string& name : items[index].meta_list) {
       auto it = listers.find(name);
       if (it != listers.end()) earlier.insert(earlier.end(), it->second.begin(), it->second.end());
     }
     std::sort(earlier.begin(), earlier.end());
     earlier.erase(std::unique(earlier.begin(), earlier.end()), earlier.end());
     std::vector<std::string> by;
-    const std::vector<std::string>& names = items[index].metaList;
-    if (builtIn && std::find(names.begin(), names.end(), kBuiltInAction) != names.end()) {
+    const std::vector<std::string>& names = items[index].meta_list;
+    if (built_in && std::find(names.begin(), names.end(), kBuiltInAction) != names.end()) {
       by.push_back("the built-in browser app");
     }
     for (std::size_t i : earlier) {
@@ -425,43 +425,43 @@ class Checker {
   }
 
   std::string_view bytes_;
-  internal::TextPositions itemPositions_;  // items come in document order
+  internal::TextPositions item_positions_;  // items come in document order
   ConfigCheck result_;
   std::vector<PendingDiagnostic> pending_;
-  const ConfigXmlElement* attributesOf_ = nullptr;
-  std::vector<std::size_t> attributeOffsets_;
+  const ConfigXmlElement* attributes_of_ = nullptr;
+  std::vector<std::size_t> attribute_offsets_;
   // Items whose last "App" gives an "id", in document order.
   struct GivenId {
     int32_t id;
     std::size_t offset;
     std::size_t line;
   };
-  std::vector<GivenId> givenIds_;
+  std::vector<GivenId> given_ids_;
 };
 
 }  // namespace
 
 bool ConfigCheck::HasErrors() const {
   return std::any_of(diagnostics.begin(), diagnostics.end(),
-                     [](const Diagnostic& d) { return d.severity == Severity::error; });
+                     [](const Diagnostic& d) { return d.severity == Severity::kError; });
 }
 
 bool ConfigCheck::HasWarnings() const {
   return std::any_of(diagnostics.begin(), diagnostics.end(),
-                     [](const Diagnostic& d) { return d.severity == Severity::warning; });
+                     [](const Diagnostic& d) { return d.severity == Severity::kWarning; });
 }
 
 std::string RefusedAppNameReason(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return "holds a NUL character";
   if (name.find(':') != std::string_view::npos) return "holds a ':'";
-  auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
-  if (!name.empty() && isSeparator(name.front())) {
+  auto is_separator = [](char c) { return c == '/' || c == '\\'; };
+  if (!name.empty() && is_separator(name.front())) {
     return std::string("starts with '") + name.front() + "'";
   }
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = start;
-    while (end < name.size() && !isSeparator(name[end])) ++end;
+    while (end < name.size() && !is_separator(name[end])) ++end;
     if (name.substr(start, end - start) == "..") return "has a \"..\" segment";
     start = end + 1;
   }
@@ -472,10 +472,10 @@ ConfigCheck CheckMetaAppConfig(std::string_view bytes) {
   return Checker(bytes).Run();
 }
 
-DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view fileName) {
+DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view file_name) {
   DataValue report;
-  report.member("file") = DataValue(fileName);
-  report.member("wellFormed") = DataValue(check.wellFormed);
+  report.member("file") = DataValue(file_name);
+  report.member("wellFormed") = DataValue(check.well_formed);
   auto finding = [](const Diagnostic& d) {
     DataValue value;
     value.member("line") = DataValue(static_cast<int32_t>(d.line));
@@ -483,7 +483,7 @@ DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view fileName)
     value.member("message") = DataValue(std::string_view(d.message));
     return value;
   };
-  if (!check.wellFormed) {
+  if (!check.well_formed) {
     report.member("error") = finding(check.diagnostics.front());
     return report;
   }
@@ -502,18 +502,18 @@ DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view fileName)
         entry.member("name") = DataValue(std::string_view(item.name));
         entry.member("view") = DataValue(std::string_view(item.view));
         entry.member("disptype") = DataValue(item.disptype);
-        entry.member("metaList") = StringList(item.metaList);
-        entry.member("exMetaList") = StringList(item.exMetaList);
+        entry.member("metaList") = StringList(item.meta_list);
+        entry.member("exMetaList") = StringList(item.ex_meta_list);
       }
     }
   }
-  report.member("items") = DataValue(static_cast<int32_t>(check.itemCount));
+  report.member("items") = DataValue(static_cast<int32_t>(check.item_count));
   DataValue& errors = report.member("errors");
   DataValue& warnings = report.member("warnings");
   errors.ensureArray();
   warnings.ensureArray();
   for (const Diagnostic& d : check.diagnostics) {
-    DataValue& list = d.severity == Severity::error ? errors : warnings;
+    DataValue& list = d.severity == Severity::kError ? errors : warnings;
     list.at(static_cast<uint32_t>(list.size())) = finding(d);
   }
   return report;

@@ -22,10 +22,10 @@
 
 namespace tessel::cli {
 
-enum class Severity { error, warning };
+enum class Severity { kError, kWarning };
 
 struct Diagnostic {
-  Severity severity = Severity::warning;
+  Severity severity = Severity::kWarning;
   std::size_t line = 0;    // 1-based
   std::size_t column = 0;  // 1-based, in characters
   std::string message;
@@ -40,21 +40,21 @@ struct CheckedItem {
   std::string name;
   std::string view;
   int32_t disptype = 0;
-  std::vector<std::string> metaList;
-  std::vector<std::string> exMetaList;
+  std::vector<std::string> meta_list;
+  std::vector<std::string> ex_meta_list;
 };
 
 struct ConfigCheck {
   // False when the file is not a well-formed document; its one diagnostic
   // is then the parser's error, and nothing is registered.
-  bool wellFormed = true;
+  bool well_formed = true;
   // In the order of their positions in the file.
   std::vector<Diagnostic> diagnostics;
   // group -> app key -> items in registration order, names compared as the
   // registry compares them (bytes).
   using AppKeys = std::map<std::string, std::vector<CheckedItem>, std::less<>>;
   std::map<std::string, AppKeys, std::less<>> groups;
-  std::size_t itemCount = 0;
+  std::size_t item_count = 0;
 
   bool HasErrors() const;
   bool HasWarnings() const;
@@ -63,7 +63,7 @@ struct ConfigCheck {
 ConfigCheck CheckMetaAppConfig(std::string_view bytes);
 
 // The report that `tessel check --report` prints for one file.
-DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view fileName);
+DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view file_name);
 
 // Why a request naming this app would be refused, or empty when it would
 // not: a name holding a NUL or a ':', starting with '/' or '\', or with a

@@ -13,16 +13,16 @@ std::string Note(const std::string& what) {
 }  // namespace
 
 std::optional<std::string> ConfigFileNote(const InitActivity& activity,
-                                          const std::string& configFile) {
+                                          const std::string& config_file) {
   const nimbo::control::FileActivity* open = nullptr;
   for (const nimbo::control::FileActivity& file : activity.files) {
-    if (file.aliasPath == kConfigAliasPath) open = &file;
+    if (file.alias_path == kConfigAliasPath) open = &file;
   }
-  if (open == nullptr || !open->existed) return Note("no configuration file at " + configFile);
-  if (!open->read) return Note("cannot read the configuration file " + configFile);
+  if (open == nullptr || !open->existed) return Note("no configuration file at " + config_file);
+  if (!open->read) return Note("cannot read the configuration file " + config_file);
   // The module parses the content it read, once.
-  if (activity.parses.empty() || !activity.parses.back().wellFormed) {
-    return Note("the configuration file " + configFile +
+  if (activity.parses.empty() || !activity.parses.back().well_formed) {
+    return Note("the configuration file " + config_file +
                 " is not well-formed XML (tessel check shows where)");
   }
   return std::nullopt;

@@ -20,10 +20,10 @@ struct InitActivity {
 };
 
 // The note's line (no newline), or nothing when the configuration file was
-// read and well-formed. `configFile` is the file as the user names it:
+// read and well-formed. `config_file` is the file as the user names it:
 // DIR/NimboApp/MetaAppConfig.xml.
 std::optional<std::string> ConfigFileNote(const InitActivity& activity,
-                                          const std::string& configFile);
+                                          const std::string& config_file);
 
 }  // namespace tessel::cli
 

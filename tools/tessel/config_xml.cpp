@@ -29,7 +29,7 @@ ConfigXmlElement ElementOf(XmlElement node, std::size_t depth) {
 
 }  // namespace
 
-const std::string* ConfigXmlElement::attribute(std::string_view name) const {
+const std::string* ConfigXmlElement::Attribute(std::string_view name) const {
   for (const ConfigXmlAttribute& a : attributes) {
     if (a.name == name) return &a.value;
   }

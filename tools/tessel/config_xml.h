@@ -26,7 +26,7 @@ struct ConfigXmlElement {
   std::vector<ConfigXmlElement> children;      // its sub-elements, in file order
 
   // The first attribute called `name`, or null.
-  const std::string* attribute(std::string_view name) const;
+  const std::string* Attribute(std::string_view name) const;
 };
 
 struct ConfigXmlError {

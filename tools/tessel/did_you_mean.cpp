@@ -42,14 +42,14 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 std::optional<std::string_view> ClosestName(std::string_view name,
                                             std::span<const std::string_view> known) {
   std::optional<std::string_view> best;
-  std::size_t bestDistance = MaxEdits(name.size()) + 1;
+  std::size_t best_distance = MaxEdits(name.size()) + 1;
   for (std::string_view candidate : known) {
     if (candidate == name) continue;
     // A difference of letter case alone counts 0: the nearest there is.
     const std::size_t distance = EditDistance(name, candidate);
-    if (distance < bestDistance) {
+    if (distance < best_distance) {
       best = candidate;
-      bestDistance = distance;
+      best_distance = distance;
     }
   }
   return best;

@@ -7,18 +7,18 @@
 namespace tessel::cli {
 
 CLI::App* AddExplainCommand(CLI::App& app, ExplainOptions& options, ExplainedSearch search) {
-  const bool byAction = search == ExplainedSearch::byAction;
+  const bool by_action = search == ExplainedSearch::kByAction;
   CLI::App* command =
-      byAction ? app.add_subcommand("explain-action",
-                                    "Why search-action answers what it does: every app key and "
-                                    "item xnAppSearchByAction meets")
-               : app.add_subcommand("explain",
-                                    "Why search answers what it does: every app key and item "
-                                    "xnAppSearch meets");
-  if (byAction) {
+      by_action ? app.add_subcommand("explain-action",
+                                     "Why search-action answers what it does: every app key and "
+                                     "item xnAppSearchByAction meets")
+                : app.add_subcommand("explain",
+                                     "Why search answers what it does: every app key and item "
+                                     "xnAppSearch meets");
+  if (by_action) {
     command
         ->add_option_function<std::string>(
-            "--app-key", [&options](const std::string& key) { options.appKey = key; },
+            "--app-key", [&options](const std::string& key) { options.app_key = key; },
             "Only apps under this app key (default: every one)")
         ->type_name("K");
   }
@@ -37,7 +37,7 @@ void RunExplainCommand(const ExplainOptions& options, const ExplainSetup& setup,
   ExplainRequest request;
   request.search = options.search;
   request.query = std::move(query);
-  request.appKey = options.appKey;
+  request.app_key = options.app_key;
   DataValue explanation = ExplainSearch(setup, request);
   if (options.json) {
     PrintDocument(out, toJson(explanation), style);

@@ -19,9 +19,9 @@ namespace tessel::cli {
 
 struct ExplainOptions {
   std::string query;  // JSON, @FILE or -, read by the caller
-  std::optional<std::string> appKey;
+  std::optional<std::string> app_key;
   bool json = false;
-  ExplainedSearch search = ExplainedSearch::context;  // set by the command parsed
+  ExplainedSearch search = ExplainedSearch::kContext;  // set by the command parsed
 };
 
 // Adds `explain` (for the context search) or `explain-action` (for the

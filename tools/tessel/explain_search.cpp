@@ -57,8 +57,8 @@ void FillRegistry(const ExplainSetup& setup, HandlerTable& handlers, AppRegistry
   browser.handler = &OpenUrlHandler;
   handlers.File(browser.handler);
   registry.Register(kBrowserGroup, kBrowserAppKey, std::move(browser));
-  if (!setup.noConfig) {
-    nimbo::control::SetAliasFolder(nimbo::control::kPlatformAlias, Utf8Of(setup.platformDir));
+  if (!setup.no_config) {
+    nimbo::control::SetAliasFolder(nimbo::control::kPlatformAlias, Utf8Of(setup.platform_dir));
     LoadMetaAppConfig(kMetaAppConfigPath, registry);
   }
   for (std::size_t i = 0; i < setup.registrations.size(); ++i) {
@@ -88,47 +88,47 @@ DataValue DescribeItem(const Visit& visit, uint32_t position) {
   item.member("name") = DataValue(std::string_view(entry.name));
   item.member("metaList") = StringList(entry.MetaList);
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> tookAt(visit.names.size(), kNone);  // per name
-  std::size_t takenBy = kNone;
+  std::vector<std::size_t> took_at(visit.names.size(), kNone);  // per name
+  std::size_t taken_by = kNone;
   for (const auto& [name, pos] : visit.takes) {
-    tookAt[name] = pos;
-    if (pos == position) takenBy = name;
+    took_at[name] = pos;
+    if (pos == position) taken_by = name;
   }
   // Each name walks the entries from the first until it takes one: it meets
   // this entry unless it took an earlier one.
   DataValue& compared = item.member("compared");
   compared.ensureArray();
   for (std::size_t n = 0; n < visit.names.size(); ++n) {
-    if (tookAt[n] != kNone && tookAt[n] < position) continue;
-    const char* step = n == takenBy                      ? "taken"
-                       : takenBy != kNone && takenBy < n ? "already taken"
-                                                         : "not listed";
+    if (took_at[n] != kNone && took_at[n] < position) continue;
+    const char* step = n == taken_by                       ? "taken"
+                       : taken_by != kNone && taken_by < n ? "already taken"
+                                                           : "not listed";
     DataValue& met = compared.at(static_cast<uint32_t>(compared.size()));
     met.member("name") = DataValue(std::string_view(visit.names[n]));
     met.member("step") = DataValue(step);
   }
-  item.member("returned") = DataValue(takenBy != kNone);
-  if (takenBy != kNone) {
-    item.member("takenBy") = DataValue(std::string_view(visit.names[takenBy]));
+  item.member("returned") = DataValue(taken_by != kNone);
+  if (taken_by != kNone) {
+    item.member("takenBy") = DataValue(std::string_view(visit.names[taken_by]));
     return item;
   }
   // Not returned: every name it shares with the search took an earlier
   // entry before its walk got here, or it shares none.
-  DataValue takenFirst;
-  takenFirst.ensureArray();
+  DataValue taken_first;
+  taken_first.ensureArray();
   for (std::size_t n = 0; n < visit.names.size(); ++n) {
     const bool lists = std::find(entry.MetaList.begin(), entry.MetaList.end(), visit.names[n]) !=
                        entry.MetaList.end();
-    if (!lists || tookAt[n] == kNone) continue;
-    DataValue& first = takenFirst.at(static_cast<uint32_t>(takenFirst.size()));
+    if (!lists || took_at[n] == kNone) continue;
+    DataValue& first = taken_first.at(static_cast<uint32_t>(taken_first.size()));
     first.member("name") = DataValue(std::string_view(visit.names[n]));
-    first.member("position") = DataValue(static_cast<int32_t>(tookAt[n]));
+    first.member("position") = DataValue(static_cast<int32_t>(took_at[n]));
   }
-  if (takenFirst.size() == 0) {
+  if (taken_first.size() == 0) {
     item.member("reason") = DataValue("no common name");
   } else {
     item.member("reason") = DataValue("another item took the name first");
-    item.member("takenFirst") = std::move(takenFirst);
+    item.member("takenFirst") = std::move(taken_first);
   }
   return item;
 }
@@ -144,19 +144,19 @@ DataValue DescribeContext(const DataValue& query, const AppRegistry& registry) {
     const DataValue* type = item.find("Type");
     const DataValue* value = item.find("Value");
     std::string group;
-    std::string appKey;
-    const std::string typeText = type != nullptr ? type->asString() : std::string();
-    SplitTypeName(typeText, group, appKey);
+    std::string app_key;
+    const std::string type_text = type != nullptr ? type->asString() : std::string();
+    SplitTypeName(type_text, group, app_key);
     DataValue& out = items.at(static_cast<uint32_t>(items.size()));
-    out.member("type") = DataValue(std::string_view(typeText));
+    out.member("type") = DataValue(std::string_view(type_text));
     out.member("group") = DataValue(std::string_view(group));
-    out.member("appKey") = DataValue(std::string_view(appKey));
+    out.member("appKey") = DataValue(std::string_view(app_key));
     out.member("names") = StringList(value != nullptr ? CollectMetaNames(*value) : MetaNames());
     const AppRegistry::Groups groups = registry.Snapshot();
     auto found = groups.find(group);
     out.member("groupFound") = DataValue(found != groups.end());
-    if (found != groups.end() && !appKey.empty()) {
-      out.member("appKeyFound") = DataValue(found->second.count(appKey) != 0);
+    if (found != groups.end() && !app_key.empty()) {
+      out.member("appKeyFound") = DataValue(found->second.count(app_key) != 0);
     }
   };
   if (context->keyCount() > 0) describe(*context);
@@ -180,7 +180,7 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
     ScopedMatchObserver watch(&recorder);
     const DataValue& query = request.query;
     // The calling order of the two exports.
-    if (request.search == ExplainedSearch::context) {
+    if (request.search == ExplainedSearch::kContext) {
       if (query.isArray()) {
         recorder.search = "context";
         found = SearchByContext(RegistryView(registry), query, &result);
@@ -192,7 +192,7 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
     } else if (query.isArray() && query.keyCount() > 0) {
       recorder.search = "action";
       found = SearchByAction(RegistryView(registry), query, &result,
-                             request.appKey.value_or(std::string()));
+                             request.app_key.value_or(std::string()));
     }
   }
 
@@ -206,9 +206,9 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
 
   DataValue explanation;
   explanation.member("search") =
-      DataValue(request.search == ExplainedSearch::context ? "context" : "action");
+      DataValue(request.search == ExplainedSearch::kContext ? "context" : "action");
   explanation.member("found") = DataValue(found);
-  if (request.search == ExplainedSearch::context) {
+  if (request.search == ExplainedSearch::kContext) {
     explanation.member("context") = DescribeContext(request.query, registry);
   }
   DataValue& visits = explanation.member("visits");
@@ -246,9 +246,9 @@ std::string Joined(const DataValue* list, const char* quote) {
   return text;
 }
 
-std::string AppOf(const DataValue& item, const char* idKey, const char* nameKey) {
-  const DataValue* id = item.find(idKey);
-  return "\"" + Text(item.find(nameKey)) + "\" (id " +
+std::string AppOf(const DataValue& item, const char* id_key, const char* name_key) {
+  const DataValue* id = item.find(id_key);
+  return "\"" + Text(item.find(name_key)) + "\" (id " +
          std::to_string(id != nullptr ? id->intValue() : 0) + ")";
 }
 
@@ -265,8 +265,8 @@ std::string ExplanationText(const DataValue& explanation) {
               (item.find("names")->size() > 0 ? Joined(item.find("names"), "\"") : "none");
       if (!item.find("groupFound")->boolValue()) {
         text += ": no such group";
-      } else if (const DataValue* keyFound = item.find("appKeyFound");
-                 keyFound != nullptr && !keyFound->boolValue()) {
+      } else if (const DataValue* key_found = item.find("appKeyFound");
+                 key_found != nullptr && !key_found->boolValue()) {
         text += ": no such app key in the group";
       }
       text += "\n";

@@ -18,20 +18,20 @@
 namespace tessel::cli {
 
 struct ExplainSetup {
-  std::filesystem::path platformDir;
-  bool noConfig = false;
+  std::filesystem::path platform_dir;
+  bool no_config = false;
   std::vector<Registration> registrations;
 };
 
 enum class ExplainedSearch {
-  context,   // xnAppSearch: the context search, then the fallback
-  byAction,  // xnAppSearchByAction
+  kContext,   // xnAppSearch: the context search, then the fallback
+  kByAction,  // xnAppSearchByAction
 };
 
 struct ExplainRequest {
-  ExplainedSearch search = ExplainedSearch::context;
+  ExplainedSearch search = ExplainedSearch::kContext;
   DataValue query;
-  std::optional<std::string> appKey;  // byAction only; none: every app key
+  std::optional<std::string> app_key;  // kByAction only; none: every app key
 };
 
 // The explanation:

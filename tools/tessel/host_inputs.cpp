@@ -79,12 +79,12 @@ void RequireKnownSecretMembers(const DataValue& v, std::span<const std::string_v
   }
 }
 
-std::string Text(const DataValue& v, const std::string& where, std::size_t maxBytes) {
+std::string Text(const DataValue& v, const std::string& where, std::size_t max_bytes) {
   if (v.type() != DataType::string) Fail(where, "expected a string, found " + KindOf(v));
   std::string_view text = v.stringValue();
   if (text.find('\0') != std::string_view::npos) Fail(where, "holds a zero byte");
-  if (text.size() > maxBytes) {
-    Fail(where, "longer than " + std::to_string(maxBytes) + " bytes");
+  if (text.size() > max_bytes) {
+    Fail(where, "longer than " + std::to_string(max_bytes) + " bytes");
   }
   return std::string(text);
 }
@@ -122,7 +122,7 @@ Registration ReadRegistration(const DataValue& v, const std::string& where) {
     if (v.find(required) == nullptr) Fail(where, std::string("\"") + required + "\" is missing");
   }
   r.group = Text(*v.find("group"), where + ": \"group\"", kMaxGroup);
-  r.appKey = Text(*v.find("appKey"), where + ": \"appKey\"", kMaxAppKey);
+  r.app_key = Text(*v.find("appKey"), where + ": \"appKey\"", kMaxAppKey);
   if (const DataValue* des = v.find("des")) r.des = Text(*des, where + ": \"des\"", kMaxDes);
   if (const DataValue* actions = v.find("actions")) {
     RequireList(*actions, where + ": \"actions\"");
@@ -144,13 +144,13 @@ Registration ReadRegistration(const DataValue& v, const std::string& where) {
 }
 
 nimbo::control::ProxySettings ReadSettings(const DataValue& v, const std::string& where,
-                                           bool withType, std::optional<uint8_t>& type,
+                                           bool with_type, std::optional<uint8_t>& type,
                                            std::vector<nimbo::control::ProxySettings>& all) {
   RequireObject(v, where);
   static constexpr std::array<std::string_view, 6> kKnown = {
       "strProxy_Addr",     "wProxy_Port",     "strProxy_UserName",
       "strProxy_Password", "strProxy_Domain", "type"};
-  RequireKnownSecretMembers(v, std::span<const std::string_view>(kKnown.data(), withType ? 6 : 5),
+  RequireKnownSecretMembers(v, std::span<const std::string_view>(kKnown.data(), with_type ? 6 : 5),
                             where);
   nimbo::control::ProxySettings s;
   auto text = [&](const char* key) -> std::optional<std::string> {
@@ -159,13 +159,13 @@ nimbo::control::ProxySettings ReadSettings(const DataValue& v, const std::string
     return Utf8Text(*m, where + ": \"" + key + "\"");
   };
   s.address = text("strProxy_Addr");
-  s.userName = text("strProxy_UserName");
+  s.user_name = text("strProxy_UserName");
   s.password = text("strProxy_Password");
   s.domain = text("strProxy_Domain");
   if (const DataValue* port = v.find("wProxy_Port")) {
     s.port = static_cast<uint16_t>(Whole(*port, where + ": \"wProxy_Port\"", 65535));
   }
-  if (withType) {
+  if (with_type) {
     if (const DataValue* t = v.find("type")) {
       type = static_cast<uint8_t>(Whole(*t, where + ": \"type\"", 255));
     }
@@ -206,18 +206,18 @@ ProxyInput ReadProxy(const DataValue& input) {
     if (mode != nullptr) service.mode = static_cast<uint8_t>(Whole(*mode, "proxy: \"mode\"", 255));
     if (settings != nullptr) {
       std::optional<uint8_t> unused;
-      service.settingsByMode[service.mode] =
-          ReadSettings(*settings, "proxy: \"settings\"", false, unused, proxy.allSettings);
+      service.settings_by_mode[service.mode] =
+          ReadSettings(*settings, "proxy: \"settings\"", false, unused, proxy.all_settings);
     }
-    proxy.settingService = std::move(service);
+    proxy.setting_service = std::move(service);
   }
   if (const DataValue* system = input.find("system")) {
-    nimbo::control::SystemProxy systemProxy;
+    nimbo::control::SystemProxy system_proxy;
     std::optional<uint8_t> type;
-    systemProxy.settings =
-        ReadSettings(*system, "proxy: \"system\"", true, type, proxy.allSettings);
-    systemProxy.type = type.value_or(0);
-    proxy.system = std::move(systemProxy);
+    system_proxy.settings =
+        ReadSettings(*system, "proxy: \"system\"", true, type, proxy.all_settings);
+    system_proxy.type = type.value_or(0);
+    proxy.system = std::move(system_proxy);
   }
   return proxy;
 }

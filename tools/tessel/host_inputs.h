@@ -31,7 +31,7 @@ class InputError : public std::runtime_error {
 // no zero byte. Only the first 256 registrations can have a handler.
 struct Registration {
   std::string group;
-  std::string appKey;
+  std::string app_key;
   std::string des;
   std::vector<std::string> actions;
   bool handler = true;
@@ -49,10 +49,10 @@ std::vector<Registration> ReadRegistrations(const DataValue& input);
 // absent part is a service the client does not have.
 struct ProxyInput {
   std::optional<uint8_t> type;
-  std::optional<nimbo::control::ProxySettingService> settingService;
+  std::optional<nimbo::control::ProxySettingService> setting_service;
   std::optional<nimbo::control::SystemProxy> system;
   // Every set of settings above, for masking the password in what is shown.
-  std::vector<nimbo::control::ProxySettings> allSettings;
+  std::vector<nimbo::control::ProxySettings> all_settings;
 };
 
 ProxyInput ReadProxy(const DataValue& input);

@@ -6,7 +6,7 @@ namespace tessel::cli {
 
 using internal::AppendJsonString;
 
-std::string& JsonObjectText::next(std::string_view key) {
+std::string& JsonObjectText::Next(std::string_view key) {
   if (text_.size() > 1) {
     internal::AppendSeparator(text_, layout_, layout_.level + 1);
   } else {
@@ -17,29 +17,29 @@ std::string& JsonObjectText::next(std::string_view key) {
   return text_;
 }
 
-JsonObjectText& JsonObjectText::raw(std::string_view key, std::string_view json) {
-  next(key) += json;
+JsonObjectText& JsonObjectText::Raw(std::string_view key, std::string_view json) {
+  Next(key) += json;
   return *this;
 }
 
-JsonObjectText& JsonObjectText::value(std::string_view key, const DataValue& v) {
-  internal::AppendJson(next(key), v, {layout_.indent, layout_.level + 1});
+JsonObjectText& JsonObjectText::Value(std::string_view key, const DataValue& v) {
+  internal::AppendJson(Next(key), v, {layout_.indent, layout_.level + 1});
   return *this;
 }
 
 JsonObjectText& JsonObjectText::boolean(std::string_view key, bool b) {
-  next(key) += b ? "true" : "false";
+  Next(key) += b ? "true" : "false";
   return *this;
 }
 
-JsonObjectText& JsonObjectText::integer(std::string_view key, int64_t n) {
-  next(key) += std::to_string(n);
+JsonObjectText& JsonObjectText::Integer(std::string_view key, int64_t n) {
+  Next(key) += std::to_string(n);
   return *this;
 }
 
 JsonObjectText& JsonObjectText::string(std::string_view key,
                                        const std::optional<std::string>& bytes) {
-  std::string& out = next(key);
+  std::string& out = Next(key);
   if (bytes) {
     AppendJsonString(out, *bytes);
   } else {
@@ -48,9 +48,9 @@ JsonObjectText& JsonObjectText::string(std::string_view key,
   return *this;
 }
 
-JsonObjectText& JsonObjectText::strings(std::string_view key,
+JsonObjectText& JsonObjectText::Strings(std::string_view key,
                                         const std::vector<std::string>& list) {
-  std::string& out = next(key);
+  std::string& out = Next(key);
   out += '[';
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i > 0) {
@@ -65,7 +65,7 @@ JsonObjectText& JsonObjectText::strings(std::string_view key,
   return *this;
 }
 
-std::string JsonObjectText::text() const {
+std::string JsonObjectText::Text() const {
   std::string out = text_;
   if (out.size() > 1) internal::AppendLineBreak(out, layout_, layout_.level);
   return out + "}";

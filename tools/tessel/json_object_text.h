@@ -22,18 +22,18 @@ class JsonObjectText {
   explicit JsonObjectText(unsigned indent = 0, unsigned level = 0) : layout_{indent, level} {}
 
   // `json` is a JSON text already.
-  JsonObjectText& raw(std::string_view key, std::string_view json);
-  JsonObjectText& value(std::string_view key, const DataValue& v);
+  JsonObjectText& Raw(std::string_view key, std::string_view json);
+  JsonObjectText& Value(std::string_view key, const DataValue& v);
   JsonObjectText& boolean(std::string_view key, bool b);
-  JsonObjectText& integer(std::string_view key, int64_t n);
+  JsonObjectText& Integer(std::string_view key, int64_t n);
   // nullopt is written as null.
   JsonObjectText& string(std::string_view key, const std::optional<std::string>& bytes);
-  JsonObjectText& strings(std::string_view key, const std::vector<std::string>& list);
+  JsonObjectText& Strings(std::string_view key, const std::vector<std::string>& list);
 
-  std::string text() const;
+  std::string Text() const;
 
  private:
-  std::string& next(std::string_view key);
+  std::string& Next(std::string_view key);
   internal::JsonLayout layout_;
   std::string text_ = "{";
 };

@@ -38,25 +38,25 @@ constexpr int kExitMalformedConfig = 1;
 constexpr int kExitBadInput = 2;
 
 struct Options {
-  std::string platformDir;
-  std::string dataDir;
-  bool noConfig = false;
-  std::string registerFile;
-  std::string proxyFile;
-  std::string stringsFile;
-  std::string moduleFile;
+  std::string platform_dir;
+  std::string data_dir;
+  bool no_config = false;
+  std::string register_file;
+  std::string proxy_file;
+  std::string strings_file;
+  std::string module_file;
   bool pretty = false;
   bool compact = false;
 
   std::string query;  // QUERY or ITEM
   std::string group;
-  std::string appKey;
+  std::string app_key;
   std::string flags = "1";
   std::string cookie = "0";
   std::string url;
   CheckOptions check;
   ExplainOptions explain;
-  std::string helpTopic;
+  std::string help_topic;
 };
 
 // A command line text inside a message: quoted, its control characters
@@ -125,16 +125,16 @@ fs::path Absolute(const std::string& path) {
 
 // The folder given to --platform-dir, which must exist, else the default.
 fs::path PlatformDir(const Options& options) {
-  if (options.platformDir.empty()) return DefaultPlatformDir();
+  if (options.platform_dir.empty()) return DefaultPlatformDir();
   std::error_code error;
-  const fs::path folder = PathFromUtf8(options.platformDir);
+  const fs::path folder = PathFromUtf8(options.platform_dir);
   if (!fs::exists(folder, error)) {
-    throw InputError("--platform-dir: no such folder: " + options.platformDir);
+    throw InputError("--platform-dir: no such folder: " + options.platform_dir);
   }
   if (!fs::is_directory(folder, error)) {
-    throw InputError("--platform-dir: not a folder: " + options.platformDir);
+    throw InputError("--platform-dir: not a folder: " + options.platform_dir);
   }
-  return Absolute(options.platformDir);
+  return Absolute(options.platform_dir);
 }
 
 uint32_t MetaFlags(const std::string& text) {
@@ -163,46 +163,47 @@ int RunModule(const Options& options, CommandArgs args, const OutputStyle& style
   HostSetup setup;
   // Every input is read and checked before anything is set up.
   RequireOneStandardInput({{"QUERY or ITEM", options.query},
-                           {"--register", options.registerFile},
-                           {"--proxy", options.proxyFile},
-                           {"--strings", options.stringsFile}});
+                           {"--register", options.register_file},
+                           {"--proxy", options.proxy_file},
+                           {"--strings", options.strings_file}});
   std::vector<std::string> warnings;
-  if (args.command == ModuleCommand::search || args.command == ModuleCommand::searchAction) {
+  if (args.command == ModuleCommand::kSearch || args.command == ModuleCommand::kSearchAction) {
     args.value = ReadJsonArgument(options.query, "QUERY");
-    if (args.command == ModuleCommand::search) warnings = QueryWarnings(args.value);
-  } else if (args.command == ModuleCommand::request) {
+    if (args.command == ModuleCommand::kSearch) warnings = QueryWarnings(args.value);
+  } else if (args.command == ModuleCommand::kRequest) {
     args.value = ReadJsonArgument(options.query, "ITEM");
     warnings = ItemWarnings(args.value);
   }
-  if (!options.registerFile.empty()) {
-    setup.registrations = ReadInputFile(options.registerFile, ReadRegistrations);
+  if (!options.register_file.empty()) {
+    setup.registrations = ReadInputFile(options.register_file, ReadRegistrations);
   }
-  if (!options.proxyFile.empty()) setup.proxy = ReadInputFile(options.proxyFile, ReadProxy);
-  if (!options.stringsFile.empty()) {
-    setup.strings = ReadInputFile(options.stringsFile, ReadStringTables);
+  if (!options.proxy_file.empty()) setup.proxy = ReadInputFile(options.proxy_file, ReadProxy);
+  if (!options.strings_file.empty()) {
+    setup.strings = ReadInputFile(options.strings_file, ReadStringTables);
     std::vector<std::string> more = StringsWarnings(*setup.strings);
     warnings.insert(warnings.end(), more.begin(), more.end());
   }
-  setup.modulePath = ModulePath(options.moduleFile);
-  setup.platformDir = PlatformDir(options);
-  setup.dataDir = options.dataDir.empty() ? DefaultDataDir() : Absolute(options.dataDir);
-  setup.noConfig = options.noConfig;
+  setup.module_path = ModulePath(options.module_file);
+  setup.platform_dir = PlatformDir(options);
+  setup.data_dir = options.data_dir.empty() ? DefaultDataDir() : Absolute(options.data_dir);
+  setup.no_config = options.no_config;
   Warn(warnings);
   PrintDocument(std::cout, RunModuleCommand(setup, args), style);
   return kExitOk;
 }
 
 int RunExplain(const Options& options, const OutputStyle& style) {
-  RequireOneStandardInput({{"QUERY", options.explain.query}, {"--register", options.registerFile}});
+  RequireOneStandardInput(
+      {{"QUERY", options.explain.query}, {"--register", options.register_file}});
   DataValue query = ReadJsonArgument(options.explain.query, "QUERY");
   std::vector<std::string> warnings;
-  if (options.explain.search == ExplainedSearch::context) warnings = QueryWarnings(query);
+  if (options.explain.search == ExplainedSearch::kContext) warnings = QueryWarnings(query);
   ExplainSetup setup;
-  if (!options.registerFile.empty()) {
-    setup.registrations = ReadInputFile(options.registerFile, ReadRegistrations);
+  if (!options.register_file.empty()) {
+    setup.registrations = ReadInputFile(options.register_file, ReadRegistrations);
   }
-  setup.platformDir = PlatformDir(options);
-  setup.noConfig = options.noConfig;
+  setup.platform_dir = PlatformDir(options);
+  setup.no_config = options.no_config;
   Warn(warnings);
   RunExplainCommand(options.explain, setup, std::move(query), style, std::cout);
   return kExitOk;
@@ -324,9 +325,9 @@ bool IsOption(const std::string& argument) {
 std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error) {
   const CLI::App* command = ParsedCommand(app);
   const std::vector<std::string> left = Leftovers(app);
-  const std::string seeHelp = " (see 'tessel help" +
-                              (command != nullptr ? " " + command->get_name() : std::string()) +
-                              "')";
+  const std::string see_help = " (see 'tessel help" +
+                               (command != nullptr ? " " + command->get_name() : std::string()) +
+                               "')";
   for (const std::string& argument : left) {
     if (IsOption(argument)) return UnknownOption(app, command, argument);
   }
@@ -335,14 +336,15 @@ std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error
     return "no command given (see 'tessel help')";
   }
   if (!left.empty()) {
-    return command->get_name() + ": unexpected argument " + Quoted(left.front()) + seeHelp;
+    return command->get_name() + ": unexpected argument " + Quoted(left.front()) + see_help;
   }
   if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
     for (const CLI::Option* option : command->get_options()) {
       if (option->get_required() && option->count() == 0) {
         const std::string name = option->get_name();
         return command->get_name() + ": " + name + " is missing" +
-               (name == "URL" ? std::string() : ": give a " + std::string(kJsonArgument)) + seeHelp;
+               (name == "URL" ? std::string() : ": give a " + std::string(kJsonArgument)) +
+               see_help;
       }
     }
   }
@@ -350,9 +352,9 @@ std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error
     // The parser's message starts with the option's name.
     const std::string what = error.what();
     const std::string name = what.substr(0, what.find(':'));
-    if (IsOption(name)) return name + " needs a value" + seeHelp;
+    if (IsOption(name)) return name + " needs a value" + see_help;
   }
-  return "cannot read the command line" + seeHelp;
+  return "cannot read the command line" + see_help;
 }
 
 int Run(int argc, const char* const* argv) {
@@ -367,28 +369,28 @@ int Run(int argc, const char* const* argv) {
   app.set_version_flag("-V,--version", "tessel " TESSEL_VERSION_STRING,
                        "Print the version and exit");
 
-  app.add_option("--platform-dir", options.platformDir,
+  app.add_option("--platform-dir", options.platform_dir,
                  "Folder behind \"platformmisc:\"; the configuration file is "
                  "DIR/NimboApp/MetaAppConfig.xml (default: the bundled example platform)")
       ->type_name("DIR");
-  app.add_option("--data-dir", options.dataDir,
+  app.add_option("--data-dir", options.data_dir,
                  "Folder behind \"GlobalSysMisc:\" (default: $XDG_DATA_HOME/tessel, else "
                  "%LOCALAPPDATA%\\tessel on Windows, else ~/.local/share/tessel)")
       ->type_name("DIR");
-  app.add_flag("--no-config", options.noConfig, "Never call xnTesselInit");
-  app.add_option("--register", options.registerFile,
+  app.add_flag("--no-config", options.no_config, "Never call xnTesselInit");
+  app.add_option("--register", options.register_file,
                  "JSON list of code registrations, each {\"group\", \"appKey\", \"des\", "
                  "\"actions\": [...], \"handler\": true|false}, registered in order")
       ->type_name("FILE");
-  app.add_option("--proxy", options.proxyFile,
+  app.add_option("--proxy", options.proxy_file,
                  "JSON description of the client's proxy services: {\"type\", \"mode\", "
                  "\"settings\": {...}, \"system\": {...}}")
       ->type_name("FILE");
-  app.add_option("--strings", options.stringsFile,
+  app.add_option("--strings", options.strings_file,
                  "JSON object of localized string tables, {\"platform\": "
                  "{\"NavigateUrlPt2Nimbo\": TEMPLATE}} (default: the bundled table)")
       ->type_name("FILE");
-  app.add_option("--module", options.moduleFile,
+  app.add_option("--module", options.module_file,
                  "The module library to load (default: $TESSEL_MODULE, else the one beside "
                  "the program)")
       ->type_name("FILE");
@@ -402,9 +404,9 @@ int Run(int argc, const char* const* argv) {
     const std::string_view name = help.name;
     commands[help.name] = name == "check" ? AddCheckCommand(app, options.check)
                           : name == "explain"
-                              ? AddExplainCommand(app, options.explain, ExplainedSearch::context)
+                              ? AddExplainCommand(app, options.explain, ExplainedSearch::kContext)
                           : name == "explain-action"
-                              ? AddExplainCommand(app, options.explain, ExplainedSearch::byAction)
+                              ? AddExplainCommand(app, options.explain, ExplainedSearch::kByAction)
                               : app.add_subcommand(help.name, help.summary);
   }
   auto* search = commands["search"];
@@ -412,21 +414,21 @@ int Run(int argc, const char* const* argv) {
       ->required()
       ->type_name("");
 
-  auto* searchAction = commands["search-action"];
-  auto* actionKey = searchAction->add_option("--app-key", options.appKey,
-                                             "Only apps under this app key (default: every one)");
-  actionKey->type_name("K");
-  searchAction->add_option("QUERY", options.query, std::string("The query: ") + kJsonArgument)
+  auto* search_action = commands["search-action"];
+  auto* action_key = search_action->add_option("--app-key", options.app_key,
+                                               "Only apps under this app key (default: every one)");
+  action_key->type_name("K");
+  search_action->add_option("QUERY", options.query, std::string("The query: ") + kJsonArgument)
       ->required()
       ->type_name("");
 
   auto* meta = commands["meta"];
-  auto* metaGroup = meta->add_option("--group", options.group,
-                                     "Group, or GROUP.APP_KEY (default: a null pointer)");
-  metaGroup->type_name("G");
-  auto* metaKey =
-      meta->add_option("--app-key", options.appKey, "App key (default: a null pointer)");
-  metaKey->type_name("K");
+  auto* meta_group = meta->add_option("--group", options.group,
+                                      "Group, or GROUP.APP_KEY (default: a null pointer)");
+  meta_group->type_name("G");
+  auto* meta_key =
+      meta->add_option("--app-key", options.app_key, "App key (default: a null pointer)");
+  meta_key->type_name("K");
   meta->add_option("--flags", options.flags, "1: MetaList, 2: ExMetaList, 3: both (default: 1)")
       ->type_name("N");
 
@@ -440,18 +442,19 @@ int Run(int argc, const char* const* argv) {
   auto* open = commands["open"];
   open->add_option("URL", options.url, "The address")->required()->type_name("");
 
-  auto* renderConfig = commands["render-config"];
+  auto* render_config = commands["render-config"];
   auto* check = commands["check"];
 
   auto* help = commands["help"];
-  help->add_option("COMMAND", options.helpTopic, "The command (default: every one)")->type_name("");
+  help->add_option("COMMAND", options.help_topic, "The command (default: every one)")
+      ->type_name("");
 
   // Each command's help: a real input, and the options every command takes.
-  const std::string globalOptions =
+  const std::string global_options =
       CLI::Formatter().make_group("Global options", false, GlobalOptions(app)).substr(1);
   for (const CommandHelp& entry : kCommands) {
     commands[entry.name]->footer(std::string("Example:\n  ") + entry.example + "\n\n" +
-                                 globalOptions);
+                                 global_options);
   }
   // Set last: a command made after it would repeat it.
   app.footer(
@@ -477,13 +480,13 @@ int Run(int argc, const char* const* argv) {
     return kExitOk;
   }
   if (help->parsed()) {
-    if (options.helpTopic.empty()) {
+    if (options.help_topic.empty()) {
       // app.help() would show the help of the command parsed: "help".
       std::cout << app.get_formatter()->make_help(&app, "tessel", CLI::AppFormatMode::Normal);
-    } else if (auto found = commands.find(options.helpTopic); found != commands.end()) {
+    } else if (auto found = commands.find(options.help_topic); found != commands.end()) {
       std::cout << found->second->help("tessel");
     } else {
-      throw InputError(UnknownCommand(app, options.helpTopic));
+      throw InputError(UnknownCommand(app, options.help_topic));
     }
     return kExitOk;
   }
@@ -504,31 +507,31 @@ int Run(int argc, const char* const* argv) {
       files.emplace_back("FILE " + std::to_string(i + 1), options.check.files[i]);
     }
     RequireOneStandardInput(files);
-    const auto readConfig = [](const std::string& file) {
+    const auto read_config = [](const std::string& file) {
       return ReadInputBytes(file, kMaxConfigBytes);
     };
-    return RunCheckCommand(options.check, PlatformDir(options), readConfig, style, std::cout,
+    return RunCheckCommand(options.check, PlatformDir(options), read_config, style, std::cout,
                            std::cerr);
   }
   CommandArgs args;
   if (search->parsed()) {
-    args.command = ModuleCommand::search;
-  } else if (searchAction->parsed()) {
-    args.command = ModuleCommand::searchAction;
-    if (actionKey->count() > 0) args.appKey = options.appKey;
+    args.command = ModuleCommand::kSearch;
+  } else if (search_action->parsed()) {
+    args.command = ModuleCommand::kSearchAction;
+    if (action_key->count() > 0) args.app_key = options.app_key;
   } else if (meta->parsed()) {
-    args.command = ModuleCommand::meta;
-    if (metaGroup->count() > 0) args.group = options.group;
-    if (metaKey->count() > 0) args.appKey = options.appKey;
+    args.command = ModuleCommand::kMeta;
+    if (meta_group->count() > 0) args.group = options.group;
+    if (meta_key->count() > 0) args.app_key = options.app_key;
     args.flags = MetaFlags(options.flags);
   } else if (request->parsed()) {
-    args.command = ModuleCommand::request;
+    args.command = ModuleCommand::kRequest;
     args.cookie = Cookie(options.cookie);
   } else if (open->parsed()) {
-    args.command = ModuleCommand::open;
+    args.command = ModuleCommand::kOpen;
     args.url = options.url;
-  } else if (renderConfig->parsed()) {
-    args.command = ModuleCommand::renderConfig;
+  } else if (render_config->parsed()) {
+    args.command = ModuleCommand::kRenderConfig;
   }
   args.indent = style.pretty ? 2 : 0;
   return RunModule(options, std::move(args), style);

@@ -23,20 +23,20 @@ namespace {
 // load; the output and the exit status stay as they are. Nothing before it
 // opens or parses a file, so what the platform logged is what it did.
 void InitWithNote(const ModuleExports& xn, const HostSetup& setup) {
-  xn.tesselInit();
+  xn.tessel_init();
   const InitActivity activity{control::FileActivities(), control::XmlParses()};
-  if (auto note = ConfigFileNote(activity, Utf8Of(ConfigFileIn(setup.platformDir)))) {
+  if (auto note = ConfigFileNote(activity, Utf8Of(ConfigFileIn(setup.platform_dir)))) {
     std::cerr << *note << '\n';
   }
 }
 
 void SetUpPlatform(const HostSetup& setup) {
-  control::SetAliasFolder(control::kPlatformAlias, Utf8Of(setup.platformDir));
-  control::SetAliasFolder(control::kDataAlias, Utf8Of(setup.dataDir));
+  control::SetAliasFolder(control::kPlatformAlias, Utf8Of(setup.platform_dir));
+  control::SetAliasFolder(control::kDataAlias, Utf8Of(setup.data_dir));
   if (setup.strings) control::SetStringTables(*setup.strings);
   if (setup.proxy) {
     control::SetProxyTypeService(setup.proxy->type);
-    control::SetProxySettingService(setup.proxy->settingService);
+    control::SetProxySettingService(setup.proxy->setting_service);
     control::SetSystemProxy(setup.proxy->system);
   }
 }
@@ -49,30 +49,30 @@ void CopyText(char (&field)[N], const std::string& text) {
 void Register(const ModuleExports& xn, const std::vector<Registration>& registrations) {
   for (std::size_t i = 0; i < registrations.size(); ++i) {
     AppRegisterInfo info = RegistrationBlock(registrations[i], i);
-    xn.appRegister(&info);
+    xn.app_register(&info);
   }
 }
 
 std::string CallbackText(const std::optional<CallbackCall>& call, unsigned indent) {
   if (!call) return "null";
   return JsonObjectText(indent, 1)
-      .integer("served", call->served)
-      .integer("cookie", call->cookie)
-      .integer("appId", call->appId)
-      .string("packagePath", call->packagePath)
+      .Integer("served", call->served)
+      .Integer("cookie", call->cookie)
+      .Integer("appId", call->app_id)
+      .string("packagePath", call->package_path)
       .string("view", call->view)
-      .integer("appType", call->appType)
-      .value("data", call->data)
-      .text();
+      .Integer("appType", call->app_type)
+      .Value("data", call->data)
+      .Text();
 }
 
 std::string HandlerText(const std::optional<HandlerCall>& call, unsigned indent) {
   if (!call) return "null";
   return JsonObjectText(indent, 1)
-      .integer("handler", static_cast<int64_t>(call->handler))
-      .integer("cookie", call->cookie)
-      .value("data", call->data)
-      .text();
+      .Integer("handler", static_cast<int64_t>(call->handler))
+      .Integer("cookie", call->cookie)
+      .Value("data", call->data)
+      .Text();
 }
 
 // The addresses opened through the URL library after the first `before`.
@@ -85,33 +85,34 @@ std::vector<std::string> OpenedSince(std::size_t before) {
 
 std::string Search(const ModuleExports& xn, const CommandArgs& args) {
   DataValue result;
-  bool found =
-      args.command == ModuleCommand::search
-          ? xn.appSearch(args.value, &result)
-          : xn.appSearchByAction(args.appKey ? args.appKey->c_str() : nullptr, args.value, &result);
-  return JsonObjectText(args.indent).boolean("found", found).value("result", result).text();
+  bool found = args.command == ModuleCommand::kSearch
+                   ? xn.app_search(args.value, &result)
+                   : xn.app_search_by_action(args.app_key ? args.app_key->c_str() : nullptr,
+                                             args.value, &result);
+  return JsonObjectText(args.indent).boolean("found", found).Value("result", result).Text();
 }
 
 std::string Meta(const ModuleExports& xn, const CommandArgs& args) {
   DataValue result;
-  bool ok = xn.queryAppMetaList(args.group ? args.group->c_str() : nullptr,
-                                args.appKey ? args.appKey->c_str() : nullptr, args.flags, &result);
-  return JsonObjectText(args.indent).boolean("ok", ok).value("result", result).text();
+  bool ok =
+      xn.query_app_meta_list(args.group ? args.group->c_str() : nullptr,
+                             args.app_key ? args.app_key->c_str() : nullptr, args.flags, &result);
+  return JsonObjectText(args.indent).boolean("ok", ok).Value("result", result).Text();
 }
 
 std::string Request(const ModuleExports& xn, const CommandArgs& args) {
   std::size_t before = control::OpenedUrls().size();
   TakeCallbackCall();
   TakeHandlerCall();
-  bool served = xn.appRequest(args.value, args.cookie, &RecordingCallback);
+  bool served = xn.app_request(args.value, args.cookie, &RecordingCallback);
   std::optional<CallbackCall> callback = TakeCallbackCall();
   std::optional<HandlerCall> handler = TakeHandlerCall();
   return JsonObjectText(args.indent)
       .boolean("served", served)
-      .raw("callback", CallbackText(callback, args.indent))
-      .raw("handler", HandlerText(handler, args.indent))
-      .strings("opened", OpenedSince(before))
-      .text();
+      .Raw("callback", CallbackText(callback, args.indent))
+      .Raw("handler", HandlerText(handler, args.indent))
+      .Strings("opened", OpenedSince(before))
+      .Text();
 }
 
 std::string Open(const ModuleExports& xn, const CommandArgs& args) {
@@ -119,24 +120,24 @@ std::string Open(const ModuleExports& xn, const CommandArgs& args) {
   DataValue query;
   query.member("OpenUrl") = DataValue(std::string_view(args.url));
   DataValue result;
-  bool found = xn.appSearchByAction("NimboBrowser", query, &result);
+  bool found = xn.app_search_by_action("NimboBrowser", query, &result);
   if (const DataValue* first = result.element(0)) {
-    xn.appRequest(*first, 0, &RecordingCallback);
+    xn.app_request(*first, 0, &RecordingCallback);
   }
   return JsonObjectText(args.indent)
       .boolean("found", found)
-      .strings("opened", OpenedSince(before))
-      .text();
+      .Strings("opened", OpenedSince(before))
+      .Text();
 }
 
 std::string RenderConfig(const ModuleExports& xn, const HostSetup& setup, const CommandArgs& args) {
   // The work before the command has created the module state unless it
   // called no export at all; a request without a callback creates it and
   // does nothing else.
-  if (setup.noConfig && setup.registrations.empty()) xn.appRequest(DataValue(), 0, nullptr);
+  if (setup.no_config && setup.registrations.empty()) xn.app_request(DataValue(), 0, nullptr);
   std::optional<std::string> config = control::LastRenderConfig();
-  if (config && setup.proxy) config = MaskProxyPassword(*config, setup.proxy->allSettings);
-  return JsonObjectText(args.indent).string("config", config).text();
+  if (config && setup.proxy) config = MaskProxyPassword(*config, setup.proxy->all_settings);
+  return JsonObjectText(args.indent).string("config", config).Text();
 }
 
 }  // namespace
@@ -144,7 +145,7 @@ std::string RenderConfig(const ModuleExports& xn, const HostSetup& setup, const 
 AppRegisterInfo RegistrationBlock(const Registration& r, std::size_t index) {
   AppRegisterInfo info{};
   CopyText(info.group, r.group);
-  CopyText(info.appKey, r.appKey);
+  CopyText(info.appKey, r.app_key);
   CopyText(info.des, r.des);
   info.handler = r.handler ? DemoHandler(index) : nullptr;
   for (std::size_t a = 0; a < r.actions.size(); ++a) CopyText(info.actions[a], r.actions[a]);
@@ -154,21 +155,21 @@ AppRegisterInfo RegistrationBlock(const Registration& r, std::size_t index) {
 
 std::string RunModuleCommand(const HostSetup& setup, const CommandArgs& args) {
   SetUpPlatform(setup);
-  ModuleLibrary module(setup.modulePath);
-  const ModuleExports& xn = module.exports();
-  if (!setup.noConfig) InitWithNote(xn, setup);
+  ModuleLibrary module(setup.module_path);
+  const ModuleExports& xn = module.Exports();
+  if (!setup.no_config) InitWithNote(xn, setup);
   Register(xn, setup.registrations);
   switch (args.command) {
-    case ModuleCommand::search:
-    case ModuleCommand::searchAction:
+    case ModuleCommand::kSearch:
+    case ModuleCommand::kSearchAction:
       return Search(xn, args);
-    case ModuleCommand::meta:
+    case ModuleCommand::kMeta:
       return Meta(xn, args);
-    case ModuleCommand::request:
+    case ModuleCommand::kRequest:
       return Request(xn, args);
-    case ModuleCommand::open:
+    case ModuleCommand::kOpen:
       return Open(xn, args);
-    case ModuleCommand::renderConfig:
+    case ModuleCommand::kRenderConfig:
       return RenderConfig(xn, setup, args);
   }
   return {};

@@ -20,26 +20,26 @@
 namespace tessel::cli {
 
 struct HostSetup {
-  std::filesystem::path modulePath;
-  std::filesystem::path platformDir;
-  std::filesystem::path dataDir;
-  bool noConfig = false;
+  std::filesystem::path module_path;
+  std::filesystem::path platform_dir;
+  std::filesystem::path data_dir;
+  bool no_config = false;
   std::vector<Registration> registrations;
   std::optional<ProxyInput> proxy;
   std::optional<nimbo::control::StringTables> strings;
 };
 
-enum class ModuleCommand { search, searchAction, meta, request, open, renderConfig };
+enum class ModuleCommand { kSearch, kSearchAction, kMeta, kRequest, kOpen, kRenderConfig };
 
 struct CommandArgs {
-  ModuleCommand command = ModuleCommand::search;
-  DataValue value;                    // QUERY or ITEM
-  std::optional<std::string> group;   // meta
-  std::optional<std::string> appKey;  // search-action, meta
-  uint32_t flags = 1;                 // meta
-  uint32_t cookie = 0;                // request
-  std::string url;                    // open
-  unsigned indent = 0;                // of the document printed; 0: one line
+  ModuleCommand command = ModuleCommand::kSearch;
+  DataValue value;                     // QUERY or ITEM
+  std::optional<std::string> group;    // meta
+  std::optional<std::string> app_key;  // search-action, meta
+  uint32_t flags = 1;                  // meta
+  uint32_t cookie = 0;                 // request
+  std::string url;                     // open
+  unsigned indent = 0;                 // of the document printed; 0: one line
 };
 
 // The registration block of --register entry `index`: its texts, and its

@@ -23,14 +23,14 @@ ModuleLibrary::ModuleLibrary(const std::filesystem::path& path, Unload unload) :
   handle_ = LoadSharedLibrary(path, reason);
   if (handle_ == nullptr) throw ModuleLoadError("cannot load the module: " + reason);
   try {
-    Resolve(handle_, path, "xnTesselInit", exports_.tesselInit);
-    Resolve(handle_, path, "xnAppRegister", exports_.appRegister);
-    Resolve(handle_, path, "xnAppSearch", exports_.appSearch);
-    Resolve(handle_, path, "xnAppSearchByAction", exports_.appSearchByAction);
-    Resolve(handle_, path, "xnGetAppListCount", exports_.getAppListCount);
-    Resolve(handle_, path, "xnGetAppInfo", exports_.getAppInfo);
-    Resolve(handle_, path, "xnQueryAppMetaList", exports_.queryAppMetaList);
-    Resolve(handle_, path, "xnAppRequest", exports_.appRequest);
+    Resolve(handle_, path, "xnTesselInit", exports_.tessel_init);
+    Resolve(handle_, path, "xnAppRegister", exports_.app_register);
+    Resolve(handle_, path, "xnAppSearch", exports_.app_search);
+    Resolve(handle_, path, "xnAppSearchByAction", exports_.app_search_by_action);
+    Resolve(handle_, path, "xnGetAppListCount", exports_.get_app_list_count);
+    Resolve(handle_, path, "xnGetAppInfo", exports_.get_app_info);
+    Resolve(handle_, path, "xnQueryAppMetaList", exports_.query_app_meta_list);
+    Resolve(handle_, path, "xnAppRequest", exports_.app_request);
   } catch (...) {
     FreeSharedLibrary(handle_);
     throw;
@@ -44,7 +44,7 @@ ModuleLibrary::ModuleLibrary(const std::filesystem::path& path, Unload unload) :
 // dlclose when a runtime (ThreadSanitizer's, for one) files that work without
 // the library's handle. Tests that need a fresh module state unload it.
 ModuleLibrary::~ModuleLibrary() {
-  if (unload_ == Unload::onDestruction) FreeSharedLibrary(handle_);
+  if (unload_ == Unload::kOnDestruction) FreeSharedLibrary(handle_);
 }
 
 bool ModuleLibrary::IsLoaded(const std::filesystem::path& path) {

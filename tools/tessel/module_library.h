@@ -13,14 +13,14 @@
 namespace tessel::cli {
 
 struct ModuleExports {
-  XnTesselInitFn tesselInit = nullptr;
-  XnAppRegisterFn appRegister = nullptr;
-  XnAppSearchFn appSearch = nullptr;
-  XnAppSearchByActionFn appSearchByAction = nullptr;
-  XnGetAppListCountFn getAppListCount = nullptr;
-  XnGetAppInfoFn getAppInfo = nullptr;
-  XnQueryAppMetaListFn queryAppMetaList = nullptr;
-  XnAppRequestFn appRequest = nullptr;
+  XnTesselInitFn tessel_init = nullptr;
+  XnAppRegisterFn app_register = nullptr;
+  XnAppSearchFn app_search = nullptr;
+  XnAppSearchByActionFn app_search_by_action = nullptr;
+  XnGetAppListCountFn get_app_list_count = nullptr;
+  XnGetAppInfoFn get_app_info = nullptr;
+  XnQueryAppMetaListFn query_app_meta_list = nullptr;
+  XnAppRequestFn app_request = nullptr;
 };
 
 class ModuleLoadError : public std::runtime_error {
@@ -32,15 +32,15 @@ class ModuleLoadError : public std::runtime_error {
 // asked to unload on destruction.
 class ModuleLibrary {
  public:
-  enum class Unload { atExit, onDestruction };
+  enum class Unload { kAtExit, kOnDestruction };
 
   // Throws ModuleLoadError when the file cannot be loaded or lacks an export.
-  explicit ModuleLibrary(const std::filesystem::path& path, Unload unload = Unload::atExit);
+  explicit ModuleLibrary(const std::filesystem::path& path, Unload unload = Unload::kAtExit);
   ~ModuleLibrary();
   ModuleLibrary(const ModuleLibrary&) = delete;
   ModuleLibrary& operator=(const ModuleLibrary&) = delete;
 
-  const ModuleExports& exports() const { return exports_; }
+  const ModuleExports& Exports() const { return exports_; }
 
   // Whether the library at `path` is loaded in this process, by anyone.
   static bool IsLoaded(const std::filesystem::path& path);

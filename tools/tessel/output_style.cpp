@@ -32,10 +32,11 @@ bool IsPunctuation(char c) {
 
 }  // namespace
 
-OutputStyle ChooseOutputStyle(std::optional<bool> pretty, bool terminal, std::string_view noColor) {
+OutputStyle ChooseOutputStyle(std::optional<bool> pretty, bool terminal,
+                              std::string_view no_color) {
   OutputStyle style;
   style.pretty = pretty.value_or(terminal);
-  style.colour = terminal && noColor.empty();
+  style.colour = terminal && no_color.empty();
   return style;
 }
 

@@ -19,7 +19,7 @@ struct OutputStyle {
 
 // `pretty` is the choice of --pretty or --compact, when one was given.
 OutputStyle ChooseOutputStyle(std::optional<bool> pretty);
-OutputStyle ChooseOutputStyle(std::optional<bool> pretty, bool terminal, std::string_view noColor);
+OutputStyle ChooseOutputStyle(std::optional<bool> pretty, bool terminal, std::string_view no_color);
 
 // The JSON text with terminal colours: member names, strings, numbers and
 // the literals each in their own. The text must be valid JSON.

@@ -38,8 +38,8 @@ fs::path ModulePath(const std::string& option) {
   // path instead of the current folder, and LoadLibrary in its own list of
   // folders.
   if (!option.empty()) return AbsoluteFromUtf8(option);
-  std::string fromEnvironment = EnvironmentVariable("TESSEL_MODULE");
-  if (!fromEnvironment.empty()) return AbsoluteFromUtf8(fromEnvironment);
+  std::string from_environment = EnvironmentVariable("TESSEL_MODULE");
+  if (!from_environment.empty()) return AbsoluteFromUtf8(from_environment);
   fs::path here = ProgramDir();
   fs::path installed = (here / TESSEL_INSTALL_LIB_FROM_BIN / TESSEL_MODULE_FILE).lexically_normal();
   if (IsFile(installed)) return installed;
@@ -69,8 +69,8 @@ fs::path DefaultDataDir() {
   return PathFromUtf8(home) / ".local" / "share" / "tessel";
 }
 
-fs::path ConfigFileIn(const fs::path& platformDir) {
-  return platformDir / "NimboApp" / "MetaAppConfig.xml";
+fs::path ConfigFileIn(const fs::path& platform_dir) {
+  return platform_dir / "NimboApp" / "MetaAppConfig.xml";
 }
 
 }  // namespace tessel::cli

@@ -30,7 +30,7 @@ std::filesystem::path DefaultPlatformDir();
 std::filesystem::path DefaultDataDir();
 
 // The meta-app configuration file under a platform folder.
-std::filesystem::path ConfigFileIn(const std::filesystem::path& platformDir);
+std::filesystem::path ConfigFileIn(const std::filesystem::path& platform_dir);
 
 }  // namespace tessel::cli
 

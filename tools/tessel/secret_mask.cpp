@@ -21,7 +21,7 @@ std::optional<std::pair<std::size_t, std::size_t>> PasswordField(
     std::string prefix = std::string(kProxyStart) + std::string(type);
     for (const std::string& field :
          {settings.address.value_or(""), std::to_string(settings.port.value_or(0)),
-          settings.userName.value_or("")}) {
+          settings.user_name.value_or("")}) {
       prefix += std::string(kSeparator) + field;
     }
     prefix += kSeparator;
@@ -42,20 +42,20 @@ std::optional<std::pair<std::size_t, std::size_t>> PasswordField(
 
 std::string MaskProxyPassword(const std::string& config,
                               const std::vector<nimbo::control::ProxySettings>& given) {
-  bool anyPassword = false;
-  bool emptyField = false;
+  bool any_password = false;
+  bool empty_field = false;
   for (const nimbo::control::ProxySettings& settings : given) {
     if (settings.password.value_or("").empty()) continue;
-    anyPassword = true;
+    any_password = true;
     if (auto field = PasswordField(config, settings)) {
       if (field->second == 0) {
-        emptyField = true;
+        empty_field = true;
         continue;
       }
       return config.substr(0, field->first) + kMask + config.substr(field->first + field->second);
     }
   }
-  if (!anyPassword || emptyField) return config;
+  if (!any_password || empty_field) return config;
   if (config.rfind(std::string(kProxyStart) + std::string(kStorageStart), 0) == 0) {
     return config;  // an empty proxy
   }

@@ -28,11 +28,11 @@ class ExactSearch {
       : lists_(lists),
         budget_(budget),
         spent_(names, 0),
-        inTarget_(names, 0),
-        lastLister_(names),
-        namesBefore_(lists.size() + 1, 0) {
+        in_target_(names, 0),
+        last_lister_(names),
+        names_before_(lists.size() + 1, 0) {
     for (std::size_t i = 0; i < lists.size(); ++i) {
-      namesBefore_[i + 1] = namesBefore_[i] + lists[i].size();
+      names_before_[i + 1] = names_before_[i] + lists[i].size();
     }
   }
 
@@ -40,57 +40,57 @@ class ExactSearch {
   std::optional<bool> CanReach(std::size_t target) {
     target_ = target;
     failed_.clear();
-    for (NameId name : lists_[target]) inTarget_[name] = 1;
+    for (NameId name : lists_[target]) in_target_[name] = 1;
     // The last entry up to the target that lists each name: a name that no
     // entry after i lists any more costs nothing to spend at i.
-    for (std::size_t i = lastFilled_; i <= target; ++i) {
-      for (NameId name : lists_[i]) lastLister_[name] = i;
+    for (std::size_t i = last_filled_; i <= target; ++i) {
+      for (NameId name : lists_[i]) last_lister_[name] = i;
     }
-    lastFilled_ = target + 1;
-    unspentOfTarget_ = lists_[target].size();
+    last_filled_ = target + 1;
+    unspent_of_target_ = lists_[target].size();
     aborted_ = false;
     bool reached = Walk(0);
-    for (NameId name : lists_[target]) inTarget_[name] = 0;
+    for (NameId name : lists_[target]) in_target_[name] = 0;
     if (aborted_) return std::nullopt;
     return reached;
   }
 
  private:
   bool Walk(std::size_t from) {
-    std::vector<NameId> spentHere;
-    bool reached = WalkFrom(from, spentHere);
-    for (NameId name : spentHere) Unspend(name);
+    std::vector<NameId> spent_here;
+    bool reached = WalkFrom(from, spent_here);
+    for (NameId name : spent_here) Unspend(name);
     return reached;
   }
 
   // Follows the entries from `from` while each has at most one sensible
   // move, and branches at the first that has a choice.
-  bool WalkFrom(std::size_t i, std::vector<NameId>& spentHere) {
+  bool WalkFrom(std::size_t i, std::vector<NameId>& spent_here) {
     for (; i < target_; ++i) {
-      if (unspentOfTarget_ == 0) return false;
+      if (unspent_of_target_ == 0) return false;
       if (budget_ == 0) {
         aborted_ = true;
         return false;
       }
       --budget_;
       std::vector<NameId> choices;
-      bool freeMove = false;
+      bool free_move = false;
       for (NameId name : lists_[i]) {
         if (spent_[name]) continue;
-        if (lastLister_[name] == i) {  // nobody later wants it
-          freeMove = true;
+        if (last_lister_[name] == i) {  // nobody later wants it
+          free_move = true;
           break;
         }
         choices.push_back(name);
       }
-      if (freeMove || choices.empty()) continue;
+      if (free_move || choices.empty()) continue;
       if (choices.size() == 1) {
         Spend(choices.front());
-        spentHere.push_back(choices.front());
+        spent_here.push_back(choices.front());
         continue;
       }
       // Making the key reads the lists up to the target: paid from the budget.
-      const std::size_t cost = namesBefore_[target_ + 1] - namesBefore_[i];
+      const std::size_t cost = names_before_[target_ + 1] - names_before_[i];
       if (cost > budget_) {
         aborted_ = true;
         return false;
@@ -101,7 +101,7 @@ class ExactSearch {
       // Names the target does not list first: they are the likelier way.
       for (int pass = 0; pass < 2; ++pass) {
         for (NameId name : choices) {
-          if ((inTarget_[name] != 0) != (pass == 1)) continue;
+          if ((in_target_[name] != 0) != (pass == 1)) continue;
           Spend(name);
           bool reached = Walk(i + 1);
           Unspend(name);
@@ -112,16 +112,16 @@ class ExactSearch {
       failed_.insert(std::move(key));
       return false;
     }
-    return unspentOfTarget_ > 0;
+    return unspent_of_target_ > 0;
   }
 
   void Spend(NameId name) {
     spent_[name] = 1;
-    if (inTarget_[name]) --unspentOfTarget_;
+    if (in_target_[name]) --unspent_of_target_;
   }
   void Unspend(NameId name) {
     spent_[name] = 0;
-    if (inTarget_[name]) ++unspentOfTarget_;
+    if (in_target_[name]) ++unspent_of_target_;
   }
 
   // The state at entry i: which names that later entries still list are
@@ -130,7 +130,7 @@ class ExactSearch {
     std::string key = std::to_string(i);
     for (std::size_t e = i; e <= target_; ++e) {
       for (NameId name : lists_[e]) {
-        if (spent_[name] && lastLister_[name] > i) {
+        if (spent_[name] && last_lister_[name] > i) {
           key += ',';
           key += std::to_string(name);
         }
@@ -142,36 +142,36 @@ class ExactSearch {
   const std::vector<std::vector<NameId>>& lists_;
   std::size_t& budget_;
   std::vector<char> spent_;
-  std::vector<char> inTarget_;
-  std::vector<std::size_t> lastLister_;
-  std::vector<std::size_t> namesBefore_;  // total list length of the entries before i
-  std::size_t lastFilled_ = 0;
+  std::vector<char> in_target_;
+  std::vector<std::size_t> last_lister_;
+  std::vector<std::size_t> names_before_;  // total list length of the entries before i
+  std::size_t last_filled_ = 0;
   std::size_t target_ = 0;
-  std::size_t unspentOfTarget_ = 0;
+  std::size_t unspent_of_target_ = 0;
   bool aborted_ = false;
   std::unordered_set<std::string> failed_;
 };
 
 }  // namespace
 
-std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& metaLists,
-                                          std::size_t budgetPerEntry) {
+std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& meta_lists,
+                                          std::size_t budget_per_entry) {
   std::vector<const std::vector<std::string>*> lists;
-  lists.reserve(metaLists.size());
-  for (const auto& names : metaLists) lists.push_back(&names);
-  return FindUnreachableEntries(lists, budgetPerEntry);
+  lists.reserve(meta_lists.size());
+  for (const auto& names : meta_lists) lists.push_back(&names);
+  return FindUnreachableEntries(lists, budget_per_entry);
 }
 
 std::vector<Reach> FindUnreachableEntries(
-    const std::vector<const std::vector<std::string>*>& metaLists, std::size_t budgetPerEntry) {
+    const std::vector<const std::vector<std::string>*>& meta_lists, std::size_t budget_per_entry) {
   // Names as small numbers, each entry's list without repeats. Most app
   // keys list a handful of names: a scan finds them faster than a hash.
   std::size_t total = 0;
-  for (const auto* names : metaLists) total += names->size();
+  for (const auto* names : meta_lists) total += names->size();
   constexpr std::size_t kScanned = 32;
   std::vector<std::string_view> scanned;
   std::unordered_map<std::string_view, NameId> hashed;
-  auto idOf = [&](std::string_view name) {
+  auto id_of = [&](std::string_view name) {
     if (total <= kScanned) {
       auto it = std::find(scanned.begin(), scanned.end(), name);
       if (it != scanned.end()) return static_cast<NameId>(it - scanned.begin());
@@ -180,48 +180,48 @@ std::vector<Reach> FindUnreachableEntries(
     }
     return hashed.emplace(name, static_cast<NameId>(hashed.size())).first->second;
   };
-  std::vector<std::vector<NameId>> lists(metaLists.size());
-  std::vector<std::size_t> lastEntry;  // the last entry that listed each name
-  for (std::size_t i = 0; i < metaLists.size(); ++i) {
-    for (const std::string& name : *metaLists[i]) {
-      const NameId id = idOf(name);
-      if (id == lastEntry.size()) lastEntry.push_back(kNever);
-      if (lastEntry[id] == i) continue;
-      lastEntry[id] = i;
+  std::vector<std::vector<NameId>> lists(meta_lists.size());
+  std::vector<std::size_t> last_entry;  // the last entry that listed each name
+  for (std::size_t i = 0; i < meta_lists.size(); ++i) {
+    for (const std::string& name : *meta_lists[i]) {
+      const NameId id = id_of(name);
+      if (id == last_entry.size()) last_entry.push_back(kNever);
+      if (last_entry[id] == i) continue;
+      last_entry[id] = i;
       lists[i].push_back(id);
     }
   }
-  const std::size_t nameCount = lastEntry.size();
+  const std::size_t name_count = last_entry.size();
 
-  std::vector<Reach> reach(lists.size(), Reach::undecided);
-  std::vector<char> listedBefore(nameCount, 0);
+  std::vector<Reach> reach(lists.size(), Reach::kUndecided);
+  std::vector<char> listed_before(name_count, 0);
   // A name is dead once an earlier entry holds it with at most one other
   // name still alive: whatever a search does, that entry spends it.
-  std::vector<char> dead(nameCount, 0);
-  std::size_t budget = budgetPerEntry * lists.size();
+  std::vector<char> dead(name_count, 0);
+  std::size_t budget = budget_per_entry * lists.size();
   std::optional<ExactSearch> exact;
   for (std::size_t j = 0; j < lists.size(); ++j) {
     const std::vector<NameId>& names = lists[j];
     bool fresh = false;
-    bool allDead = true;
+    bool all_dead = true;
     std::size_t alive = 0;
     for (NameId name : names) {
-      if (!listedBefore[name]) fresh = true;
+      if (!listed_before[name]) fresh = true;
       if (!dead[name]) {
-        allDead = false;
+        all_dead = false;
         ++alive;
       }
     }
     if (fresh) {
-      reach[j] = Reach::returnable;  // a query of that name alone finds it
-    } else if (allDead) {
-      reach[j] = Reach::unreachable;  // also when the list is empty
+      reach[j] = Reach::kReturnable;  // a query of that name alone finds it
+    } else if (all_dead) {
+      reach[j] = Reach::kUnreachable;  // also when the list is empty
     } else if (j < kMaxExactPosition && budget > 0) {
-      if (!exact) exact.emplace(lists, nameCount, budget);
+      if (!exact) exact.emplace(lists, name_count, budget);
       std::optional<bool> reached = exact->CanReach(j);
-      if (reached) reach[j] = *reached ? Reach::returnable : Reach::unreachable;
+      if (reached) reach[j] = *reached ? Reach::kReturnable : Reach::kUnreachable;
     }
-    for (NameId name : names) listedBefore[name] = 1;
+    for (NameId name : names) listed_before[name] = 1;
     if (alive <= 1) {
       for (NameId name : names) dead[name] = 1;
     }

@@ -24,20 +24,20 @@
 namespace tessel::cli {
 
 enum class Reach {
-  returnable,   // some query returns it
-  unreachable,  // no query can
-  undecided,    // the search for an answer ran out of its budget
+  kReturnable,   // some query returns it
+  kUnreachable,  // no query can
+  kUndecided,    // the search for an answer ran out of its budget
 };
 
 // One verdict per entry, for the MetaLists of one app key in registration
 // order. Linear in the total length of the lists: the exact search behind
-// the cheap rules spends at most `budgetPerEntry` steps per entry of the app
+// the cheap rules spends at most `budget_per_entry` steps per entry of the app
 // key, and what it cannot settle within that stays undecided.
 std::vector<Reach> FindUnreachableEntries(
-    const std::vector<const std::vector<std::string>*>& metaLists,
-    std::size_t budgetPerEntry = 256);
-std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& metaLists,
-                                          std::size_t budgetPerEntry = 256);
+    const std::vector<const std::vector<std::string>*>& meta_lists,
+    std::size_t budget_per_entry = 256);
+std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& meta_lists,
+                                          std::size_t budget_per_entry = 256);
 
 }  // namespace tessel::cli
 

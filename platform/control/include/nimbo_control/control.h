@@ -79,18 +79,18 @@ ZYUTIL_API void SetString(const std::string& table, const std::string& id, const
 // The content of a proxy settings object. A field left empty (nullopt) is a
 // key that the object does not hold.
 struct ProxySettings {
-  std::optional<std::string> address = std::nullopt;   // "strProxy_Addr"
-  std::optional<std::uint16_t> port = std::nullopt;    // "wProxy_Port"
-  std::optional<std::string> userName = std::nullopt;  // "strProxy_UserName"
-  std::optional<std::string> password = std::nullopt;  // "strProxy_Password"
-  std::optional<std::string> domain = std::nullopt;    // "strProxy_Domain"
+  std::optional<std::string> address = std::nullopt;    // "strProxy_Addr"
+  std::optional<std::uint16_t> port = std::nullopt;     // "wProxy_Port"
+  std::optional<std::string> user_name = std::nullopt;  // "strProxy_UserName"
+  std::optional<std::string> password = std::nullopt;   // "strProxy_Password"
+  std::optional<std::string> domain = std::nullopt;     // "strProxy_Domain"
 };
 
 // The proxy settings service: the mode it reports and its settings for each
 // mode (a mode without an entry has no settings object).
 struct ProxySettingService {
   std::uint8_t mode = 0;
-  std::map<std::uint8_t, ProxySettings> settingsByMode = {};
+  std::map<std::uint8_t, ProxySettings> settings_by_mode = {};
 };
 
 // The system's proxy. GetIEProxySetting hands out its type, address, port
@@ -115,11 +115,11 @@ inline constexpr std::size_t kActivityLogSize = 1024;
 
 // One call of FS::CreateFileW, the way every file the module reads is opened.
 struct FileActivity {
-  std::string aliasPath;     // as asked for: "platformmisc:NimboApp\MetaAppConfig.xml"
-  std::string resolvedPath;  // the file it names; empty when it names none (alias not set,
-                             // unknown alias, a ".." segment)
-  bool existed = false;      // a regular file was at resolvedPath
-  bool read = false;         // its whole content was read through the file object
+  std::string alias_path;     // as asked for: "platformmisc:NimboApp\MetaAppConfig.xml"
+  std::string resolved_path;  // the file it names; empty when it names none (alias not set,
+                              // unknown alias, a ".." segment)
+  bool existed = false;       // a regular file was at resolved_path
+  bool read = false;          // its whole content was read through the file object
 };
 // The file opens since the last reset (the last kActivityLogSize of them),
 // in order. A path that names nothing is listed too, so a host can tell an
@@ -139,8 +139,8 @@ ZYUTIL_API void ResetUtil();
 
 // One call of vrkParserXMLBuffer.
 struct XmlParse {
-  std::size_t length = 0;   // the bytes it was given (0 for none)
-  bool wellFormed = false;  // they made a document; empty content never does
+  std::size_t length = 0;    // the bytes it was given (0 for none)
+  bool well_formed = false;  // they made a document; empty content never does
 };
 // The parses since the last reset (the last kActivityLogSize of them), in
 // order. The module parses once, in xnTesselInit, right after it reads the
