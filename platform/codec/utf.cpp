@@ -6,9 +6,13 @@
 namespace nimbo::internal {
 namespace {
 
-bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+bool IsSurrogate(char32_t cp) {
+  return cp >= 0xD800 && cp <= 0xDFFF;
+}
 
-void AppendUnits(std::u32string& out, char32_t cp) { out.push_back(cp); }
+void AppendUnits(std::u32string& out, char32_t cp) {
+  out.push_back(cp);
+}
 
 void AppendUnits(std::u16string& out, char32_t cp) {
   if (cp >= 0x10000) {
@@ -108,8 +112,12 @@ std::u32string CleanUtf32(std::u32string_view text) {
 
 }  // namespace
 
-std::u32string Utf8ToUtf32(std::string_view text) { return DecodeUtf8<std::u32string>(text); }
-std::u16string Utf8ToUtf16(std::string_view text) { return DecodeUtf8<std::u16string>(text); }
+std::u32string Utf8ToUtf32(std::string_view text) {
+  return DecodeUtf8<std::u32string>(text);
+}
+std::u16string Utf8ToUtf16(std::string_view text) {
+  return DecodeUtf8<std::u16string>(text);
+}
 
 std::wstring Utf8ToWide(std::string_view text) {
   if constexpr (sizeof(wchar_t) == 2) {
@@ -146,7 +154,9 @@ std::string Utf32ToUtf8(std::u32string_view text) {
   return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) { return Utf32ToUtf8(Utf16ToUtf32(text)); }
+std::string Utf16ToUtf8(std::u16string_view text) {
+  return Utf32ToUtf8(Utf16ToUtf32(text));
+}
 
 std::u32string WideToUtf32(std::wstring_view text) {
   if constexpr (sizeof(wchar_t) == 2) {

@@ -35,7 +35,9 @@ int AliasIndex(std::string_view alias) {
   return -1;
 }
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c) {
+  return c == L'\\' || c == L'/';
+}
 
 }  // namespace
 
@@ -57,7 +59,8 @@ std::optional<ResolvedPath> ResolveAliasPath(std::wstring_view alias_path) {
   }
   if (resolved.path.empty()) return std::nullopt;
 
-  std::wstring_view rest = alias_path.substr(kAliases[static_cast<std::size_t>(index)].wide_name.size());
+  std::wstring_view rest =
+      alias_path.substr(kAliases[static_cast<std::size_t>(index)].wide_name.size());
   resolved.ends_with_separator = !rest.empty() && IsSeparator(rest.back());
   while (!rest.empty()) {
     std::size_t end = 0;

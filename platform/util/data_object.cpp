@@ -57,6 +57,8 @@ class DataObject final : public RefCounted<DataObject, IZyData, IZyDataRead> {
 
 }  // namespace
 
-IZyData* NewDataObject() { return new DataObject(); }
+IZyData* NewDataObject() {
+  return new DataObject();
+}
 
 }  // namespace nimbo::internal

@@ -13,7 +13,8 @@ bool IsUnreserved(unsigned char c) {
 }
 
 bool IsReserved(unsigned char c) {
-  return std::string_view(":/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
+  return std::string_view(":/?#[]@!$&'()*+,;=").find(static_cast<char>(c)) !=
+         std::string_view::npos;
 }
 
 bool IsHexDigit(unsigned char c) {

@@ -49,7 +49,9 @@ CZyBSTR& CZyBSTR::operator=(const CZyBSTR& other) {
   return *this;
 }
 
-CZyBSTR::~CZyBSTR() { FreeBstr(bstr_); }
+CZyBSTR::~CZyBSTR() {
+  FreeBstr(bstr_);
+}
 
 std::uint32_t CZyBSTR::ByteLength() const noexcept {
   std::uint32_t bytes = 0;

@@ -9,7 +9,9 @@ namespace {
 
 const wchar_t kEmpty[1] = {L'\0'};
 
-std::size_t TextLength(const wchar_t* text) { return text == nullptr ? 0 : std::wcslen(text); }
+std::size_t TextLength(const wchar_t* text) {
+  return text == nullptr ? 0 : std::wcslen(text);
+}
 
 void AppendDecimal(std::wstring& out, std::uint64_t value) {
   wchar_t digits[24];
@@ -25,7 +27,9 @@ void AppendDecimal(std::wstring& out, std::uint64_t value) {
 
 CZyStringW::CZyStringW() noexcept : data_(nullptr), length_(0) {}
 
-CZyStringW::CZyStringW(const wchar_t* text) : CZyStringW() { Assign(text, TextLength(text)); }
+CZyStringW::CZyStringW(const wchar_t* text) : CZyStringW() {
+  Assign(text, TextLength(text));
+}
 
 CZyStringW::CZyStringW(const wchar_t* text, std::size_t length) : CZyStringW() {
   Assign(text, text == nullptr ? 0 : length);
@@ -38,7 +42,9 @@ CZyStringW::CZyStringW(const CZyStringW& other) : CZyStringW() {
 CZyStringW::CZyStringW(CZyStringW&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), length_(std::exchange(other.length_, 0)) {}
 
-CZyStringW::~CZyStringW() { delete[] data_; }
+CZyStringW::~CZyStringW() {
+  delete[] data_;
+}
 
 CZyStringW& CZyStringW::operator=(const CZyStringW& other) {
   if (this != &other) Assign(other.data_, other.length_);
@@ -59,7 +65,9 @@ CZyStringW& CZyStringW::operator=(const wchar_t* text) {
   return *this;
 }
 
-const wchar_t* CZyStringW::GetString() const noexcept { return data_ == nullptr ? kEmpty : data_; }
+const wchar_t* CZyStringW::GetString() const noexcept {
+  return data_ == nullptr ? kEmpty : data_;
+}
 
 void CZyStringW::Empty() noexcept {
   delete[] data_;
@@ -92,7 +100,9 @@ void CZyStringW::Append(const wchar_t* text, std::size_t length) {
   length_ += length;
 }
 
-void CZyStringW::Append(const wchar_t* text) { Append(text, TextLength(text)); }
+void CZyStringW::Append(const wchar_t* text) {
+  Append(text, TextLength(text));
+}
 
 void CZyStringW::Format(const wchar_t* format, ...) {
   std::va_list args;
@@ -128,8 +138,9 @@ void CZyStringW::FormatV(const wchar_t* format, std::va_list args) {
         const auto value = static_cast<std::int32_t>(va_arg(args, int));
         if (value < 0) out.push_back(L'-');
         // The magnitude of INT32_MIN does not fit an int32_t, so widen first.
-        AppendDecimal(out, static_cast<std::uint64_t>(value < 0 ? -static_cast<std::int64_t>(value)
-                                                                : static_cast<std::int64_t>(value)));
+        AppendDecimal(out,
+                      static_cast<std::uint64_t>(value < 0 ? -static_cast<std::int64_t>(value)
+                                                           : static_cast<std::int64_t>(value)));
         ++p;
         break;
       }
@@ -153,5 +164,6 @@ bool CZyStringW::operator==(const CZyStringW& other) const noexcept {
 
 bool CZyStringW::operator==(const wchar_t* text) const noexcept {
   const std::size_t length = TextLength(text);
-  return length_ == length && std::wmemcmp(GetString(), text == nullptr ? kEmpty : text, length) == 0;
+  return length_ == length &&
+         std::wmemcmp(GetString(), text == nullptr ? kEmpty : text, length) == 0;
 }

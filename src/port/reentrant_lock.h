@@ -30,8 +30,12 @@ class ReentrantLock {
   // module's headers; its size is checked where it is used.
   alignas(void*) unsigned char section_[6 * sizeof(void*)];
 #else
-  void lock() { mutex_.lock(); }
-  void unlock() { mutex_.unlock(); }
+  void lock() {
+    mutex_.lock();
+  }
+  void unlock() {
+    mutex_.unlock();
+  }
 
  private:
   std::recursive_mutex mutex_;

@@ -73,7 +73,10 @@ TEST_F(FileSystem, ContentIsReadWholeAndByteForByte) {
 
 TEST_F(FileSystem, NonASCIINamesAreFound) {
   WriteFile(std::filesystem::path(u8"platform/Gr\u00FC\u00DFe/\u20AC.txt"), "euro");
-  const CZyStringW path = Util::Convert::Utf8ToWS("platformmisc:Gr\xC3\xBC\xC3\x9F" "e\\\xE2\x82\xAC.txt", -1);
+  const CZyStringW path = Util::Convert::Utf8ToWS(
+      "platformmisc:Gr\xC3\xBC\xC3\x9F"
+      "e\\\xE2\x82\xAC.txt",
+      -1);
   EXPECT_EQ(ReadThrough(path), "euro");
 }
 
@@ -81,14 +84,14 @@ TEST_F(FileSystem, PathsThatNameNothingOpenNothing) {
   WriteFile("platform/NimboApp/MetaAppConfig.xml", "<Root/>");
   WriteFile("secret.txt", "outside");
   const wchar_t* const paths[] = {
-      L"platformmisc:NimboApp\\Missing.xml",           // no such file
-      L"platformmisc:NimboApp",                        // a folder, not a file
-      L"PlatformMisc:NimboApp\\MetaAppConfig.xml",     // aliases match case included
-      L"othermisc:NimboApp\\MetaAppConfig.xml",        // unknown alias
-      L"NimboApp\\MetaAppConfig.xml",                  // no alias
-      L"platformmisc:..\\secret.txt",                  // would leave the folder
+      L"platformmisc:NimboApp\\Missing.xml",        // no such file
+      L"platformmisc:NimboApp",                     // a folder, not a file
+      L"PlatformMisc:NimboApp\\MetaAppConfig.xml",  // aliases match case included
+      L"othermisc:NimboApp\\MetaAppConfig.xml",     // unknown alias
+      L"NimboApp\\MetaAppConfig.xml",               // no alias
+      L"platformmisc:..\\secret.txt",               // would leave the folder
       L"platformmisc:NimboApp\\..\\..\\secret.txt",
-      L"platformmisc:NimboApp/../MetaAppConfig.xml",   // any ".." segment is refused
+      L"platformmisc:NimboApp/../MetaAppConfig.xml",  // any ".." segment is refused
       L"",
   };
   for (const wchar_t* path : paths) {

@@ -30,7 +30,9 @@ TEST_F(LoadString, UnknownIdentifiersAndTablesGiveEmpty) {
 
 TEST_F(LoadString, TheHostReplacesTablesAndSetsTexts) {
   nimbo::control::SetString("platform", "NavigateUrlPt2Nimbo", "nimbo://open?u={URL}");
-  nimbo::control::SetString("greetings", "Hello", "Gr\xC3\xBC\xC3\x9F" " Gott");
+  nimbo::control::SetString("greetings", "Hello",
+                            "Gr\xC3\xBC\xC3\x9F"
+                            " Gott");
   EXPECT_EQ(Wide(ZyLoadString(L"NavigateUrlPt2Nimbo", L"platform")), L"nimbo://open?u={URL}");
   EXPECT_EQ(Wide(ZyLoadString(L"Hello", L"greetings")), L"Gr\u00FC\u00DF Gott");
 

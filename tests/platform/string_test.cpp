@@ -86,7 +86,8 @@ TEST(ZyBSTR, HoldsACopyWithItsByteLengthBeforeIt) {
   EXPECT_EQ(std::wstring(chars), L"pass\u00E9");
   EXPECT_EQ(bstr.ByteLength(), 5 * sizeof(wchar_t));
   std::uint32_t prefix = 0;
-  std::memcpy(&prefix, reinterpret_cast<const unsigned char*>(chars) - sizeof prefix, sizeof prefix);
+  std::memcpy(&prefix, reinterpret_cast<const unsigned char*>(chars) - sizeof prefix,
+              sizeof prefix);
   EXPECT_EQ(prefix, 5 * sizeof(wchar_t));
 
   CZyBSTR copy(bstr);

@@ -28,7 +28,8 @@ TEST_F(Threads, CallsAndHostChangesRunTogether) {
   constexpr int kWorkers = 4;
   constexpr int kRounds = 200;
   std::atomic<int> opened_by_sink{0};
-  nimbo::control::SetOpenUrlSink([&opened_by_sink](const nimbo::control::OpenedUrl&) { ++opened_by_sink; });
+  nimbo::control::SetOpenUrlSink(
+      [&opened_by_sink](const nimbo::control::OpenedUrl&) { ++opened_by_sink; });
 
   std::atomic<bool> stop{false};
   std::thread host([&] {

@@ -98,13 +98,16 @@ void OpenLikeTheBrowserApp(const char* address_utf8) {
 }
 
 TEST_F(Url, TheDefaultTemplateCarriesTheEncodedAddressAndTheSigningProperties) {
-  OpenLikeTheBrowserApp("https://b\xC3\xBC" "cher.example/?q=a b");
+  OpenLikeTheBrowserApp(
+      "https://b\xC3\xBC"
+      "cher.example/?q=a b");
   nimbo::control::SetSigningProperties({{"uid", "10001"}, {"sig", "c0ffee"}});
   OpenLikeTheBrowserApp("https://x.example/");
-  EXPECT_EQ(Addresses(),
-            (std::vector<std::string>{
-                "https://nav.nimbo.example/jump?url=https%3A%2F%2Fb%C3%BCcher.example%2F%3Fq%3Da%20b",
-                "https://nav.nimbo.example/jump?url=https%3A%2F%2Fx.example%2F&uid=10001&sig=c0ffee"}));
+  EXPECT_EQ(
+      Addresses(),
+      (std::vector<std::string>{
+          "https://nav.nimbo.example/jump?url=https%3A%2F%2Fb%C3%BCcher.example%2F%3Fq%3Da%20b",
+          "https://nav.nimbo.example/jump?url=https%3A%2F%2Fx.example%2F&uid=10001&sig=c0ffee"}));
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace {
 using namespace tessel::testing;
 
 // Longer than any small-string buffer, so every string allocates.
-std::string Long(std::string_view tag) { return std::string(tag) + std::string(40, '#'); }
+std::string Long(std::string_view tag) {
+  return std::string(tag) + std::string(40, '#');
+}
 
 // Both parts, long keys and strings, and nesting deep enough that a copy
 // goes through its work list.
@@ -49,16 +51,15 @@ struct CopyState {
 };
 
 TEST(DataValueAllocationFailure, CopyConstructionReleasesWhatItBuilt) {
-  auto report = WalkAllocationFailures(
-      [] { return CopyState(); },
-      [](CopyState& s) { s.copy = new DataValue(s.source); },
-      [](CopyState& s, bool threw) {
-        EXPECT_TRUE(s.source == s.snapshot);
-        if (!threw) {
-          ASSERT_NE(s.copy, nullptr);
-          EXPECT_TRUE(*s.copy == s.source);
-        }
-      });
+  auto report = WalkAllocationFailures([] { return CopyState(); },
+                                       [](CopyState& s) { s.copy = new DataValue(s.source); },
+                                       [](CopyState& s, bool threw) {
+                                         EXPECT_TRUE(s.source == s.snapshot);
+                                         if (!threw) {
+                                           ASSERT_NE(s.copy, nullptr);
+                                           EXPECT_TRUE(*s.copy == s.source);
+                                         }
+                                       });
   ExpectClean(report, "copy construction");
 }
 
@@ -79,21 +80,20 @@ TEST(DataValueAllocationFailure, CopyAssignmentLeavesTheTargetAsItWas) {
 }
 
 TEST(DataValueAllocationFailure, AssigningAValueOneOfItsOwnMembers) {
-  auto report = WalkAllocationFailures(
-      [] { return Rich(); },
-      [](DataValue& v) { v = v.member(Long("inner")); },
-      [](DataValue& v, bool threw) {
-        DataValue expected = Rich();
-        if (!threw) expected = DataValue(*Rich().find(Long("inner")));
-        EXPECT_TRUE(v == expected);
-      });
+  auto report = WalkAllocationFailures([] { return Rich(); },
+                                       [](DataValue& v) { v = v.member(Long("inner")); },
+                                       [](DataValue& v, bool threw) {
+                                         DataValue expected = Rich();
+                                         if (!threw)
+                                           expected = DataValue(*Rich().find(Long("inner")));
+                                         EXPECT_TRUE(v == expected);
+                                       });
   ExpectClean(report, "assignment from an own member");
 }
 
 TEST(DataValueAllocationFailure, NewMemberLeavesTheKeyedPartAsItWas) {
   auto report = WalkAllocationFailures(
-      [] { return Rich(); },
-      [](DataValue& v) { v.member(Long("fresh")) = Str(Long("new")); },
+      [] { return Rich(); }, [](DataValue& v) { v.member(Long("fresh")) = Str(Long("new")); },
       [](DataValue& v, bool threw) {
         DataValue expected = Rich();
         if (!threw) {
@@ -125,32 +125,33 @@ TEST(DataValueAllocationFailure, SequenceGrowthLeavesTheElementsAsTheyWere) {
 }
 
 TEST(DataValueAllocationFailure, AccessOnAStringIsTheStringOrAWholeArray) {
-  auto report = WalkAllocationFailures(
-      [] { return Str(Long("text")); }, [](DataValue& v) { v.at(3) = Str(Long("e")); },
-      [](DataValue& v, bool threw) {
-        if (!threw) {
-          EXPECT_EQ(v.size(), 4);
-          EXPECT_EQ(v.element(3)->stringValue(), Long("e"));
-          return;
-        }
-        // Either nothing happened, or the value became an array (its text
-        // released, as any access does) and the growth after that failed.
-        if (v.isArray()) {
-          EXPECT_EQ(v.keyCount(), 0);
-          EXPECT_TRUE(v.size() == 0 || v.size() == 4);
-        } else {
-          EXPECT_TRUE(v == Str(Long("text")));
-        }
-      });
+  auto report = WalkAllocationFailures([] { return Str(Long("text")); },
+                                       [](DataValue& v) { v.at(3) = Str(Long("e")); },
+                                       [](DataValue& v, bool threw) {
+                                         if (!threw) {
+                                           EXPECT_EQ(v.size(), 4);
+                                           EXPECT_EQ(v.element(3)->stringValue(), Long("e"));
+                                           return;
+                                         }
+                                         // Either nothing happened, or the value became an array
+                                         // (its text released, as any access does) and the growth
+                                         // after that failed.
+                                         if (v.isArray()) {
+                                           EXPECT_EQ(v.keyCount(), 0);
+                                           EXPECT_TRUE(v.size() == 0 || v.size() == 4);
+                                         } else {
+                                           EXPECT_TRUE(v == Str(Long("text")));
+                                         }
+                                       });
   ExpectClean(report, "access on a string");
 }
 
 TEST(DataValueAllocationFailure, StringAssignmentOverAnArrayKeepsTheArray) {
-  auto report = WalkAllocationFailures(
-      [] { return Rich(); }, [](DataValue& v) { v = Long("now a string"); },
-      [](DataValue& v, bool threw) {
-        EXPECT_TRUE(v == (threw ? Rich() : Str(Long("now a string"))));
-      });
+  auto report =
+      WalkAllocationFailures([] { return Rich(); }, [](DataValue& v) { v = Long("now a string"); },
+                             [](DataValue& v, bool threw) {
+                               EXPECT_TRUE(v == (threw ? Rich() : Str(Long("now a string"))));
+                             });
   ExpectClean(report, "string assignment");
 }
 
@@ -161,8 +162,7 @@ TEST(DataValueAllocationFailure, ReadingsLeaveTheValueAlone) {
     std::string read;
   };
   auto report = WalkAllocationFailures(
-      [] { return State(); },
-      [](State& s) { s.read = s.text.asString() + s.number.asString(); },
+      [] { return State(); }, [](State& s) { s.read = s.text.asString() + s.number.asString(); },
       [](State& s, bool threw) {
         EXPECT_TRUE(s.text == Str(Long("12")));
         EXPECT_TRUE(s.number == Num(1.0 / 3));
@@ -186,7 +186,9 @@ TEST(DataValueAllocationFailure, DeepCopyOfAThousandLevels) {
     DataValue target;
   };
   auto report = WalkAllocationFailures(
-      [&deep] { return State{deep(), Str(Long("before"))}; },
+      [&deep] {
+        return State{deep(), Str(Long("before"))};
+      },
       [](State& s) { s.target = s.source; },
       [&deep](State& s, bool threw) {
         if (threw) {

@@ -12,11 +12,21 @@
 
 namespace tessel::testing {
 
-inline DataValue Null() { return DataValue(); }
-inline DataValue Int(int32_t i) { return DataValue(i); }
-inline DataValue Num(double d) { return DataValue(d); }
-inline DataValue Bool(bool b) { return DataValue(b); }
-inline DataValue Str(std::string_view s) { return DataValue(s); }
+inline DataValue Null() {
+  return DataValue();
+}
+inline DataValue Int(int32_t i) {
+  return DataValue(i);
+}
+inline DataValue Num(double d) {
+  return DataValue(d);
+}
+inline DataValue Bool(bool b) {
+  return DataValue(b);
+}
+inline DataValue Str(std::string_view s) {
+  return DataValue(s);
+}
 
 inline DataValue Obj(std::initializer_list<std::pair<std::string_view, DataValue>> members) {
   DataValue v;

@@ -19,13 +19,15 @@
 using ZyResult = std::int32_t;
 
 inline constexpr ZyResult ZY_OK = 0;
-inline constexpr ZyResult ZY_E_FAIL = -1;          // the operation could not be done
-inline constexpr ZyResult ZY_E_POINTER = -2;       // a required pointer argument is null
-inline constexpr ZyResult ZY_E_INVALIDARG = -3;    // an argument has a value that is not accepted
-inline constexpr ZyResult ZY_E_NOINTERFACE = -4;   // the object has no such interface
-inline constexpr ZyResult ZY_E_NOTFOUND = -5;      // no such key, service, file or folder
+inline constexpr ZyResult ZY_E_FAIL = -1;         // the operation could not be done
+inline constexpr ZyResult ZY_E_POINTER = -2;      // a required pointer argument is null
+inline constexpr ZyResult ZY_E_INVALIDARG = -3;   // an argument has a value that is not accepted
+inline constexpr ZyResult ZY_E_NOINTERFACE = -4;  // the object has no such interface
+inline constexpr ZyResult ZY_E_NOTFOUND = -5;     // no such key, service, file or folder
 
-inline constexpr bool ZySucceeded(ZyResult r) noexcept { return r >= 0; }
+inline constexpr bool ZySucceeded(ZyResult r) noexcept {
+  return r >= 0;
+}
 
 // {92cd2045-e33d-4b4a-a70a-b682f08cfdc2}
 inline constexpr ZyGuid IID_IZyUnknown = {
