@@ -85,6 +85,14 @@ EncodingDeclaration FindEncodingDeclaration(std::string_view text) {
   return EncodingDeclaration{begin, close + 1, declaration.substr(at, close - at)};
 }
 
+std::string_view DocumentText(const void* bytes, std::size_t length, bool detect,
+                              std::string& storage) {
+  const std::string_view raw(static_cast<const char*>(bytes), length);
+  if (!detect) return raw;
+  storage = DocumentToUtf8(raw, true);
+  return storage;
+}
+
 std::string DocumentToUtf8(std::string_view bytes, bool detect) {
   if (!detect) return std::string(bytes);
   const Encoding encoding = DetectEncoding(bytes);

@@ -17,6 +17,11 @@ namespace nimbo::internal {
 // bytes are UTF-8 already and are returned as they are.
 std::string DocumentToUtf8(std::string_view bytes, bool detect);
 
+// What a parser reads of `length` bytes at `bytes`: with `detect`, their
+// UTF-8 text, kept in `storage`; without, the bytes themselves, uncopied.
+std::string_view DocumentText(const void* bytes, std::size_t length, bool detect,
+                              std::string& storage);
+
 // Where a leading XML declaration (at the text's start) gives its encoding:
 // from "encoding" to past the closing quote, and the name in the quotes; all
 // empty without one.

@@ -177,10 +177,8 @@ class ExpatReader {
 }  // namespace
 
 XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool detect) {
-  const std::string_view raw(static_cast<const char*>(bytes), length);
   std::string converted;
-  if (detect) converted = DocumentToUtf8(raw, true);
-  const std::string_view text = detect ? std::string_view(converted) : raw;
+  const std::string_view text = DocumentText(bytes, length, detect, converted);
   // Told UTF-8, expat reads the bytes as such whatever a declaration says.
   std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
       XML_ParserCreate_MM("UTF-8", &kMemory, nullptr));

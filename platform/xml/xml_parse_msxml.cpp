@@ -294,10 +294,8 @@ ISAXXMLReader* NewReader() {
 }  // namespace
 
 XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool detect) {
-  const std::string_view raw(static_cast<const char*>(bytes), length);
   std::string converted;
-  if (detect) converted = DocumentToUtf8(raw, true);
-  const std::string_view text = detect ? std::string_view(converted) : raw;
+  const std::string_view text = DocumentText(bytes, length, detect, converted);
 
   XmlParseResult result;
   // The reader reads UTF-16: bytes that are not UTF-8, and the zero
