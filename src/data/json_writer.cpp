@@ -1,10 +1,13 @@
 #include "json_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
+#include "tessel/json.h"
 #include "utf8.h"
 
 namespace tessel::internal {
@@ -12,6 +15,9 @@ namespace tessel::internal {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+
+// The member name under which an object holds the value's sequence.
+constexpr std::string_view kSequenceKey = "[]";
 
 void AppendNumber(std::string& out, double d) {
   if (!std::isfinite(d)) {
@@ -61,6 +67,11 @@ bool OpenValue(std::string& out, const DataValue& value, const JsonLayout& layou
   }
   bool has_elements = value.size() > 0;
   bool has_members = value.keyCount() > 0;
+  if (has_elements && has_members && value.contains(kSequenceKey)) {
+    throw std::invalid_argument(
+        "a value with elements and a member named \"[]\" has no JSON text: its elements are "
+        "written under \"[]\"");
+  }
   if (!has_elements && !has_members) {
     out += "[]";
     return false;
@@ -82,7 +93,8 @@ bool OpenValue(std::string& out, const DataValue& value, const JsonLayout& layou
   } else {
     out += '{';
     AppendLineBreak(out, layout, level + 1);
-    out += "\"[]\": [";
+    AppendJsonString(out, kSequenceKey);
+    out += ": [";
     AppendLineBreak(out, layout, level + 2);
   }
   return true;
@@ -147,7 +159,7 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
 void AppendLineBreak(std::string& out, const JsonLayout& layout, unsigned level) {
   if (layout.indent == 0) return;
   out += '\n';
-  out.append(static_cast<std::size_t>(layout.indent) * level, ' ');
+  out.append(static_cast<std::size_t>(layout.indent) * std::min(level, kIndentDepthLimit), ' ');
 }
 
 void AppendSeparator(std::string& out, const JsonLayout& layout, unsigned level) {
@@ -159,7 +171,9 @@ void AppendSeparator(std::string& out, const JsonLayout& layout, unsigned level)
   }
 }
 
-void AppendJson(std::string& out, const DataValue& value, const JsonLayout& layout) {
+namespace {
+
+void AppendJsonText(std::string& out, const DataValue& value, const JsonLayout& layout) {
   std::vector<WriteFrame> stack;
   WriteFrame opened;
   if (OpenValue(out, value, layout, layout.level, opened)) stack.push_back(opened);
@@ -201,6 +215,18 @@ void AppendJson(std::string& out, const DataValue& value, const JsonLayout& layo
     if (child != nullptr && OpenValue(out, *child, layout, child_level, opened)) {
       stack.push_back(opened);
     }
+  }
+}
+
+}  // namespace
+
+void AppendJson(std::string& out, const DataValue& value, const JsonLayout& layout) {
+  const std::size_t size_before = out.size();
+  try {
+    AppendJsonText(out, value, layout);
+  } catch (...) {
+    out.resize(size_before);  // a refused value or a failed allocation adds nothing
+    throw;
   }
 }
 

@@ -18,6 +18,8 @@ namespace {
 using internal::PreparedJson;
 using Json = nlohmann::json;
 
+constexpr const char* kEndsEarly = "the text ends before the JSON value does";
+
 // The reason of a parser error in our own words. The parser's message may
 // quote the text it read, which may be part of a secret (a proxy file holds
 // passwords), so none of it is passed on.
@@ -31,7 +33,7 @@ std::string ReasonOf(std::string_view message) {
   if (has("invalid string")) return "an invalid escape in a string";
   if (has("invalid number")) return "a number that is not valid JSON";
   if (has("invalid literal")) return "not a JSON value (a string needs double quotes)";
-  if (has("unexpected end of input")) return "the text ends before the JSON value does";
+  if (has("unexpected end of input")) return kEndsEarly;
   if (has("expected end of input")) return "more text after the JSON value";
   if (has("object key")) return "expected a member name in double quotes";
   if (has("object separator")) return "expected ':' after a member name";
@@ -179,9 +181,17 @@ DataValue fromJson(std::string_view text) {
     ValueBuilder builder(prepared);
     bool ok = Json::sax_parse(prepared.text, &builder, nlohmann::detail::input_format_t::json,
                               /*strict=*/true, /*ignore_comments=*/false);
-    if (ok) return std::move(builder.Root());
-    reason = builder.Error();
-    offset = builder.ErrorOffset();
+    // The parser takes a NUL byte for the end of the text. One inside a
+    // string is refused as a control character, so the first NUL is where
+    // the parser stopped: past a complete value it is more text, inside one
+    // the value is cut short there.
+    const std::size_t nul = text.find('\0');
+    if (ok && nul == std::string_view::npos) return std::move(builder.Root());
+    reason = ok ? "more text after the JSON value" : builder.Error();
+    offset = ok ? nul : builder.ErrorOffset();
+    if (!ok && offset == nul && reason == kEndsEarly) {
+      reason = "a NUL byte, which JSON text cannot hold";
+    }
   } catch (const internal::ReadError& e) {
     reason = e.what();
     offset = e.Offset();

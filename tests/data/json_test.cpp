@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace tessel {
 namespace {
 
 using namespace tessel::testing;
+using namespace std::string_literals;
 
 struct RoundTrip {
   const char* name;
@@ -227,26 +230,35 @@ TEST_P(JsonBadInputTest, IsRefusedWithAPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonBadInputTest,
-    ::testing::Values(BadJson{"empty", "", "line 1, column 1: "},
-                      BadJson{"open_object", "{", "line 1, column 2: "},
-                      BadJson{"trailing_comma", "[1,]", "line 1, column 4: "},
-                      BadJson{"second_value", "1 2", "line 1, column 3: "},
-                      BadJson{"bad_literal_on_line_two", "[1,\n  tru]", "line 2, column 6: "},
-                      BadJson{"raw_invalid_utf8", "\"\xff\"", "line 1, column 2: "},
-                      BadJson{"lone_low_below_bytes", "\"\\udc41\"", "line 1, "},
-                      BadJson{"lone_high", "\"\\ud800\"", "line 1, "},
-                      BadJson{"byte_then_lone_high", "\"\\udc80\\ud800\"", "line 1, column 8: "},
-                      BadJson{"byte_then_control", "[\"\\udc80\x01\"]", "line 1, column 9: "},
-                      BadJson{"byte_then_bad_escape", "\"\\udc80\\q\"", "line 1, column 8: "},
-                      BadJson{"byte_unterminated", "\"\\udc80", "line 1, column 1: "},
-                      BadJson{"number_overflow", "[1e400]",
-                              "line 1, column 6: a number beyond the range of a double"},
-                      BadJson{"bare_word", "[abc]", "line 1, column 2: not a JSON value"},
-                      BadJson{"cut_off", "[1, ", "line 1, column 5: the text ends before"},
-                      BadJson{"trailing_comma_object", "{\"a\": 1,}",
-                              "line 1, column 9: expected a member"},
-                      BadJson{"after_the_value", "{} 1", "line 1, column 4: more text after"},
-                      BadJson{"unquoted_key", "{1: 1}", "line 1, column 2: expected a member"}),
+    ::testing::Values(
+        BadJson{"empty", "", "line 1, column 1: "},
+        BadJson{"open_object", "{", "line 1, column 2: "},
+        BadJson{"trailing_comma", "[1,]", "line 1, column 4: "},
+        BadJson{"second_value", "1 2", "line 1, column 3: "},
+        BadJson{"bad_literal_on_line_two", "[1,\n  tru]", "line 2, column 6: "},
+        BadJson{"raw_invalid_utf8", "\"\xff\"", "line 1, column 2: "},
+        BadJson{"lone_low_below_bytes", "\"\\udc41\"", "line 1, "},
+        BadJson{"lone_high", "\"\\ud800\"", "line 1, "},
+        BadJson{"byte_then_lone_high", "\"\\udc80\\ud800\"", "line 1, column 8: "},
+        BadJson{"byte_then_control", "[\"\\udc80\x01\"]", "line 1, column 9: "},
+        BadJson{"byte_then_bad_escape", "\"\\udc80\\q\"", "line 1, column 8: "},
+        BadJson{"byte_unterminated", "\"\\udc80", "line 1, column 1: "},
+        BadJson{"number_overflow", "[1e400]",
+                "line 1, column 6: a number beyond the range of a double"},
+        BadJson{"bare_word", "[abc]", "line 1, column 2: not a JSON value"},
+        BadJson{"cut_off", "[1, ", "line 1, column 5: the text ends before"},
+        BadJson{"trailing_comma_object", "{\"a\": 1,}", "line 1, column 9: expected a member"},
+        BadJson{"after_the_value", "{} 1", "line 1, column 4: more text after"},
+        // A NUL byte ends neither the text nor a value.
+        BadJson{"nul_then_garbage", "{\"OpenUrl\":\"x\"}\0{garbage"s,
+                "line 1, column 16: more text after"},
+        BadJson{"nul_after_number", "123\0"s, "line 1, column 4: more text after"},
+        BadJson{"nul_after_space_on_line_two", "[1]\n \0"s, "line 2, column 2: more text after"},
+        BadJson{"nul_inside_array", "[1,\0]"s, "line 1, column 4: a NUL byte"},
+        BadJson{"nul_alone", "\0"s, "line 1, column 1: a NUL byte"},
+        BadJson{"nul_in_string", "[\"a\0\"]"s, "line 1, column 4: a control"},
+        BadJson{"nul_in_byte_string", "\"\\udc80\0\""s, "line 1, column 8: "},
+        BadJson{"unquoted_key", "{1: 1}", "line 1, column 2: expected a member"}),
     [](const ::testing::TestParamInfo<BadJson>& info) { return std::string(info.param.name); });
 
 TEST(JsonTest, ErrorsDoNotRepeatTheTextRead) {
@@ -269,6 +281,87 @@ TEST(JsonTest, StreamWritesTheJsonText) {
   out << value << ' ' << DataValue();
   EXPECT_EQ(out.str(), toJson(value) + " null");
   EXPECT_EQ(out.str(), "{\"[]\": [1, null], \"k\": \"v\\udcff\", \"n\": 2.0} null");
+}
+
+// A value with both parts is an object holding its sequence under "[]": a
+// member "[]" of its own has no text. It is refused, wherever it sits,
+// rather than written with "[]" twice (which reads back without the
+// elements); nothing is written then.
+TEST(JsonTest, ValueWithElementsAndAMemberNamedSequenceIsRefused) {
+  const DataValue clash = Both({{"[]", Int(5)}, {"k", Bool(true)}}, {Int(1), Int(2)});
+  const std::vector<DataValue> refused = {
+      clash,
+      Both({{"[]", List({Int(3)})}}, {Int(1)}),
+      Obj({{"outer", List({Str("x"), clash})}}),
+  };
+  for (const DataValue& value : refused) {
+    for (unsigned indent : {0u, 2u}) {
+      try {
+        std::string text = toJson(value, indent);
+        ADD_FAILURE() << "wrote " << text;
+      } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("member named \"[]\""), std::string::npos) << e.what();
+      }
+    }
+    std::ostringstream out;
+    out << "before ";
+    EXPECT_THROW(out << value, std::invalid_argument);
+    EXPECT_EQ(out.str(), "before ");
+  }
+  // Without the elements, or without the member, the value reads back as it was.
+  for (const DataValue& value :
+       {Obj({{"[]", Int(5)}, {"k", Bool(true)}}), Both({{"k", Bool(true)}}, {Int(1), Int(2)}),
+        Both({{"[]x", Int(5)}}, {Int(1)})}) {
+    EXPECT_EQ(fromJson(toJson(value)), value) << toJson(value);
+    EXPECT_EQ(fromJson(toJson(value, 2)), value) << toJson(value);
+  }
+}
+
+// Past kIndentDepthLimit levels every line keeps the indentation of that
+// depth, so indented text grows with depth as the one-line text does: each
+// line break adds at most indent x kIndentDepthLimit spaces, and there are
+// fewer line breaks than bytes of one-line text.
+TEST(JsonTest, IndentationStopsGrowingPastTheDepthLimit) {
+  const auto longest_indentation = [](const std::string& text) {
+    std::size_t longest = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+      const std::size_t spaces = text.find_first_not_of(' ', at + 1) - (at + 1);
+      longest = std::max(longest, spaces);
+    }
+    return longest;
+  };
+  const auto deep = [](int depth) {
+    DataValue value;
+    DataValue* cursor = &value;
+    for (int i = 0; i < depth; ++i) cursor = (i % 3 == 0) ? &cursor->at(0) : &cursor->member("a");
+    *cursor = Both({{"k", Int(1)}}, {Int(2)});
+    return value;
+  };
+  // Just past the limit: the lines of the last levels line up.
+  const std::string near = toJson(deep(kIndentDepthLimit + 2), 2);
+  EXPECT_EQ(longest_indentation(near), 2 * kIndentDepthLimit);
+  EXPECT_NE(near.find("\n" + std::string(2 * kIndentDepthLimit, ' ') + "\"k\": 1"),
+            std::string::npos)
+      << near;
+  EXPECT_EQ(fromJson(near), deep(kIndentDepthLimit + 2));
+
+  // Tables and sequences in turn, and bare brackets, the costliest shape
+  // (34 bytes a level at indent 2 against 2), at the 60 KB of a 30,000-level
+  // text and a tenth of it.
+  for (int depth : {3'000, 30'000}) {
+    const std::vector<DataValue> values = {
+        deep(depth), fromJson(std::string(depth, '[') + std::string(depth, ']'))};
+    for (const DataValue& value : values) {
+      const std::size_t compact = toJson(value).size();
+      for (unsigned indent : {1u, 2u, 8u}) {
+        const std::string text = toJson(value, indent);
+        EXPECT_EQ(longest_indentation(text), indent * kIndentDepthLimit) << depth;
+        EXPECT_LE(text.size(), compact * (2 + indent * kIndentDepthLimit))
+            << depth << " " << indent;
+        EXPECT_EQ(fromJson(text), value) << depth << " " << indent;
+      }
+    }
+  }
 }
 
 TEST(JsonTest, DeepNestingNeedsNoCallStack) {

@@ -80,6 +80,9 @@ TEST_P(BadInputTest, StopsWithOneLineAndExitTwo) {
   WriteText(inputs / "proxy-type.json", "{\"type\": 4.0}");
   WriteText(inputs / "strings.json", "{\"platform\": {\"NavigateUrlPt2Nimbo\": 5}}");
   WriteText(inputs / "query.json", "{\"OpenUrl\": ");
+  using namespace std::string_literals;
+  WriteText(inputs / "nul-query.json", "{\"OpenUrl\":\"x\"}\0{garbage"s);
+  WriteText(inputs / "nul-register.json", "[{\"group\": \"G\", \"appKey\": \"K\"}]\n\0"s);
   // Sparse: one byte past the limit costs no disk.
   WriteText(inputs / "huge.json", "");
   fs::resize_file(inputs / "huge.json", (std::uintmax_t{64} << 20) + 1);
@@ -168,6 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"malformed_query_file",
                  {"search", "@{F}/query.json"},
                  "tessel: {F}/query.json: invalid JSON at line 1, column 13: "},
+        BadInput{"query_file_nul_then_garbage",
+                 {"search", "@{F}/nul-query.json"},
+                 "tessel: {F}/nul-query.json: invalid JSON at line 1, column 16: more text after "
+                 "the JSON value\n"},
+        BadInput{"register_file_ends_in_nul",
+                 {"--register", "{F}/nul-register.json", "search", "{}"},
+                 "tessel: {F}/nul-register.json: invalid JSON at line 2, column 1: more text "
+                 "after the JSON value\n"},
         BadInput{"missing_query_file",
                  {"search", "@{F}/absent.json"},
                  "tessel: cannot read {F}/absent.json: no such file"},

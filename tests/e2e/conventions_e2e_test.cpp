@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "tessel/json.h"
 #include "tessel_runner.h"
 
 namespace tessel::e2e {
@@ -83,6 +84,24 @@ TEST(StandardInput, TakesTheTextOfEveryInput) {
     EXPECT_EQ(same.exit_code, 0) << c.name << ": " << same.err;
     EXPECT_EQ(run.out, same.out) << c.name;
     EXPECT_EQ(Lines(run.out), 1u) << c.name;
+  }
+}
+
+// A NUL byte ends neither the text nor the value read from standard input.
+TEST(StandardInput, ANulByteAfterTheValueIsMoreText) {
+  using namespace std::string_literals;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"123\0"s, "line 1, column 4: more text after the JSON value"},
+      {"{\"OpenUrl\": \"x\"}\0{garbage"s, "line 1, column 17: more text after the JSON value"},
+      {"[1,\0]"s, "line 1, column 4: a NUL byte, which JSON text cannot hold"},
+  };
+  for (const auto& [input, error] : cases) {
+    fs::path data = ScratchDir("data");
+    RunResult run = RunTesselWithInput(
+        WithFolders(data, {"search-action", "--app-key", "NimboBrowser", "-"}), input);
+    EXPECT_EQ(run.exit_code, 2) << error;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tessel: QUERY (standard input): invalid JSON at " + error + "\n");
   }
 }
 
@@ -298,6 +317,37 @@ TEST(Help, EveryCommandShowsAnExampleAndTheGlobalOptions) {
   std::size_t first = all.out.find("Exit codes");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(all.out.find("Exit codes", first + 1), std::string::npos);
+}
+
+// Indentation stops growing past kIndentDepthLimit levels, in the program's
+// documents as in toJson: a request whose data nests 30,000 levels (60 KB)
+// prints a few megabytes indented, not gigabytes.
+TEST(IndentedOutput, DeepDataStaysWithinASmallMultipleOfOneLine) {
+  std::string deep;
+  for (int i = 0; i < 15'000; ++i) deep += "{\"a\": [";
+  deep += "1";
+  for (int i = 0; i < 15'000; ++i) deep += "]}";
+  const fs::path item = ScratchDir("inputs") / "item.json";
+  WriteText(item, R"({"AppID": 110, "AppName": "MailComposer", "AppView": "compose", "AppType": 1,)"
+                  R"( "Data": )" +
+                      deep + "}");
+  fs::path data = ScratchDir("data");
+  RunResult compact = RunTessel(WithFolders(data, {"--compact", "request", "@" + item.string()}));
+  RunResult pretty = RunTessel(WithFolders(data, {"--pretty", "request", "@" + item.string()}));
+  ASSERT_EQ(compact.exit_code, 0) << compact.err;
+  ASSERT_EQ(pretty.exit_code, 0) << pretty.err;
+  ASSERT_NE(compact.out.find(deep), std::string::npos) << "the data is not printed in full";
+  std::size_t longest = 0;
+  for (std::size_t at = pretty.out.find('\n'); at + 1 < pretty.out.size();
+       at = pretty.out.find('\n', at + 1)) {
+    longest = std::max(longest, pretty.out.find_first_not_of(' ', at + 1) - (at + 1));
+  }
+  EXPECT_EQ(longest, 2 * kIndentDepthLimit);
+  EXPECT_LE(pretty.out.size(), compact.out.size() * (2 + 2 * kIndentDepthLimit));
+  // The opening of the data and the line of its innermost value.
+  EXPECT_NE(pretty.out.find("\n    \"data\": {\n      \"a\": [\n"), std::string::npos);
+  EXPECT_NE(pretty.out.find("\n" + std::string(2 * kIndentDepthLimit, ' ') + "1\n"),
+            std::string::npos);
 }
 
 #if !defined(_WIN32)
