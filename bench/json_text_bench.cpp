@@ -57,15 +57,15 @@ void Json_ReadDeepIndented(benchmark::State& state) {
 
 BENCHMARK(Json_WriteDeepCompact)
     ->RangeMultiplier(10)
-    ->Range(1'000, 100'000)
+    ->Range(1'000, 1'000'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Json_WriteDeepIndented)
     ->RangeMultiplier(10)
-    ->Range(1'000, 100'000)
+    ->Range(1'000, 1'000'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Json_ReadDeepIndented)
     ->RangeMultiplier(10)
-    ->Range(1'000, 100'000)
+    ->Range(1'000, 1'000'000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,9 +10,10 @@
 // Writing follows the same table back: members only -> object, elements
 // only -> array, both -> object with the sequence under "[]" first, neither
 // -> []. A value with both parts cannot also hold a member "[]" of its own
-// (the text would name "[]" twice): toJson refuses it. Numbers are written in the shortest form
-// that reads back to the same double, always with a fraction or an exponent (2.0, -0.0, 1e+300); a
-// NaN or an infinity, which JSON cannot hold, is written as null.
+// (the text would name "[]" twice): toJson refuses it. Numbers are written
+// in the shortest form that reads back to the same double, always with a
+// fraction or an exponent (2.0, -0.0, 1e+300); a NaN or an infinity, which
+// JSON cannot hold, is written as null.
 //
 // Strings hold bytes, so they need not be UTF-8: a byte that is not part of
 // a valid UTF-8 sequence is written as "\udc80" to "\udcff" (an unpaired low
@@ -73,8 +74,8 @@ std::string toJson(const DataValue& value, unsigned indent);
 
 // The value of a text that holds exactly one JSON value. Throws JsonError
 // for anything else (any byte after the value but white space, a NUL byte
-// included), and for a number beyond the double range. The message
-// never repeats the text read (it may be part of a secret).
+// included), and for a number beyond the double range. The message never
+// repeats the text read (it may be part of a secret).
 DataValue fromJson(std::string_view text);
 
 }  // namespace tessel
