@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/json_writer.h"
 #include "support/values.h"
 
 namespace tessel {
@@ -307,6 +308,11 @@ TEST(JsonTest, ValueWithElementsAndAMemberNamedSequenceIsRefused) {
     out << "before ";
     EXPECT_THROW(out << value, std::invalid_argument);
     EXPECT_EQ(out.str(), "before ");
+    // Inside a larger document (as tessel writes one), the document is left
+    // as it was.
+    std::string document = "{\"result\": ";
+    EXPECT_THROW(internal::AppendJson(document, value, {2, 1}), std::invalid_argument);
+    EXPECT_EQ(document, "{\"result\": ");
   }
   // Without the elements, or without the member, the value reads back as it was.
   for (const DataValue& value :
