@@ -44,7 +44,9 @@ class ConfigLoadStatusTest : public platform_test::PlatformTest {
   }
 
   fs::path File() const { return platform_ / "NimboApp" / "MetaAppConfig.xml"; }
-  void Write(const std::string& content) { WriteFile("platform/NimboApp/MetaAppConfig.xml", content); }
+  void Write(const std::string& content) {
+    WriteFile("platform/NimboApp/MetaAppConfig.xml", content);
+  }
 
   fs::path platform_;
 };
