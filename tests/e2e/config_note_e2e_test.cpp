@@ -31,6 +31,14 @@ void PrintTo(const NoteCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// Where the parser stopped in the malformed case; the Windows system parser
+// places its errors its own way, so there only the message is compared.
+#ifdef _WIN32
+constexpr const char* kMalformedWhere = "";
+#else
+constexpr const char* kMalformedWhere = "line 2, column 15: ";
+#endif
+
 class ConfigNoteCase : public ::testing::TestWithParam<NoteCase> {};
 
 std::string WithFile(std::string text, const std::string& file) {
@@ -85,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "the configuration file FILE is not well-formed XML (the file is empty); only "
                  "built-in and registered apps"},
         NoteCase{"Malformed", "<Root>\n  <Group><Key>",
-                 "the configuration file FILE is not well-formed XML (line 2, column 15: "
-                 "MESSAGE); only built-in and registered apps"}),
+                 std::string("the configuration file FILE is not well-formed XML (") +
+                     kMalformedWhere + "MESSAGE); only built-in and registered apps"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigNote, NoneForAWellFormedFileEvenWithoutApps) {
