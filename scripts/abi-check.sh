@@ -50,6 +50,8 @@ dump() {
   for d in "${dirs[@]}"; do headers+=(--headers-dir "$d"); done
   abidw --no-corpus-path --no-comp-dir-path --no-show-locs --type-id-style hash \
     --exported-interfaces-only --drop-private-types "${headers[@]}" --out-file "$out" "$file"
+  # Source files named from the tree's top, so that the dump is the same in any checkout.
+  sed -i "s|path='$PWD/|path='|g" "$out"
 }
 
 scratch=$(mktemp -d)
