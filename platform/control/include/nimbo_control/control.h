@@ -16,7 +16,7 @@
 //      (SetStringTables, SetString) if the default template does not do, the
 //      signing properties (SetSigningProperties) and the sink that really
 //      opens addresses (SetOpenUrlSink).
-//   4. After xnTesselInit: ConfigLoadStatus says how the configuration load
+//   4. After xnTesselInit: ConfigLoad says how the configuration load
 //      went (xnTesselInit itself always answers true); FileActivities and
 //      XmlParses give every file open and parse.
 //   5. Whenever it likes: the read-backs OpenedUrls, LastRenderConfig,
@@ -135,7 +135,8 @@ enum class ConfigLoadOutcome {
   kNotOpened,       // nothing opened kConfigAliasPath since the last reset
   kNotFound,        // the alias names no file (alias not set), or nothing is there
   kNotRegularFile,  // something is there but it is not a regular file: see file_type
-  kUnreadable,      // a regular file, but it could not be opened or read whole
+  kUnreadable,      // a regular file that could not be opened or read whole, or a
+                    // place whose type cannot be read (file_type kUnknown)
   kMalformed,       // read, but not a well-formed XML document: see line, column, message
   kLoaded,          // read and well-formed: see items
 };
