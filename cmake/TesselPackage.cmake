@@ -1,7 +1,7 @@
 # Installation: public headers, the libraries, a CMake package and two
 # pkg-config files, so that a host builds against an installed Tessel.
 #
-#   find_package(Tessel 0.2)  ->  Tessel::tessel    the module with its headers
+#   find_package(Tessel 0.3)  ->  Tessel::tessel    the module with its headers
 #                                 Tessel::data      the DataValue library (static)
 #                                 Tessel::json      JSON text for DataValue (static)
 #                                 Tessel::platform  the platform's control interface and its
@@ -24,7 +24,7 @@ set(TESSEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tessel)
 install(EXPORT TesselTargets NAMESPACE Tessel:: DESTINATION ${TESSEL_CMAKE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TesselConfig.cmake.in
   ${PROJECT_BINARY_DIR}/TesselConfig.cmake INSTALL_DESTINATION ${TESSEL_CMAKE_DIR})
-# 0.x: a minor version may change the interface, so 0.2 takes any 0.2.z.
+# 0.x: a minor version may change the interface, so 0.3 takes any 0.3.z.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TesselConfigVersion.cmake
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TesselConfig.cmake
@@ -46,3 +46,11 @@ foreach(pc tessel tessel-platform)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
+
+# The documents, where the manual page's SEE ALSO names them.
+set(TESSEL_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tessel)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/configuration.md ${PROJECT_SOURCE_DIR}/docs/embedding.md
+              ${PROJECT_SOURCE_DIR}/docs/MetaAppConfig.xsd ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${TESSEL_INSTALL_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/tools/tessel/README.md
+        DESTINATION ${TESSEL_INSTALL_DOC_DIR} RENAME tessel.md)

@@ -4,6 +4,9 @@
 # that message ("build dependencies", ...). A script may set
 # ENSURE_PACKAGES_FIRST to a command that must run before apt-get (shown in
 # the message, and run as root when something is missing).
+#
+# When another apt or dpkg holds the package lock, apt-get waits for it up to
+# APT_LOCK_TIMEOUT seconds (600 by default) instead of failing at once.
 ensure_packages() {
   local what=$1
   shift
@@ -21,6 +24,8 @@ ensure_packages() {
   echo "Installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   [ -n "${ENSURE_PACKAGES_FIRST:-}" ] && sh -c "$ENSURE_PACKAGES_FIRST"
-  apt-get install -y --no-install-recommends "${missing[@]}" ||
-    { apt-get update && apt-get install -y --no-install-recommends "${missing[@]}"; }
+  local wait_lock=(-o "DPkg::Lock::Timeout=${APT_LOCK_TIMEOUT:-600}")
+  apt-get "${wait_lock[@]}" install -y --no-install-recommends "${missing[@]}" ||
+    { apt-get "${wait_lock[@]}" update &&
+      apt-get "${wait_lock[@]}" install -y --no-install-recommends "${missing[@]}"; }
 }

@@ -31,7 +31,7 @@ packages=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine
           libgtest-dev libcli11-dev nlohmann-json3-dev)
 source scripts/ensure-packages.sh
 # wine32 needs the i386 architecture, and its package lists, first.
-ENSURE_PACKAGES_FIRST='dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386 && apt-get update; }'
+ENSURE_PACKAGES_FIRST='dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386 && apt-get -o DPkg::Lock::Timeout=${APT_LOCK_TIMEOUT:-600} update; }'
 ensure_packages "tools for the Windows build" "${packages[@]}"
 [ "$deps_only" -eq 1 ] && exit 0
 

@@ -209,6 +209,31 @@ void BM_PlatformXmlWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * items);
 }
 
+// The platform's load status after the file was read once: a second parse
+// of the content kept, and the count of its items. Beside BM_PlatformXmlWalk,
+// the cost a host adds by asking.
+void BM_ConfigLoadStatus(benchmark::State& state) {
+  int items = static_cast<int>(state.range(0));
+  nimbo::control::Reset();
+  nimbo::control::SetAliasFolder("platformmisc:", ConfigFolder(items).string());
+  CZyStringW path = Util::Convert::Utf8ToWS(nimbo::control::kConfigAliasPath, -1);
+  IZyFile* file = nullptr;
+  FS::CreateFileW(path, ZY_FILE_OPEN_READ, &file);
+  if (file == nullptr) return state.SkipWithError("no configuration file");
+  IZyBuffer* buffer = nullptr;
+  file->ReadAll(&buffer);
+  if (buffer != nullptr) buffer->Release();
+  file->Release();
+  for (auto _ : state) {
+    const nimbo::control::ConfigLoadStatus status = nimbo::control::ConfigLoad();
+    if (status.items != static_cast<std::size_t>(items)) {
+      return state.SkipWithError("the status counts other items");
+    }
+    benchmark::DoNotOptimize(status.items);
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
 // What `tessel check FILE` does with the same file: read it and lint it.
 void BM_CheckConfig(benchmark::State& state) {
   int items = static_cast<int>(state.range(0));
@@ -312,6 +337,15 @@ void Register() {
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_PlatformXmlWalk", BM_PlatformXmlWalk)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  // x10 steps, and the walk at the size kSizes leaves out, to compare with.
+  benchmark::RegisterBenchmark("BM_PlatformXmlWalk", BM_PlatformXmlWalk)
+      ->Arg(1'000)
+      ->Unit(benchmark::kMicrosecond);
+  for (int n : {1'000, 10'000, 100'000}) {
+    benchmark::RegisterBenchmark("BM_ConfigLoadStatus", BM_ConfigLoadStatus)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
   }

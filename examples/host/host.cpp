@@ -11,6 +11,7 @@
 // for bad arguments.
 
 #include <nimbo_control/control.h>
+#include <tessel/json.h>
 #include <tessel/tessel.h>
 #include <tessel/version.h>
 
@@ -63,18 +64,28 @@ void TESSEL_CALL OnAppRequest(int32_t served, uint32_t cookie, int32_t app_id,
 // True when xnTesselInit found the configuration file, read it and parsed
 // it; xnTesselInit itself answers true whatever it found.
 bool ConfigurationLoaded() {
-  bool read = false;
-  for (const nimbo::control::FileActivity& file : nimbo::control::FileActivities()) {
-    if (file.alias_path == "platformmisc:NimboApp\\MetaAppConfig.xml") {
-      std::printf("configuration: %s (%s)\n", file.resolved_path.c_str(),
-                  !file.existed ? "missing"
-                  : file.read   ? "read"
-                                : "unreadable");
-      read = file.read;
-    }
+  using nimbo::control::ConfigLoadOutcome;
+  const nimbo::control::ConfigLoadStatus load = nimbo::control::ConfigLoad();
+  switch (load.outcome) {
+    case ConfigLoadOutcome::kLoaded:
+      std::printf("configuration: %s loaded (items: %lu)\n", load.resolved_path.c_str(),
+                  static_cast<unsigned long>(load.items));
+      return true;
+    case ConfigLoadOutcome::kMalformed:
+      std::printf("configuration: %s, line %lu, column %lu: %s\n", load.resolved_path.c_str(),
+                  static_cast<unsigned long>(load.line), static_cast<unsigned long>(load.column),
+                  load.message.c_str());
+      return false;
+    case ConfigLoadOutcome::kNotRegularFile:
+      std::printf("configuration: %s is not a regular file\n", load.resolved_path.c_str());
+      return false;
+    case ConfigLoadOutcome::kUnreadable:
+      std::printf("configuration: %s cannot be read\n", load.resolved_path.c_str());
+      return false;
+    default:  // not found (or nothing opened it)
+      std::printf("configuration: none at %s\n", load.alias_path.c_str());
+      return false;
   }
-  const std::vector<nimbo::control::XmlParse> parses = nimbo::control::XmlParses();
-  return read && !parses.empty() && parses.back().well_formed;
 }
 // guide: end
 
@@ -110,6 +121,7 @@ void SearchAndDispatch() {
   // guide: search
   tessel::DataValue result;  // the module appends one item per app
   const bool found = xnAppSearch(query, &result);
+  std::printf("result: %s\n", tessel::toJson(result).c_str());  // <tessel/json.h>, Tessel::json
   // guide: end
   Expect(found, "the search found nothing");
 

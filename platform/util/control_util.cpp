@@ -4,6 +4,7 @@
 
 #include "nimbo_control/control.h"
 #include "util/alias_folders.h"
+#include "util/config_file_record.h"
 #include "util/file_activity.h"
 #include "util/proxy_config.h"
 #include "util/ref_counted.h"
@@ -56,6 +57,7 @@ void ResetUtil() {
   internal::ReplaceTables(internal::DefaultTables());
   internal::ResetProxyConfig();
   internal::ResetFileActivity();
+  internal::ResetConfigRecord();
 }
 
 }  // namespace nimbo::control

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "util/config_file_record.h"
 #include "util/file_activity.h"
 #include "util/ref_counted.h"
 
@@ -14,7 +16,7 @@ namespace {
 
 class Buffer final : public RefCounted<Buffer, IZyBuffer> {
  public:
-  explicit Buffer(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit Buffer(FileBytes bytes) : bytes_(std::move(bytes)) {}
 
   ZyResult QueryInterface(const ZyGuid& iid, void** out) override {
     if (out == nullptr) return ZY_E_POINTER;
@@ -25,18 +27,18 @@ class Buffer final : public RefCounted<Buffer, IZyBuffer> {
   ZyResult GetBuffer(const std::uint8_t** bytes) override {
     if (bytes == nullptr) return ZY_E_POINTER;
     static const std::uint8_t kNoBytes = 0;
-    *bytes = bytes_.empty() ? &kNoBytes : bytes_.data();
+    *bytes = bytes_->empty() ? &kNoBytes : bytes_->data();
     return ZY_OK;
   }
 
   ZyResult GetLength(std::uint32_t* length) override {
     if (length == nullptr) return ZY_E_POINTER;
-    *length = static_cast<std::uint32_t>(bytes_.size());
+    *length = static_cast<std::uint32_t>(bytes_->size());
     return ZY_OK;
   }
 
  private:
-  const std::vector<std::uint8_t> bytes_;
+  const FileBytes bytes_;  // shared with the configuration record when it is that file
 };
 
 class File final : public RefCounted<File, IZyFile> {
@@ -71,8 +73,10 @@ class File final : public RefCounted<File, IZyFile> {
       bytes.insert(bytes.end(), chunk, chunk + got);
     }
     if (stream_.bad()) return ZY_E_FAIL;
-    *buffer = new Buffer(std::move(bytes));
+    auto content = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    *buffer = new Buffer(content);
     MarkFileRead(activity_);
+    RecordFileContent(activity_, content);
     return ZY_OK;
   }
 

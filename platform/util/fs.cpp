@@ -7,6 +7,7 @@
 
 #include "codec/utf.h"
 #include "util/alias_folders.h"
+#include "util/config_file_record.h"
 #include "util/file_activity.h"
 #include "util/file_objects.h"
 #include "util/native_path.h"
@@ -27,12 +28,19 @@ ZyResult CreateFileW(const wchar_t* path, std::uint32_t flags, IZyFile** file) {
   const auto resolved = nimbo::internal::ResolveAliasPath(View(path));
   nimbo::control::FileActivity activity;
   activity.alias_path = nimbo::internal::WideToUtf8(View(path));
-  std::error_code error;
+  nimbo::internal::ConfigFileRecord config;
   if (resolved) {
-    activity.resolved_path = nimbo::internal::PathToUtf8(resolved->path);
-    activity.existed = std::filesystem::is_regular_file(resolved->path, error);
+    config.resolved_path = nimbo::internal::PathToUtf8(resolved->path);
+    config.file_type = nimbo::internal::FileTypeAt(resolved->path);
+    activity.resolved_path = config.resolved_path;
+    activity.existed = config.file_type == nimbo::control::ConfigFileType::kRegular;
   }
+  const bool is_config = activity.alias_path == nimbo::control::kConfigAliasPath;
   const std::uint64_t number = nimbo::internal::RecordFileOpen(std::move(activity));
+  if (is_config) {
+    config.activity = number;
+    nimbo::internal::RecordConfigOpen(std::move(config));
+  }
   if (!resolved) return ZY_E_NOTFOUND;
   IZyFile* opened = nimbo::internal::OpenFileObject(resolved->path, number);
   if (opened == nullptr) return ZY_E_NOTFOUND;

@@ -9,6 +9,10 @@
 #include <ostream>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "tessel/version.h"
 #include "tessel_runner.h"
 
@@ -27,12 +31,34 @@ void PrintTo(const NoteCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// Where the parser stopped in the malformed case; the Windows system parser
+// places its errors its own way, so there only the message is compared.
+#ifdef _WIN32
+constexpr const char* kMalformedWhere = "";
+#else
+constexpr const char* kMalformedWhere = "line 2, column 15: ";
+#endif
+
 class ConfigNoteCase : public ::testing::TestWithParam<NoteCase> {};
 
 std::string WithFile(std::string text, const std::string& file) {
   const std::size_t at = text.find("FILE");
   if (at != std::string::npos) text.replace(at, 4, file);
   return text;
+}
+
+// The parser's own message stands where MESSAGE is; the rest must match.
+void ExpectNote(const std::string& err, const std::string& expected) {
+  const std::size_t at = expected.find("MESSAGE");
+  if (at == std::string::npos) {
+    EXPECT_EQ(err, expected);
+    return;
+  }
+  const std::string before = expected.substr(0, at);
+  const std::string after = expected.substr(at + 7);
+  ASSERT_GT(err.size(), before.size() + after.size()) << err;
+  EXPECT_EQ(err.substr(0, before.size()), before);
+  EXPECT_EQ(err.substr(err.size() - after.size()), after);
 }
 
 TEST_P(ConfigNoteCase, OneLineOnStandardErrorAndTheOutputOfNoConfiguration) {
@@ -55,7 +81,7 @@ TEST_P(ConfigNoteCase, OneLineOnStandardErrorAndTheOutputOfNoConfiguration) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, reference.out);  // only the built-in app either way
   EXPECT_EQ(reference.err, "");
-  EXPECT_EQ(run.err, "tessel: note: " + WithFile(c.note, file.string()) + "\n");
+  ExpectNote(run.err, "tessel: note: " + WithFile(c.note, file.string()) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"Missing", std::nullopt,
                  "no configuration file at FILE; only built-in and registered apps"},
         NoteCase{"Empty", "",
-                 "the configuration file FILE is not well-formed XML (tessel check shows "
-                 "where); only built-in and registered apps"},
-        NoteCase{"Malformed", "<Root><Group><Key>",
-                 "the configuration file FILE is not well-formed XML (tessel check shows "
-                 "where); only built-in and registered apps"}),
+                 "the configuration file FILE is not well-formed XML (the file is empty); only "
+                 "built-in and registered apps"},
+        NoteCase{"Malformed", "<Root>\n  <Group><Key>",
+                 std::string("the configuration file FILE is not well-formed XML (") +
+                     kMalformedWhere + "MESSAGE); only built-in and registered apps"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigNote, NoneForAWellFormedFileEvenWithoutApps) {
@@ -87,15 +113,33 @@ TEST(ConfigNote, NoneWithoutConfiguration) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST(ConfigNote, AFolderWhereTheFileShouldBeIsNoFile) {
-  const fs::path platform = ScratchDir("platform");
-  const fs::path file = platform / "NimboApp" / "MetaAppConfig.xml";
-  fs::create_directories(file);
-  RunResult run = RunTessel(
-      {"--platform-dir", platform.string(), "--data-dir", ScratchDir("data").string(), "meta"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "tessel: note: no configuration file at " + file.string() +
-                         "; only built-in and registered apps\n");
+// Something that is there but is not a regular file is named for what it is,
+// never reported as missing.
+TEST(ConfigNote, NamesWhatStandsWhereTheFileShouldBe) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& file);
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& file) { fs::create_directories(file); }},
+#ifndef _WIN32
+      {"a named pipe",
+       [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0) << file; }},
+      {"a loop of symbolic links",
+       [](const fs::path& file) { fs::create_symlink(file.filename(), file); }},
+#endif
+  };
+  for (const Case& c : cases) {
+    const fs::path platform = ScratchDir("platform");
+    const fs::path file = platform / "NimboApp" / "MetaAppConfig.xml";
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    RunResult run = RunTessel(
+        {"--platform-dir", platform.string(), "--data-dir", ScratchDir("data").string(), "meta"});
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+    EXPECT_EQ(run.err, "tessel: note: the configuration file " + file.string() + " is " + c.what +
+                           ", not a regular file; only built-in and registered apps\n");
+  }
 }
 
 TEST(VersionFlag, PrintsTheProgramAndItsVersion) {

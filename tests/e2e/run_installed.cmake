@@ -18,6 +18,12 @@ endif()
 if(NOT EXISTS ${prefix}/share/tessel/MetaAppConfig.xsd)
   message(FATAL_ERROR "the configuration schema is not installed")
 endif()
+# The documents the manual page's SEE ALSO names.
+foreach(doc configuration.md tessel.md embedding.md)
+  if(NOT EXISTS ${prefix}/share/doc/tessel/${doc})
+    message(FATAL_ERROR "share/doc/tessel/${doc}, named by the manual page, is not installed")
+  endif()
+endforeach()
 
 # See tessel_runner.cpp: dynamic TLS of the dlopen'ed module and this
 # toolchain's sanitizer runtime.

@@ -87,6 +87,47 @@ TEST_F(Init, BrokenFilesRegisterNothingAndStillAnswerTrue) {
   }
 }
 
+// The platform's load status matches what the module made of the file: the
+// items it filed, or why it filed none.
+TEST_F(Init, TheLoadStatusAgreesWithTheRegistry) {
+  using nimbo::control::ConfigLoadOutcome;
+  WithFreshModule([](LoadedModule& module) {
+    module.tessel_init();
+    EXPECT_EQ(nimbo::control::ConfigLoad().outcome, ConfigLoadOutcome::kNotFound);
+  });
+  std::string xml = "<Config>";
+  const char* groups[] = {"Share", "Select", "Files"};
+  int item = 0;
+  for (int g = 0; g < 3; ++g) {
+    xml += std::string("<") + groups[g] + ">";
+    for (int k = 0; k < 2; ++k) {
+      xml += "<Key" + std::to_string(k) + ">";
+      for (int i = 0; i <= g; ++i) {
+        xml += "<Item><MetaList><M" + std::to_string(item++) + "/></MetaList></Item>";
+      }
+      xml += "</Key" + std::to_string(k) + ">";
+    }
+    xml += std::string("</") + groups[g] + ">";
+  }
+  xml += "</Config>";
+  WriteConfig(xml);
+  WithFreshModule([&](LoadedModule& module) {
+    module.tessel_init();
+    std::size_t filed = 0;
+    for (const char* group : groups) filed += module.MetaNames(group, "").size();
+    const nimbo::control::ConfigLoadStatus status = nimbo::control::ConfigLoad();
+    EXPECT_EQ(status.outcome, ConfigLoadOutcome::kLoaded);
+    EXPECT_EQ(filed, 12u);
+    EXPECT_EQ(status.items, filed);
+  });
+  WriteConfig(xml.substr(0, xml.size() - 3));
+  WithFreshModule([](LoadedModule& module) {
+    module.tessel_init();
+    EXPECT_TRUE(module.MetaNames("Share", "").empty());
+    EXPECT_EQ(nimbo::control::ConfigLoad().outcome, ConfigLoadOutcome::kMalformed);
+  });
+}
+
 TEST_F(Init, ThreadsRacingToInitLoadOnce) {
   std::string xml = "<Config><Share><Notes>";
   for (int i = 0; i < 2000; ++i) xml += "<Item><MetaList><Text/></MetaList></Item>";

@@ -41,7 +41,7 @@ function(expect_output program expected)
   endif()
 endfunction()
 
-# find_package(Tessel 0.2): the consumer, then the example host.
+# find_package(Tessel 0.3): the consumer, then the example host.
 build_project(consumer ${CONSUMER_DIR})
 run(${WORK_DIR}/consumer/consumer)
 expect_output(consumer "consumer: ok")
@@ -49,7 +49,9 @@ expect_output(consumer "consumer: ok")
 set(host_build ${WORK_DIR}/example-host)
 build_project(example-host ${EXAMPLE_HOST_DIR})
 run(${host_build}/example_host ${host_build}/platform ${WORK_DIR}/data)
-expect_output(example_host "configuration: ${host_build}/platform/NimboApp/MetaAppConfig.xml \\(read\\)")
+expect_output(example_host "configuration: ${host_build}/platform/NimboApp/MetaAppConfig.xml loaded \\(items: 1\\)")
+# Apps registered from code have no number and no name of their own.
+expect_output(example_host "\"AppDes\": \"Remind me of a text\", \"AppHanler\": [1-9][0-9]*, \"AppID\": 0, \"AppName\": \"\"")
 expect_output(example_host "callback: cookie 100, app 501 \\(type 1\\) platformmisc:NimboApp/NoteEditor.app")
 expect_output(example_host "handler: cookie 101, remind of \"buy milk\"")
 expect_output(example_host "opened: https://nav.nimbo.example/jump\\?url=https%3A%2F%2Fexample.org")
@@ -64,7 +66,7 @@ expect_output(example_load_by_name "by name: 1 item")
 file(MAKE_DIRECTORY ${WORK_DIR}/empty-platform)
 execute_process(COMMAND ${host_build}/example_host ${WORK_DIR}/empty-platform ${WORK_DIR}/data
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 1 OR NOT out MATCHES "\\(missing\\)" OR NOT err MATCHES "no usable configuration")
+if(NOT rc EQUAL 1 OR NOT out MATCHES "configuration: none at platformmisc:" OR NOT err MATCHES "no usable configuration")
   message(FATAL_ERROR "example_host on an empty platform folder (${rc}):\n${out}\n${err}")
 endif()
 

@@ -3,27 +3,62 @@
 namespace tessel::cli {
 namespace {
 
-// The alias path the module opens its configuration file by.
-constexpr const char* kConfigAliasPath = "platformmisc:NimboApp\\MetaAppConfig.xml";
+namespace control = nimbo::control;
 
 std::string Note(const std::string& what) {
   return "tessel: note: " + what + "; only built-in and registered apps";
 }
 
+// What stands where the file should be, as " is a folder,"; just " is" for a
+// type with no name of its own.
+std::string WhatIsThere(control::ConfigFileType type) {
+  const char* what = nullptr;
+  switch (type) {
+    case control::ConfigFileType::kDirectory:
+      what = "a folder";
+      break;
+    case control::ConfigFileType::kFifo:
+      what = "a named pipe";
+      break;
+    case control::ConfigFileType::kSocket:
+      what = "a socket";
+      break;
+    case control::ConfigFileType::kDevice:
+      what = "a device";
+      break;
+    case control::ConfigFileType::kSymlinkLoop:
+      what = "a loop of symbolic links";
+      break;
+    default:
+      return " is";
+  }
+  return std::string(" is ") + what + ",";
+}
+
+std::string Where(const control::ConfigLoadStatus& load) {
+  if (load.line == 0) return load.message;
+  return "line " + std::to_string(load.line) + ", column " + std::to_string(load.column) + ": " +
+         load.message;
+}
+
 }  // namespace
 
-std::optional<std::string> ConfigFileNote(const InitActivity& activity,
+std::optional<std::string> ConfigFileNote(const control::ConfigLoadStatus& load,
                                           const std::string& config_file) {
-  const nimbo::control::FileActivity* open = nullptr;
-  for (const nimbo::control::FileActivity& file : activity.files) {
-    if (file.alias_path == kConfigAliasPath) open = &file;
-  }
-  if (open == nullptr || !open->existed) return Note("no configuration file at " + config_file);
-  if (!open->read) return Note("cannot read the configuration file " + config_file);
-  // The module parses the content it read, once.
-  if (activity.parses.empty() || !activity.parses.back().well_formed) {
-    return Note("the configuration file " + config_file +
-                " is not well-formed XML (tessel check shows where)");
+  switch (load.outcome) {
+    case control::ConfigLoadOutcome::kNotOpened:
+    case control::ConfigLoadOutcome::kNotFound:
+      return Note("no configuration file at " + config_file);
+    case control::ConfigLoadOutcome::kNotRegularFile:
+      return Note("the configuration file " + config_file + WhatIsThere(load.file_type) +
+                  " not a regular file");
+    case control::ConfigLoadOutcome::kUnreadable:
+      return Note("cannot read the configuration file " + config_file);
+    case control::ConfigLoadOutcome::kMalformed:
+      return Note("the configuration file " + config_file + " is not well-formed XML (" +
+                  Where(load) + ")");
+    case control::ConfigLoadOutcome::kLoaded:
+      break;
   }
   return std::nullopt;
 }

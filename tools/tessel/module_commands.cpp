@@ -24,8 +24,7 @@ namespace {
 // opens or parses a file, so what the platform logged is what it did.
 void InitWithNote(const ModuleExports& xn, const HostSetup& setup) {
   xn.tessel_init();
-  const InitActivity activity{control::FileActivities(), control::XmlParses()};
-  if (auto note = ConfigFileNote(activity, Utf8Of(ConfigFileIn(setup.platform_dir)))) {
+  if (auto note = ConfigFileNote(control::ConfigLoad(), Utf8Of(ConfigFileIn(setup.platform_dir)))) {
     std::cerr << *note << '\n';
   }
 }

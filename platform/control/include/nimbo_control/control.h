@@ -16,9 +16,9 @@
 //      (SetStringTables, SetString) if the default template does not do, the
 //      signing properties (SetSigningProperties) and the sink that really
 //      opens addresses (SetOpenUrlSink).
-//   4. After xnTesselInit: FileActivities and XmlParses tell whether the
-//      configuration file was found, read and well-formed (xnTesselInit
-//      itself always answers true).
+//   4. After xnTesselInit: ConfigLoad says how the configuration load
+//      went (xnTesselInit itself always answers true); FileActivities and
+//      XmlParses give every file open and parse.
 //   5. Whenever it likes: the read-backs OpenedUrls, LastRenderConfig,
 //      RenderConfigCount, LiveObjectCount.
 //   6. Between independent runs in one process (tests): Reset.
@@ -126,13 +126,64 @@ struct FileActivity {
 // unset alias from a missing file.
 ZYUTIL_API std::vector<FileActivity> FileActivities();
 
+// ---- Configuration load (zyutil) ---------------------------------------
+
+// The alias path the module opens its configuration file by.
+inline constexpr const char* kConfigAliasPath = "platformmisc:NimboApp\\MetaAppConfig.xml";
+
+enum class ConfigLoadOutcome {
+  kNotOpened,       // nothing opened kConfigAliasPath since the last reset
+  kNotFound,        // the alias names no file (alias not set), or nothing is there
+  kNotRegularFile,  // something is there but it is not a regular file: see file_type
+  kUnreadable,      // a regular file that could not be opened or read whole, or a
+                    // place whose type cannot be read (file_type kUnknown)
+  kMalformed,       // read, but not a well-formed XML document: see line, column, message
+  kLoaded,          // read and well-formed: see items
+};
+
+// What was at the resolved path when it was opened.
+enum class ConfigFileType {
+  kNone,         // nothing (or the alias named no file)
+  kRegular,      // a regular file, perhaps through symbolic links
+  kDirectory,    // a folder
+  kFifo,         // a named pipe
+  kSocket,       // a socket
+  kDevice,       // a block or character device
+  kSymlinkLoop,  // symbolic links that never reach a file
+  kUnknown,      // its type could not be read (no permission to search a folder above it)
+};
+
+struct ConfigLoadStatus {
+  ConfigLoadOutcome outcome = ConfigLoadOutcome::kNotOpened;
+  std::string alias_path;     // kConfigAliasPath once it was opened
+  std::string resolved_path;  // the file it names; empty when it names none
+  ConfigFileType file_type = ConfigFileType::kNone;
+  // kMalformed: where the parser stopped (1-based; a CR, an LF or a CR LF
+  // ends a line; the column counts characters), 0 and 0 when it gives no
+  // position, and its message.
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::string message;
+  // kLoaded: the items the file holds, the elements three levels under the
+  // top element (group, app key, item), each of which the loader files. A
+  // load that ran out of memory part way filed fewer; the platform cannot see
+  // the module's registry, so it counts what the module was given.
+  std::size_t items = 0;
+};
+
+// How the last open of kConfigAliasPath went. The platform keeps the content
+// it last read under that path (until the next open of it or ResetUtil) and
+// reads it again here, as the loader has the XML library read it (UTF-8),
+// through the same parser: one parse of the file per call.
+ZYUTIL_API ConfigLoadStatus ConfigLoad();
+
 // The number of platform objects alive (files, buffers, data objects, core
 // and service references). A caller that releases everything it obtained
 // leaves it where it was.
 ZYUTIL_API std::size_t LiveObjectCount();
 
 // Back to the start: no alias folders, the default string tables, no proxy
-// services, no system proxy, no file activity. Objects alive stay counted.
+// services, no system proxy, no file activity, no configuration load. Objects alive stay counted.
 ZYUTIL_API void ResetUtil();
 
 // ---- XML parser library (vrkxml) --------------------------------------

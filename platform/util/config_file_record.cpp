@@ -1,0 +1,75 @@
+#include "util/config_file_record.h"
+
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace nimbo::internal {
+namespace {
+
+struct Record {
+  std::mutex mutex;
+  std::optional<ConfigFileRecord> last;
+};
+
+Record& State() {
+  static Record record;
+  return record;
+}
+
+}  // namespace
+
+control::ConfigFileType FileTypeAt(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error == std::errc::too_many_symbolic_link_levels) {
+    return control::ConfigFileType::kSymlinkLoop;
+  }
+  switch (status.type()) {
+    case fs::file_type::not_found:
+      return control::ConfigFileType::kNone;
+    case fs::file_type::regular:
+      return control::ConfigFileType::kRegular;
+    case fs::file_type::directory:
+      return control::ConfigFileType::kDirectory;
+    case fs::file_type::fifo:
+      return control::ConfigFileType::kFifo;
+    case fs::file_type::socket:
+      return control::ConfigFileType::kSocket;
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return control::ConfigFileType::kDevice;
+    default:
+      return control::ConfigFileType::kUnknown;
+  }
+}
+
+void RecordConfigOpen(ConfigFileRecord record) {
+  std::optional<ConfigFileRecord> old;  // its content freed after the lock is released
+  Record& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  old.swap(state.last);
+  state.last = std::move(record);
+}
+
+void RecordFileContent(std::uint64_t activity, const FileBytes& content) noexcept {
+  Record& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.last && state.last->activity == activity) state.last->content = content;
+}
+
+std::optional<ConfigFileRecord> LastConfigOpen() {
+  Record& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.last;
+}
+
+void ResetConfigRecord() {
+  std::optional<ConfigFileRecord> old;
+  Record& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  old.swap(state.last);
+}
+
+}  // namespace nimbo::internal
