@@ -30,7 +30,7 @@ done
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libexpat1-dev libpugixml-dev nlohmann-json3-dev libcli11-dev libxml2-utils locales
-          libboost-json1.81-dev rapidjson-dev)
+          libboost-json1.81-dev rapidjson-dev python3)
 [ "$compiler" = clang ] && packages+=(clang libclang-rt-14-dev)
 source scripts/ensure-packages.sh
 ensure_packages "build dependencies" "${packages[@]}"
