@@ -30,7 +30,7 @@ struct AppKeySlot {
   const AppKeyRecord* app_key;
   uint32_t first_entry = 0;
 
-  const std::string& key() const noexcept { return app_key->first; }
+  const std::string& Key() const noexcept { return app_key->first; }
   const std::vector<AppEntry>& Entries() const noexcept { return app_key->second; }
 
   // Group order, then app key order, as the registry's maps keep them; for
@@ -41,7 +41,7 @@ struct AppKeySlot {
       if (order != 0) return order < 0;
     }
     if (a.app_key == b.app_key) return a.first_entry < b.first_entry;
-    return a.key() < b.key();
+    return a.Key() < b.Key();
   }
   friend bool operator==(const AppKeySlot& a, const AppKeySlot& b) {
     return a.app_key == b.app_key;

@@ -10,7 +10,7 @@ namespace tessel {
 namespace {
 
 AppKeyEntries EntriesOf(const AppKeySlot& slot) {
-  return {*slot.group, slot.key(), slot.Entries(), slot.first_entry};
+  return {*slot.group, slot.Key(), slot.Entries(), slot.first_entry};
 }
 
 }  // namespace
