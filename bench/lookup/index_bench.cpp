@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
@@ -146,6 +148,36 @@ void Register(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * entries);
 }
 
+// `keys` app keys whose entries all list one name, registered in key order
+// (0), reverse order (1) or a random order (2), then one search for the
+// name: the index keeps its listings ordered as they are registered, so the
+// order must cost at most a log factor.
+void RegisterOrder(benchmark::State& state) {
+  const int keys = static_cast<int>(state.range(0));
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(keys));
+  for (int i = 0; i < keys; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "k%08d", i);
+    names.emplace_back(key);
+  }
+  if (state.range(1) == 1) std::reverse(names.begin(), names.end());
+  if (state.range(1) == 2) std::shuffle(names.begin(), names.end(), std::mt19937(11));
+  AppEntry entry;
+  entry.MetaList = {"shared"};
+  DataValue query;
+  query.member("shared") = 1;
+  for (auto _ : state) {
+    HandlerTable handlers;
+    AppRegistry registry(handlers);
+    for (const std::string& key : names) registry.Register("G", key, entry);
+    DataValue result;
+    benchmark::DoNotOptimize(
+        tessel::SearchByAction(tessel::RegistryView(registry), query, &result, ""));
+  }
+  state.SetItemsProcessed(state.iterations() * keys);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : {100, 1000, 10000, 100000}) b->Args({n, 1})->Args({n, 5});
 }
@@ -165,6 +197,11 @@ BENCHMARK(Fallback<Path::kWalk>)
     ->Arg(10000)
     ->Arg(100000);
 BENCHMARK(ManyKeys)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegisterOrder)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1, 2}})
+    ->ArgNames({"keys", "order"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(Register)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -129,6 +129,10 @@ bool MatchEntries(const MetaNames& names, std::span<const AppEntry> entries, con
   return MatchByLookup(names, entries, data, handlers, result);
 }
 
+void NotifySearchBegins(std::string_view search) {
+  if (t_observer != nullptr) t_observer->BeginSearch(search);
+}
+
 ScopedMatchObserver::ScopedMatchObserver(MatchObserver* observer) noexcept : previous_(t_observer) {
   t_observer = observer;
 }

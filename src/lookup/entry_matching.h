@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "lookup/meta_names.h"
 #include "module/app_entry.h"
@@ -39,6 +40,9 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
 // calls it unless one is installed on the calling thread.
 class MatchObserver {
  public:
+  // A search of AppSearch or AppSearchByAction begins: "context", then
+  // "fallback" if the context search found nothing, or "action".
+  virtual void BeginSearch(std::string_view search) { static_cast<void>(search); }
   // The matching of `entries` (one app key's) against `names` begins.
   virtual void BeginAppKey(std::span<const AppEntry> entries, const MetaNames& names) = 0;
   // names[name] took entries[position]; names report in their order.
@@ -47,6 +51,9 @@ class MatchObserver {
  protected:
   ~MatchObserver() = default;
 };
+
+// Tells the calling thread's observer, if any, that `search` begins.
+void NotifySearchBegins(std::string_view search);
 
 // Installs `observer` for the calling thread while it lives.
 class ScopedMatchObserver {

@@ -20,18 +20,23 @@ std::string MakeAppPackagePath(std::string_view app_name) {
   return path;
 }
 
-bool IsSafeAppName(std::string_view app_name) {
-  if (app_name.find('\0') != std::string_view::npos) return false;
-  if (app_name.find(':') != std::string_view::npos) return false;
-  if (!app_name.empty() && IsSeparator(app_name.front())) return false;
+std::string_view AppNameRefusal(std::string_view app_name) {
+  if (app_name.find('\0') != std::string_view::npos) return "holds a NUL character";
+  if (app_name.find(':') != std::string_view::npos) return "holds a ':'";
+  if (!app_name.empty() && app_name.front() == '/') return "starts with '/'";
+  if (!app_name.empty() && app_name.front() == '\\') return "starts with '\\'";
   size_t start = 0;
   while (start <= app_name.size()) {
     size_t end = start;
     while (end < app_name.size() && !IsSeparator(app_name[end])) ++end;
-    if (app_name.substr(start, end - start) == "..") return false;
+    if (app_name.substr(start, end - start) == "..") return "has a \"..\" segment";
     start = end + 1;
   }
-  return true;
+  return {};
+}
+
+bool IsSafeAppName(std::string_view app_name) {
+  return AppNameRefusal(app_name).empty();
 }
 
 }  // namespace tessel

@@ -12,9 +12,13 @@ namespace tessel {
 // "platformmisc:NimboApp/" + name + ".app", the name unchanged.
 std::string MakeAppPackagePath(std::string_view app_name);
 
-// False for a name that could make the package path leave the apps' folder:
-// one holding a NUL byte or a ':', one with a ".." segment (between '/' or
-// '\' separators), or one that begins with '/' or '\'.
+// Why a request naming this app is refused, in a few words ("holds a ':'"),
+// or empty when it is not: a name that could make the package path leave
+// the apps' folder, one holding a NUL byte or a ':', one with a ".." segment
+// (between '/' or '\' separators), or one that begins with '/' or '\'.
+std::string_view AppNameRefusal(std::string_view app_name);
+
+// AppNameRefusal(app_name) is empty.
 bool IsSafeAppName(std::string_view app_name);
 
 }  // namespace tessel

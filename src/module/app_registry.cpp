@@ -1,5 +1,6 @@
 #include "module/app_registry.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace tessel {
@@ -14,6 +15,8 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
 
 bool AppRegistry::Register(std::string_view group, std::string_view app_key, AppEntry&& entry) {
   port::ReentrantLockGuard hold(lock_);
+  if (open_views_ != 0)
+    throw std::logic_error("AppRegistry::Register: the registering thread has a view open");
   // Room in the index first: once the entry is in, indexing it cannot fail.
   index_.Reserve(entry);
   // A group or app key that this call created is taken out again if the

@@ -15,6 +15,7 @@
 #include "module/handler_table.h"
 #include "module/meta_index.h"
 #include "port/reentrant_lock.h"
+#include "port/thread_annotations.h"
 #include "tessel/data_value.h"
 
 namespace tessel {
@@ -24,7 +25,8 @@ namespace tessel {
 //
 // Every operation holds the registry lock for its whole run, and a
 // RegistryView holds it for its whole life. The lock is re-entrant: a thread
-// holding it may take it again.
+// holding it may take it again, but registering while that thread has a
+// view open is refused (it would move what the view has handed out).
 class AppRegistry {
  public:
   using EntryList = std::vector<AppEntry>;
@@ -39,7 +41,8 @@ class AppRegistry {
 
   // Appends a copy of `entry` behind the entries under `group` and `app_key`,
   // creating them on first use. Always true. When memory runs out, the
-  // registry is as it was before the call.
+  // registry is as it was before the call. Throws std::logic_error, changing
+  // nothing, when the calling thread has a RegistryView of it open.
   bool Register(std::string_view group, std::string_view app_key, const AppEntry& entry);
   // The same, taking the entry over instead of copying it.
   bool Register(std::string_view group, std::string_view app_key, AppEntry&& entry);
@@ -57,15 +60,16 @@ class AppRegistry {
  private:
   friend class RegistryView;
 
-  // REQUIRES: lock_ is held.
-  const AppKeys* FindGroup(std::string_view group) const;
+  const AppKeys* FindGroup(std::string_view group) const TESSEL_REQUIRES(lock_);
 
   const HandlerTable& handlers_;
-  Groups groups_;
+  mutable port::ReentrantLock lock_;
+  Groups groups_ TESSEL_GUARDED_BY(lock_);
   // For each meta name, the app keys whose entries list it: the searches by
   // name visit only those, in the order a walk of groups_ would.
-  mutable MetaIndex index_;
-  mutable port::ReentrantLock lock_;
+  MetaIndex index_ TESSEL_GUARDED_BY(lock_);
+  // RegistryViews alive; only their thread can be here while they are.
+  mutable uint32_t open_views_ TESSEL_GUARDED_BY(lock_) = 0;
 };
 
 }  // namespace tessel

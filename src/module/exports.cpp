@@ -3,10 +3,9 @@
 
 #include <string_view>
 
-#include "lookup/context_search.h"
+#include "lookup/app_search.h"
 #include "lookup/dispatch.h"
 #include "lookup/meta_list_query.h"
-#include "lookup/search_by_action.h"
 #include "module/module_state.h"
 #include "module/register_app.h"
 #include "module/registry_view.h"
@@ -35,21 +34,13 @@ TESSEL_API bool TESSEL_CALL xnAppRegister(const tessel::AppRegisterInfo* info) {
 }
 
 TESSEL_API bool TESSEL_CALL xnAppSearch(DataValue query, DataValue* result) {
-  const tessel::AppRegistry& registry = ModuleState::Instance().Registry();
-  if (result == nullptr || !query.isArray()) return false;
-  tessel::RegistryView view(registry);
-  // The context search only reads the query, so the fallback gets it exactly
-  // as the caller passed it.
-  if (tessel::SearchByContext(view, query, result)) return true;
-  return tessel::SearchAll(view, query, result);
+  return tessel::AppSearch(ModuleState::Instance().Registry(), query, result);
 }
 
 TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* app_key, DataValue query,
                                                 DataValue* result) {
-  const tessel::AppRegistry& registry = ModuleState::Instance().Registry();
-  if (result == nullptr || !query.isArray() || query.keyCount() == 0) return false;
-  return tessel::SearchByAction(tessel::RegistryView(registry), query, result,
-                                TextOrEmpty(app_key));
+  return tessel::AppSearchByAction(ModuleState::Instance().Registry(), TextOrEmpty(app_key), query,
+                                   result);
 }
 
 TESSEL_API int32_t TESSEL_CALL xnGetAppListCount(DataValue list) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <mutex>
 #include <stdexcept>
 
 namespace tessel {
@@ -15,7 +14,7 @@ constexpr bool kAddressIsIdentifier = sizeof(AppHandler) <= sizeof(uint32_t);
 
 uint32_t HandlerTable::File(AppHandler handler) {
   if (handler == nullptr) return 0;
-  std::unique_lock lock(mutex_);
+  port::WriterLock lock(mutex_);
   if constexpr (kAddressIsIdentifier) {
     auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler));
     by_id_.try_emplace(id, handler);
@@ -45,14 +44,14 @@ uint32_t HandlerTable::IdentifierOf(AppHandler handler) const {
   if constexpr (kAddressIsIdentifier) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler));
   } else {
-    std::shared_lock lock(mutex_);
+    port::ReaderLock lock(mutex_);
     auto it = by_handler_.find(reinterpret_cast<uintptr_t>(handler));
     return it == by_handler_.end() ? 0 : it->second;
   }
 }
 
 AppHandler HandlerTable::Lookup(uint32_t id) const {
-  std::shared_lock lock(mutex_);
+  port::ReaderLock lock(mutex_);
   auto it = by_id_.find(id);
   return it == by_id_.end() ? nullptr : it->second;
 }

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <map>
-#include <shared_mutex>
-
+#include "port/mutex.h"
+#include "port/thread_annotations.h"
 #include "tessel/tessel.h"
 
 namespace tessel {
@@ -39,10 +39,11 @@ class HandlerTable {
   AppHandler Lookup(uint32_t id) const;
 
  private:
-  mutable std::shared_mutex mutex_;
-  std::map<uint32_t, AppHandler> by_id_;
-  std::map<uintptr_t, uint32_t> by_handler_;  // by address; empty with 32-bit addresses
-  uint32_t last_id_ = 0;
+  mutable port::SharedMutex mutex_;
+  std::map<uint32_t, AppHandler> by_id_ TESSEL_GUARDED_BY(mutex_);
+  // By address; empty with 32-bit addresses.
+  std::map<uintptr_t, uint32_t> by_handler_ TESSEL_GUARDED_BY(mutex_);
+  uint32_t last_id_ TESSEL_GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace tessel

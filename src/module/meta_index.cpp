@@ -4,14 +4,42 @@
 
 namespace tessel {
 
+namespace {
+
+// Room for one more, in the growth steps a vector would take.
+template <typename T>
+void ReserveOneMore(std::vector<T>& v) {
+  if (v.size() == v.capacity()) v.reserve(v.size() + v.size() / 2 + 4);
+}
+
+}  // namespace
+
+std::span<const AppKeySlot> MetaListing::Ordered(std::vector<AppKeySlot>& scratch) const {
+  if (run_ends.empty()) return slots;
+  scratch.assign(slots.begin(), slots.end());
+  auto at = [&](uint32_t offset) { return scratch.begin() + static_cast<std::ptrdiff_t>(offset); };
+  // Folds the runs into the first, front to back: each merge is linear.
+  for (std::size_t i = 0; i < run_ends.size(); ++i) {
+    uint32_t end = i + 1 < run_ends.size() ? run_ends[i + 1] : static_cast<uint32_t>(slots.size());
+    std::inplace_merge(scratch.begin(), at(run_ends[i]), at(end));
+  }
+  scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+  return scratch;
+}
+
 void MetaIndex::Reserve(const AppEntry& entry) {
   for (const std::string& name : entry.MetaList) {
     auto it = listings_.find(name);
     if (it == listings_.end()) it = listings_.emplace(name, Listing()).first;
-    std::vector<AppKeySlot>& slots = it->second.slots;
-    // A name listed twice by one entry needs one slot; room for one more of
-    // each name is enough.
-    if (slots.size() == slots.capacity()) slots.reserve(slots.size() + slots.size() / 2 + 4);
+    // A name listed twice by one entry needs one slot; room for one more
+    // slot of each name, and one more run once there is a slot to be out of
+    // order with, is enough.
+    if (!it->second.slots.empty()) ReserveOneMore(it->second.run_ends);
+    ReserveOneMore(it->second.slots);
+    // A merge copies aside a run that is at most half the listing.
+    std::size_t half = it->second.slots.size() / 2 + 1;
+    if (merge_buffer_.capacity() < half)
+      merge_buffer_.reserve(std::max(half, 2 * merge_buffer_.capacity()));
   }
 }
 
@@ -22,27 +50,40 @@ void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
     // The app key is already there when it was the last one added (the same
     // name twice in one entry, or entries registered one app key at a time).
     if (!slots.empty() && slots.back() == slot) continue;
-    if (slots.size() == slots.capacity()) continue;  // cannot happen after Reserve
-    // Stays sorted while app keys come in order; otherwise the lookup folds it in.
-    bool in_order = listing.sorted == slots.size() && (slots.empty() || slots.back() < slot);
+    // In order: the last run grows. Otherwise the slot starts a run of its own.
+    bool in_order = slots.empty() || slots.back() < slot;
+    // Cannot happen after Reserve.
+    if (slots.size() == slots.capacity() ||
+        (!in_order && listing.run_ends.size() == listing.run_ends.capacity()))
+      continue;
+    if (!in_order) listing.run_ends.push_back(static_cast<uint32_t>(slots.size()));
     slots.push_back(slot);
-    if (in_order) listing.sorted = slots.size();
+    MergeTail(listing);
   }
 }
 
-const std::vector<AppKeySlot>* MetaIndex::AppKeysListing(std::string_view name) {
-  auto it = listings_.find(name);
-  if (it == listings_.end()) return nullptr;
-  Listing& listing = it->second;
+void MetaIndex::MergeTail(Listing& listing) noexcept {
   std::vector<AppKeySlot>& slots = listing.slots;
-  if (listing.sorted < slots.size()) {
-    auto middle = slots.begin() + static_cast<std::ptrdiff_t>(listing.sorted);
-    std::sort(middle, slots.end());
-    std::inplace_merge(slots.begin(), middle, slots.end());
-    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-    listing.sorted = slots.size();
+  std::vector<uint32_t>& ends = listing.run_ends;
+  while (!ends.empty()) {
+    auto last_start = static_cast<std::ptrdiff_t>(ends.back());
+    std::ptrdiff_t previous_start = ends.size() >= 2 ? ends[ends.size() - 2] : 0;
+    auto end = static_cast<std::ptrdiff_t>(slots.size());
+    if (end - last_start < last_start - previous_start) return;
+    // The earlier, shorter run goes aside, and the merge writes from its
+    // start: the write position never passes the unread part of the last run.
+    merge_buffer_.assign(slots.begin() + previous_start, slots.begin() + last_start);
+    auto out = std::merge(merge_buffer_.begin(), merge_buffer_.end(), slots.begin() + last_start,
+                          slots.end(), slots.begin() + previous_start);
+    slots.erase(std::unique(slots.begin() + previous_start, out), slots.end());
+    ends.pop_back();
   }
-  return &slots;
+}
+
+MetaListing MetaIndex::AppKeysListing(std::string_view name) const {
+  auto it = listings_.find(name);
+  if (it == listings_.end()) return {};
+  return {it->second.slots, it->second.run_ends};
 }
 
 std::size_t MetaIndex::HeapBytes() const {
@@ -53,6 +94,7 @@ std::size_t MetaIndex::HeapBytes() const {
     bytes += sizeof(std::pair<const std::string, Listing>) + kNodeOverhead;
     if (name.capacity() > 15) bytes += name.capacity() + 1;
     bytes += listing.slots.capacity() * sizeof(AppKeySlot);
+    bytes += listing.run_ends.capacity() * sizeof(uint32_t);
   }
   return bytes;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,7 +30,7 @@ struct AppKeySlot {
   const AppKeyRecord* app_key;
   uint32_t first_entry = 0;
 
-  const std::string& key() const noexcept { return app_key->first; }
+  const std::string& Key() const noexcept { return app_key->first; }
   const std::vector<AppEntry>& Entries() const noexcept { return app_key->second; }
 
   // Group order, then app key order, as the registry's maps keep them; for
@@ -40,14 +41,30 @@ struct AppKeySlot {
       if (order != 0) return order < 0;
     }
     if (a.app_key == b.app_key) return a.first_entry < b.first_entry;
-    return a.key() < b.key();
+    return a.Key() < b.Key();
   }
   friend bool operator==(const AppKeySlot& a, const AppKeySlot& b) {
     return a.app_key == b.app_key;
   }
 };
 
-// Not locked: the registry uses it under its own lock.
+// The app keys listing one name: sorted runs laid end to end in `slots`,
+// each in ascending order (AppKeySlot's <) with each app key once. Most
+// listings are one run; an app key registered out of order starts a short
+// run, and registration merges runs as they grow, so there are at most
+// about log2(slots) of them. An app key may sit in two runs (with two first
+// entries): a reader keeps the smaller.
+struct MetaListing {
+  std::span<const AppKeySlot> slots;
+  std::span<const uint32_t> run_ends;  // the end of each run but the last
+
+  // The app keys in order, each once, with its first listing entry: the
+  // runs merged into `scratch` when there are several, else `slots`.
+  std::span<const AppKeySlot> Ordered(std::vector<AppKeySlot>& scratch) const;
+};
+
+// Not locked: the registry uses it under its own lock. Everything it orders
+// is ordered when registering; reading changes nothing.
 class MetaIndex {
  public:
   // Registration in two steps, so that a failed allocation never leaves the
@@ -57,10 +74,9 @@ class MetaIndex {
   void Reserve(const AppEntry& entry);
   void Add(const AppKeySlot& slot, const AppEntry& entry) noexcept;
 
-  // The app keys holding an entry that lists `name`, each once, in ascending
-  // group and app key order, with the first such entry; null when there is
+  // The app keys holding an entry that lists `name`; empty when there is
   // none.
-  const std::vector<AppKeySlot>* AppKeysListing(std::string_view name);
+  MetaListing AppKeysListing(std::string_view name) const;
 
   // Bytes the index holds on the heap, for the memory figures.
   std::size_t HeapBytes() const;
@@ -73,14 +89,20 @@ class MetaIndex {
     }
   };
 
-  // App keys in order up to `sorted`; registrations may append out of order
-  // or twice behind it, which the next lookup of the name folds in.
   struct Listing {
     std::vector<AppKeySlot> slots;
-    std::size_t sorted = 0;
+    std::vector<uint32_t> run_ends;
   };
 
+  // Merges the last runs while the last is at least as long as the one
+  // before it, which keeps run lengths falling and merges each slot about
+  // log2(n) times in all.
+  void MergeTail(Listing& listing) noexcept;
+
   std::unordered_map<std::string, Listing, NameHash, std::equal_to<>> listings_;
+  // Room for the longest run a merge copies aside, kept from one merge to
+  // the next so that merging never allocates.
+  std::vector<AppKeySlot> merge_buffer_;
 };
 
 }  // namespace tessel

@@ -1,42 +1,25 @@
 #include "module/module_state.h"
 
-#include <cstring>
+#include <memory>
 
-#include "host/browser_app.h"
 #include "host/render_config.h"
+#include "module/browser_registration.h"
 #include "module/config_loader.h"
-#include "module/register_app.h"
 #include "port/reentrant_lock.h"
+#include "port/thread_annotations.h"
 #include "port/unload.h"
 
 namespace tessel {
 
 namespace {
 
-// Guarded by g_module_lock.
-ModuleState* g_state = nullptr;
-bool g_created = false;
-
 // Made at load in this order; at unload the module state goes first, then
 // the module lock, then the handler table. No lock is taken then.
 HandlerTable g_handlers;
 port::ReentrantLock g_module_lock;
+// Set once the state is whole; never a state under construction.
+ModuleState* g_state TESSEL_GUARDED_BY(g_module_lock) = nullptr;
 port::AtUnload g_tear_down(&ModuleState::Destroy);
-
-void CopyText(char* field, size_t size, const char* text) {
-  std::strncpy(field, text, size - 1);
-}
-
-void RegisterBrowserApp() {
-  AppRegisterInfo info;
-  std::memset(&info, 0, sizeof info);
-  CopyText(info.group, sizeof info.group, kBrowserGroup);
-  CopyText(info.appKey, sizeof info.appKey, kBrowserAppKey);
-  info.handler = &OpenUrlHandler;
-  info.actionCount = 1;
-  CopyText(info.actions[0], sizeof info.actions[0], kBrowserAction);
-  RegisterApp(info);
-}
 
 }  // namespace
 
@@ -46,32 +29,29 @@ HandlerTable& Handlers() {
 
 ModuleState& ModuleState::Instance() {
   port::ReentrantLockGuard hold(g_module_lock);
-  if (!g_created) Create();
+  if (g_state == nullptr) g_state = Create();
   return *g_state;
 }
 
-// REQUIRES: g_module_lock is held.
-void ModuleState::Create() {
-  g_created = true;
+// Makes the whole state before anyone sees it: nothing here calls an export
+// or Instance, and a throw leaves nothing behind.
+ModuleState* ModuleState::Create() {
+  auto* state = new ModuleState();
   try {
-    g_state = new ModuleState();
-    g_state->registry_ = std::make_unique<AppRegistry>(g_handlers);
+    state->registry_ = std::make_unique<AppRegistry>(g_handlers);
     // The last step of making the registry: the render service gets its
     // configuration before the registry takes any app.
     BuildRenderServiceConfig();
-    // Reaches Instance again on this thread; g_created is already set, so it
-    // returns the state under construction.
-    RegisterBrowserApp();
+    RegisterBrowserApp(*state->registry_, g_handlers);
   } catch (...) {
-    delete g_state;
-    g_state = nullptr;
-    g_created = false;
+    delete state;
     throw;
   }
+  return state;
 }
 
 // Runs at unload, when no export may be running; takes no lock.
-void ModuleState::Destroy() noexcept {
+void ModuleState::Destroy() noexcept TESSEL_NO_THREAD_SAFETY_ANALYSIS {
   delete g_state;
   g_state = nullptr;
 }
@@ -82,7 +62,7 @@ void ModuleState::LoadMetaAppConfig(std::string_view path) {
 
 void ModuleState::LoadMetaAppConfigOnce() {
   if (Loaded()) return;
-  std::lock_guard gate(load_gate_);
+  port::MutexLock gate(load_gate_);
   if (Loaded()) return;
   LoadMetaAppConfig(kMetaAppConfigPath);
   loaded_.store(true, std::memory_order_release);

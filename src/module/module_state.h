@@ -6,11 +6,12 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 #include "module/app_registry.h"
 #include "module/handler_table.h"
+#include "port/mutex.h"
+#include "port/thread_annotations.h"
 
 namespace tessel {
 
@@ -27,9 +28,9 @@ class ModuleState {
  public:
   // The module state, made on first use under the module lock: the registry
   // (whose making hands the render service its configuration), then the
-  // built-in browser app's registration. A call made on the creating thread
-  // during that registration gets the state under construction. When making
-  // it throws, nothing of it is left, and the next call starts afresh.
+  // built-in browser app's registration, straight into that registry. Only
+  // a whole state is handed out. When making it throws, nothing of it is
+  // left, and the next call starts afresh.
   static ModuleState& Instance();
 
   // Destroys the state, if it was made: run at unload, when no export may be
@@ -40,10 +41,6 @@ class ModuleState {
   ModuleState& operator=(const ModuleState&) = delete;
 
   AppRegistry& Registry() { return *registry_; }
-
-  // Files one entry for every item of the configuration file at `path`
-  // that no earlier, interrupted call filed.
-  void LoadMetaAppConfig(std::string_view path);
 
   // xnTesselInit's work: loads the configuration file unless it was loaded
   // (or tried) before in this process. A second thread that arrives while
@@ -56,15 +53,18 @@ class ModuleState {
   ModuleState() = default;
   ~ModuleState() = default;
 
-  static void Create();
+  static ModuleState* Create();
+
+  // Files one entry for every item of the configuration file at `path`
+  // that no earlier, interrupted call filed.
+  void LoadMetaAppConfig(std::string_view path) TESSEL_REQUIRES(load_gate_);
 
   std::unique_ptr<AppRegistry> registry_;
   std::atomic<bool> loaded_{false};
-  std::mutex load_gate_;  // taken only by LoadMetaAppConfigOnce
+  port::Mutex load_gate_;  // taken only by LoadMetaAppConfigOnce
   // Items of the configuration file filed so far; a load that ran out of
   // memory leaves them registered, and the retry goes on after them.
-  // GUARDED_BY(load_gate_)
-  size_t config_items_filed_ = 0;
+  size_t config_items_filed_ TESSEL_GUARDED_BY(load_gate_) = 0;
 };
 
 }  // namespace tessel

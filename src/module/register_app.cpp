@@ -8,12 +8,11 @@
 namespace tessel {
 
 bool RegisterApp(const AppRegisterInfo& info) {
-  AppEntry entry = EntryFromBlock(info);
   // The handler is filed before the module state is obtained.
-  if (entry.handler != nullptr) Handlers().File(entry.handler);
+  BlockRegistration registration = PrepareBlockRegistration(info, Handlers());
   ModuleState& state = ModuleState::Instance();
-  return state.Registry().Register(FieldText(info.group, sizeof info.group),
-                                   FieldText(info.appKey, sizeof info.appKey), std::move(entry));
+  return state.Registry().Register(registration.group, registration.app_key,
+                                   std::move(registration.entry));
 }
 
 }  // namespace tessel

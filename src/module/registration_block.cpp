@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tessel {
 
@@ -28,6 +29,18 @@ AppEntry EntryFromBlock(const AppRegisterInfo& info) {
   for (uint32_t i = 0; i < count; ++i)
     entry.MetaList.emplace_back(FieldText(info.actions[i], sizeof info.actions[i]));
   return entry;
+}
+
+BlockRegistration PrepareBlockRegistration(const AppRegisterInfo& info, HandlerTable& handlers) {
+  BlockRegistration registration{FieldText(info.group, sizeof info.group),
+                                 FieldText(info.appKey, sizeof info.appKey), EntryFromBlock(info)};
+  if (registration.entry.handler != nullptr) handlers.File(registration.entry.handler);
+  return registration;
+}
+
+bool RegisterBlock(const AppRegisterInfo& info, HandlerTable& handlers, AppRegistry& registry) {
+  BlockRegistration registration = PrepareBlockRegistration(info, handlers);
+  return registry.Register(registration.group, registration.app_key, std::move(registration.entry));
 }
 
 }  // namespace tessel

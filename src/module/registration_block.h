@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "module/app_entry.h"
+#include "module/app_registry.h"
+#include "module/handler_table.h"
 #include "tessel/tessel.h"
 
 namespace tessel {
@@ -18,6 +20,20 @@ std::string_view FieldText(const char* field, size_t size);
 // The entry that a block describes: app type 3, the block's description and
 // handler, and the first actionCount action names (at most 64).
 AppEntry EntryFromBlock(const AppRegisterInfo& info);
+
+// A block's registration: its entry, with its handler filed in `handlers`
+// (before the entry reaches any registry, as xnAppRegister does it), and
+// where it goes. The views point into the block.
+struct BlockRegistration {
+  std::string_view group;
+  std::string_view app_key;
+  AppEntry entry;
+};
+BlockRegistration PrepareBlockRegistration(const AppRegisterInfo& info, HandlerTable& handlers);
+
+// Files a block's app in `registry`, its handler in `handlers`: what
+// xnAppRegister does once it has the module state.
+bool RegisterBlock(const AppRegisterInfo& info, HandlerTable& handlers, AppRegistry& registry);
 
 }  // namespace tessel
 

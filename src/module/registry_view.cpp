@@ -10,16 +10,21 @@ namespace tessel {
 namespace {
 
 AppKeyEntries EntriesOf(const AppKeySlot& slot) {
-  return {*slot.group, slot.key(), slot.Entries(), slot.first_entry};
+  return {*slot.group, slot.Key(), slot.Entries(), slot.first_entry};
 }
 
 }  // namespace
 
-RegistryView::RegistryView(const AppRegistry& registry) : registry_(registry) {
+// The lock is taken here and given back in the destructor, a span the
+// analysis cannot follow; each read below asserts it instead.
+RegistryView::RegistryView(const AppRegistry& registry) TESSEL_NO_THREAD_SAFETY_ANALYSIS
+    : registry_(registry) {
   registry_.lock_.lock();
+  ++registry_.open_views_;
 }
 
-RegistryView::~RegistryView() {
+RegistryView::~RegistryView() TESSEL_NO_THREAD_SAFETY_ANALYSIS {
+  --registry_.open_views_;
   registry_.lock_.unlock();
 }
 
@@ -29,6 +34,7 @@ const HandlerTable& RegistryView::Handlers() const {
 
 void RegistryView::ForEachAppKey(std::string_view group, std::string_view app_key,
                                  AppKeyVisitor visit) const {
+  registry_.lock_.AssertHeld();
   auto group_pos = registry_.groups_.find(group);
   if (group_pos == registry_.groups_.end()) return;
   const AppRegistry::AppKeys& keys = group_pos->second;
@@ -41,6 +47,7 @@ void RegistryView::ForEachAppKey(std::string_view group, std::string_view app_ke
 }
 
 void RegistryView::ForEachGroupHolding(std::string_view app_key, AppKeyVisitor visit) const {
+  registry_.lock_.AssertHeld();
   for (const auto& [group, keys] : registry_.groups_) {
     auto key_pos = keys.find(app_key);
     if (key_pos != keys.end()) visit({group, key_pos->first, key_pos->second});
@@ -49,24 +56,25 @@ void RegistryView::ForEachGroupHolding(std::string_view app_key, AppKeyVisitor v
 
 void RegistryView::ForEachAppKeyListingAny(std::span<const std::string_view> names,
                                            AppKeyVisitor visit) const {
-  MetaIndex& index = registry_.index_;
+  registry_.lock_.AssertHeld();
+  const MetaIndex& index = registry_.index_;
   std::vector<AppKeySlot> slots;
-  const std::vector<AppKeySlot>* only = nullptr;
+  MetaListing only;
   std::size_t lists = 0;
   for (std::string_view name : names) {
-    const std::vector<AppKeySlot>* listing = index.AppKeysListing(name);
-    if (listing == nullptr) continue;
+    MetaListing listing = index.AppKeysListing(name);
+    if (listing.slots.empty()) continue;
     if (++lists == 1) {
       only = listing;
       continue;
     }
-    if (lists == 2) slots.assign(only->begin(), only->end());
-    slots.insert(slots.end(), listing->begin(), listing->end());
+    if (lists == 2) slots.assign(only.slots.begin(), only.slots.end());
+    slots.insert(slots.end(), listing.slots.begin(), listing.slots.end());
   }
   if (lists == 0) return;
   if (lists == 1) {
-    // A listing already holds each app key once, in order.
-    for (const AppKeySlot& slot : *only) visit(EntriesOf(slot));
+    // One listing: its runs in order, each app key once.
+    for (const AppKeySlot& slot : only.Ordered(slots)) visit(EntriesOf(slot));
     return;
   }
   // Several listings: one visit per app key, with its first listing entry.

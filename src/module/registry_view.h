@@ -13,6 +13,7 @@
 
 #include "module/app_entry.h"
 #include "module/handler_table.h"
+#include "port/thread_annotations.h"
 
 namespace tessel {
 
@@ -50,16 +51,16 @@ class AppKeyVisitor {
 };
 
 // Holds the registry lock from construction to destruction, so a search
-// that reads through one view sees one state of the registry. The lock is
-// re-entrant: a thread holding a view may make another, or register.
-// Group names and app keys compare byte-wise as unsigned bytes, exactly, a
-// proper prefix first: the order every visit follows.
+// that reads through one view sees one state of the registry, and what a
+// visit hands out stays valid for the view's whole life: other threads wait
+// to register, and the view's own thread may make another view but not
+// register (AppRegistry::Register refuses). Group names and app keys compare
+// byte-wise as unsigned bytes, exactly, a proper prefix first: the order
+// every visit follows.
 //
 // REQUIRES: `registry` outlives the view; the view is used only by the
 // thread that made it.
 // REQUIRES: nothing a visit receives is kept past the view's life.
-// REQUIRES: nothing registers while a visit runs (an entry appended under
-// the visited app key would move the entries the visit is reading).
 class RegistryView {
  public:
   explicit RegistryView(const AppRegistry& registry);

@@ -7,9 +7,11 @@
 
 #include <mutex>
 
+#include "port/thread_annotations.h"
+
 namespace tessel::port {
 
-class ReentrantLock {
+class TESSEL_CAPABILITY("mutex") ReentrantLock {
  public:
 #if defined(_WIN32)
   // Initialises and deletes the critical section (reentrant_lock_windows.cpp).
@@ -21,19 +23,24 @@ class ReentrantLock {
   ReentrantLock(const ReentrantLock&) = delete;
   ReentrantLock& operator=(const ReentrantLock&) = delete;
 
+  // Tells the analysis that the calling thread holds the lock, where an
+  // object that holds it for its whole life (a scope the analysis cannot
+  // follow) reads what it guards. Checks nothing at run time.
+  void AssertHeld() const TESSEL_ASSERT_CAPABILITY(this) {}
+
 #if defined(_WIN32)
-  void lock();
-  void unlock();
+  void lock() TESSEL_ACQUIRE();
+  void unlock() TESSEL_RELEASE();
 
  private:
   // A CRITICAL_SECTION, kept opaque so that <windows.h> stays out of the
   // module's headers; its size is checked where it is used.
   alignas(void*) unsigned char section_[6 * sizeof(void*)];
 #else
-  void lock() {
+  void lock() TESSEL_ACQUIRE() {
     mutex_.lock();
   }
-  void unlock() {
+  void unlock() TESSEL_RELEASE() {
     mutex_.unlock();
   }
 
@@ -43,7 +50,18 @@ class ReentrantLock {
 };
 
 // Holds a ReentrantLock for the life of a scope.
-using ReentrantLockGuard = std::lock_guard<ReentrantLock>;
+class TESSEL_SCOPED_CAPABILITY ReentrantLockGuard {
+ public:
+  explicit ReentrantLockGuard(ReentrantLock& lock) TESSEL_ACQUIRE(lock) : lock_(lock) {
+    lock_.lock();
+  }
+  ~ReentrantLockGuard() TESSEL_RELEASE() { lock_.unlock(); }
+  ReentrantLockGuard(const ReentrantLockGuard&) = delete;
+  ReentrantLockGuard& operator=(const ReentrantLockGuard&) = delete;
+
+ private:
+  ReentrantLock& lock_;
+};
 
 }  // namespace tessel::port
 

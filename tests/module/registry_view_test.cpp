@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "module/app_registry.h"
@@ -111,14 +115,56 @@ TEST_F(RegistryViewTest, AppKeysListingANameOnceEachInWalkOrder) {
   }
 }
 
-TEST_F(RegistryViewTest, TheThreadHoldingAViewMayRegisterAndReadAgain) {
-  RegistryView view(registry_);
+// The index orders its listings as app keys are registered, in any order:
+// the listing of a name reads as the walk would, each app key once with its
+// first listing entry, whether the app keys came sorted, reversed, shuffled,
+// or each one twice (an app key's second listing entry is no new app key).
+TEST(RegistryViewOrderTest, ListingsReadInWalkOrderWhateverTheRegistrationOrder) {
+  constexpr int kKeys = 1000;
+  std::vector<std::string> keys;
+  for (int i = 0; i < kKeys; ++i) keys.push_back("k" + std::to_string(10000 + i));
+  std::vector<Seen> walk_order;
+  for (const std::string& key : keys) walk_order.push_back({"G", key, {}, 0});
+
+  std::vector<std::string> reversed(keys.rbegin(), keys.rend());
+  std::vector<std::string> shuffled = keys;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+  std::vector<std::string> twice = shuffled;
+  twice.insert(twice.end(), reversed.begin(), reversed.end());
+  const std::vector<std::pair<const char*, const std::vector<std::string>*>> orders = {
+      {"sorted", &keys}, {"reversed", &reversed}, {"shuffled", &shuffled}, {"twice", &twice}};
+  for (const auto& [what, order] : orders) {
+    HandlerTable handlers;
+    AppRegistry registry(handlers);
+    for (const std::string& key : *order) registry.Register("G", key, Entry(0, {"x"}));
+    RegistryView view(registry);
+    std::vector<Seen> seen;
+    const std::string_view x = "x";
+    view.ForEachAppKeyListingAny({&x, 1}, [&](const AppKeyEntries& app_key) {
+      seen.push_back(
+          {std::string(app_key.group), std::string(app_key.key), {}, app_key.first_listing});
+    });
+    EXPECT_EQ(seen, walk_order) << what;
+  }
+}
+
+// What a visit hands out stays valid for the view's life: its own thread
+// may open another view, but not register (that could move the entries).
+TEST_F(RegistryViewTest, TheThreadHoldingAViewMayReadAgainButNotRegister) {
+  {
+    RegistryView view(registry_);
+    RegistryView again(registry_);
+    EXPECT_THROW(registry_.Register("G", "new", Entry(9, {"x"})), std::logic_error);
+    std::vector<Seen> seen;
+    again.ForEachAppKey("G", "new", Recorder(seen));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(&view.Handlers(), &handlers_);
+  }
   ASSERT_TRUE(registry_.Register("G", "new", Entry(9, {"x"})));
-  RegistryView again(registry_);
+  RegistryView view(registry_);
   std::vector<Seen> seen;
-  again.ForEachAppKey("G", "new", Recorder(seen));
+  view.ForEachAppKey("G", "new", Recorder(seen));
   EXPECT_EQ(seen, (std::vector<Seen>{{"G", "new", {9}, 0}}));
-  EXPECT_EQ(&view.Handlers(), &handlers_);
 }
 
 }  // namespace

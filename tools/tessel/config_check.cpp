@@ -10,6 +10,7 @@
 #include "config_xml.h"
 #include "did_you_mean.h"
 #include "json/text_position.h"
+#include "lookup/package_path.h"
 #include "module/attribute_number.h"
 #include "unreachable_items.h"
 
@@ -452,20 +453,7 @@ bool ConfigCheck::HasWarnings() const {
 }
 
 std::string RefusedAppNameReason(std::string_view name) {
-  if (name.find('\0') != std::string_view::npos) return "holds a NUL character";
-  if (name.find(':') != std::string_view::npos) return "holds a ':'";
-  auto is_separator = [](char c) { return c == '/' || c == '\\'; };
-  if (!name.empty() && is_separator(name.front())) {
-    return std::string("starts with '") + name.front() + "'";
-  }
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = start;
-    while (end < name.size() && !is_separator(name[end])) ++end;
-    if (name.substr(start, end - start) == "..") return "has a \"..\" segment";
-    start = end + 1;
-  }
-  return {};
+  return std::string(AppNameRefusal(name));
 }
 
 ConfigCheck CheckMetaAppConfig(std::string_view bytes) {

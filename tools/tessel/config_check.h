@@ -66,8 +66,7 @@ ConfigCheck CheckMetaAppConfig(std::string_view bytes);
 DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view file_name);
 
 // Why a request naming this app would be refused, or empty when it would
-// not: a name holding a NUL or a ':', starting with '/' or '\', or with a
-// ".." segment could lead the app's package path out of its folder.
+// not: the module's own rule (AppNameRefusal), as a diagnostic's words.
 std::string RefusedAppNameReason(std::string_view name);
 
 }  // namespace tessel::cli

@@ -5,13 +5,12 @@
 #include <span>
 #include <utility>
 
-#include "host/browser_app.h"
-#include "lookup/context_search.h"
+#include "lookup/app_search.h"
 #include "lookup/entry_matching.h"
 #include "lookup/meta_names.h"
-#include "lookup/search_by_action.h"
 #include "lookup/split_type_name.h"
 #include "module/app_registry.h"
+#include "module/browser_registration.h"
 #include "module/config_loader.h"
 #include "module/handler_table.h"
 #include "module/module_state.h"
@@ -28,7 +27,7 @@ namespace {
 // One app key's entry matching, as the search ran it: which entry each
 // name took, in the order of the names.
 struct Visit {
-  const char* search;
+  std::string_view search;
   std::span<const AppEntry> entries;
   std::vector<std::string> names;
   std::vector<std::pair<std::size_t, uint32_t>> takes;  // (name, entry position)
@@ -36,6 +35,7 @@ struct Visit {
 
 class VisitRecorder final : public MatchObserver {
  public:
+  void BeginSearch(std::string_view name) override { search = name; }
   void BeginAppKey(std::span<const AppEntry> entries, const MetaNames& names) override {
     visits.push_back(
         Visit{search, entries, std::vector<std::string>(names.begin(), names.end()), {}});
@@ -44,29 +44,20 @@ class VisitRecorder final : public MatchObserver {
     visits.back().takes.emplace_back(name, position);
   }
 
-  const char* search = "";
+  std::string_view search;
   std::vector<Visit> visits;
 };
 
 // The registry as the module fills it: the built-in browser app when the
 // module state is made, the configuration file, then the registrations.
 void FillRegistry(const ExplainSetup& setup, HandlerTable& handlers, AppRegistry& registry) {
-  AppEntry browser;
-  browser.MetaList = {kBrowserAction};
-  browser.disptype = kCodeHandlerType;
-  browser.handler = &OpenUrlHandler;
-  handlers.File(browser.handler);
-  registry.Register(kBrowserGroup, kBrowserAppKey, std::move(browser));
+  RegisterBrowserApp(registry, handlers);
   if (!setup.no_config) {
     nimbo::control::SetAliasFolder(nimbo::control::kPlatformAlias, Utf8Of(setup.platform_dir));
     LoadMetaAppConfig(kMetaAppConfigPath, registry);
   }
   for (std::size_t i = 0; i < setup.registrations.size(); ++i) {
-    const AppRegisterInfo info = RegistrationBlock(setup.registrations[i], i);
-    AppEntry entry = EntryFromBlock(info);
-    if (entry.handler != nullptr) handlers.File(entry.handler);
-    registry.Register(FieldText(info.group, sizeof info.group),
-                      FieldText(info.appKey, sizeof info.appKey), std::move(entry));
+    RegisterBlock(RegistrationBlock(setup.registrations[i], i), handlers, registry);
   }
 }
 
@@ -178,21 +169,12 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
   bool found = false;
   {
     ScopedMatchObserver watch(&recorder);
-    const DataValue& query = request.query;
-    // The calling order of the two exports.
+    // The module's own searches, as the exports call them.
     if (request.search == ExplainedSearch::kContext) {
-      if (query.isArray()) {
-        recorder.search = "context";
-        found = SearchByContext(RegistryView(registry), query, &result);
-        if (!found) {
-          recorder.search = "fallback";
-          found = SearchAll(RegistryView(registry), query, &result);
-        }
-      }
-    } else if (query.isArray() && query.keyCount() > 0) {
-      recorder.search = "action";
-      found = SearchByAction(RegistryView(registry), query, &result,
-                             request.app_key.value_or(std::string()));
+      found = AppSearch(registry, request.query, &result);
+    } else {
+      found = AppSearchByAction(registry, request.app_key.value_or(std::string()), request.query,
+                                &result);
     }
   }
 

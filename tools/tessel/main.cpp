@@ -34,7 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kExitOk = 0;
-constexpr int kExitMalformedConfig = 1;
 constexpr int kExitBadInput = 2;
 
 struct Options {

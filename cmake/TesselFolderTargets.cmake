@@ -1,0 +1,19 @@
+# Each folder of src/ is one library target, and a target's users reach the
+# headers of that folder only: tessel_folder_headers(TARGET FOLDER) gives
+# TARGET an include root that holds FOLDER alone (a link to src/FOLDER), so
+# "FOLDER/name.h" resolves for whoever links TARGET and any other folder's
+# header does not. A file of src/ can include only the folders its target
+# links, and the compiler, not habit, keeps the layers one way.
+function(tessel_folder_headers target folder)
+  set(root ${PROJECT_BINARY_DIR}/folder_headers/${folder})
+  file(MAKE_DIRECTORY ${root})
+  if(NOT EXISTS ${root}/${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${root}>)
+  else()
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
+  endif()
+endfunction()
