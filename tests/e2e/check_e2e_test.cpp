@@ -193,13 +193,15 @@ TEST(CheckCommand, DefaultsToTheFileUnderThePlatformFolder) {
 
 // A configuration file is read as far as the module would read it, past the
 // bound of JSON inputs: generated files of a million items are that large.
-// Not on Windows: Wine's system reader refuses a text node of 10 MB and
-// fails outright on a document this large in a 32-bit process.
+// (No piece of it is near the bound of one piece: white space between
+// comments.) Not on Windows: Wine's system reader fails outright on a
+// document this large in a 32-bit process.
 #if !defined(_WIN32)
 TEST(CheckCommand, TakesAFileLargerThanAnyJsonInput) {
   std::filesystem::path dir = ScratchDir("large");
   std::string xml = "<C><G><K><I><App id='1' name='n'/><MetaList><a/></MetaList></I></K></G>";
-  xml.append((std::size_t{65} << 20) - xml.size(), '\n');
+  const std::string piece = "<!---->" + std::string(std::size_t{64} << 10, '\n');
+  while (xml.size() < (std::size_t{65} << 20)) xml += piece;
   xml += "</C>\n";
   WriteText(dir / "large.xml", xml);
   RunResult run = RunTessel({"check", (dir / "large.xml").string()});
