@@ -23,7 +23,8 @@ constexpr std::string_view kDeclarationPrefix = "xmlns:";
 std::optional<std::string_view> PrefixOf(std::string_view name) {
   const std::size_t colon = name.find(':');
   if (colon == std::string_view::npos) return std::string_view();
-  if (colon == 0 || colon + 1 == name.size() || name.find(':', colon + 1) != std::string_view::npos) {
+  if (colon == 0 || colon + 1 == name.size() ||
+      name.find(':', colon + 1) != std::string_view::npos) {
     return std::nullopt;
   }
   return name.substr(0, colon);
@@ -94,8 +95,8 @@ class NameChecker {
                                  " are bound only to each other");
       }
       const auto found = bound_.find(prefix);
-      undo_.push_back(Undo{prefix, found == bound_.end() ? std::nullopt
-                                                         : std::optional(found->second)});
+      undo_.push_back(
+          Undo{prefix, found == bound_.end() ? std::nullopt : std::optional(found->second)});
       bound_[prefix] = value;
     }
     if (auto refused = CheckName(node, element, element, nullptr)) return refused;
