@@ -37,9 +37,14 @@ werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 bench=ON
 [ "$build_type" != RelWithDebInfo ] && bench=OFF
+# The sanitizer builds also check libstdc++'s bounds and preconditions, which
+# the sanitizers do not see (an index past a string's size but within its
+# capacity); the release build keeps the benchmarks' figures free of them.
+assertions=OFF
+[ "$build_type" != RelWithDebInfo ] && assertions=ON
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
-  -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH="$bench"
+  -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH="$bench" -DTESSEL_LIBSTDCXX_ASSERTIONS="$assertions"
 # JOBS, else CMAKE_BUILD_PARALLEL_LEVEL, else every core.
 jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 cmake --build "$build_dir" -j "$jobs"
