@@ -89,6 +89,13 @@ bool IsEncodingName(std::string_view name) {
   });
 }
 
+// "1." and digits: XML 1.0 reads a later 1.x document as its own.
+bool IsVersion1(std::string_view version) {
+  return version.size() > 2 && version.substr(0, 2) == "1." &&
+         std::all_of(version.begin() + 2, version.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The XML declaration at `start`, if one is there, held to its grammar:
 // version, then optionally encoding, then optionally standalone, each after
 // white space, in this order.
@@ -124,8 +131,8 @@ std::optional<XmlParseError> CheckXmlDeclaration(std::string_view text, std::siz
       return Refusal(name_at, "XML declaration not well-formed");
     }
     const std::string_view value = text.substr(value_at + 1, close - value_at - 1);
-    if (which == 0 && value != "1.0") {
-      return Refusal(value_at, "XML version \"" + std::string(value) + "\" is not read: only 1.0");
+    if (which == 0 && !IsVersion1(value)) {
+      return Refusal(value_at, "XML version \"" + std::string(value) + "\" is not read: only 1.x");
     }
     if (which == 1 && !IsEncodingName(value)) {
       return Refusal(value_at, "XML declaration not well-formed: not an encoding name");

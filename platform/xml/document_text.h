@@ -43,8 +43,8 @@ inline constexpr std::size_t kMaxXmlPiece = std::size_t{1} << 20;
 // What every build refuses before its parser reads the text, so that the
 // builds give one verdict whatever each parser would take on its own: bytes
 // that are not UTF-8 (UTF-16 and UTF-32 among them) or a zero byte, an XML
-// declaration that is not well-formed, names another version than 1.0 or an
-// encoding name that is not well-formed, and a piece longer than
+// declaration that is not well-formed (a version other than 1.x among
+// them, or an encoding name off its grammar), and a piece longer than
 // kMaxXmlPiece. Null when the text may be read.
 std::optional<XmlParseError> CheckDocumentText(std::string_view text);
 
