@@ -217,26 +217,19 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
   }
 
   // The byte offset of the locator's line and column in the UTF-8 text, for
-  // messages; 0 when it gives none. The reader counts columns in UTF-16
-  // units of the line, which are walked here to their bytes.
+  // messages; 0 when it gives none. The reader under Wine counts a column in
+  // bytes of the UTF-8 line, as this offset does; a reader that counts
+  // characters lands near the place on a line with non-ASCII text, and the
+  // offset never leaves the line.
   std::size_t Offset(ISAXLocator* locator) const {
     const std::size_t line = Line(locator);
     int column = 0;
     if (line == 0 || line > line_starts_.size() || FAILED(locator->getColumnNumber(&column))) {
       return 0;
     }
-    const std::size_t line_end = line == line_starts_.size() ? text_.size() : line_starts_[line];
-    std::size_t units = static_cast<std::size_t>(column > 1 ? column - 1 : 0);
-    std::size_t at = line_starts_[line - 1];
-    while (units > 0 && at < line_end) {
-      // The text is UTF-8 (checked before the reader starts): a lead byte
-      // gives its sequence's length; four bytes are two UTF-16 units.
-      const auto lead = static_cast<unsigned char>(text_[at]);
-      const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      units -= std::min<std::size_t>(units, bytes == 4 ? 2 : 1);
-      at = std::min(line_end, at + bytes);
-    }
-    return at;
+    const std::size_t at =
+        line_starts_[line - 1] + static_cast<std::size_t>(column > 1 ? column - 1 : 0);
+    return std::min(at, line == line_starts_.size() ? text_.size() : line_starts_[line]);
   }
 
   void Stop(std::string message) {

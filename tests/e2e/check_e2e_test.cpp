@@ -115,6 +115,24 @@ TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
 }
 #endif
 
+// A column counts characters, in every build: the same error on a line of
+// two-byte names is reported where it is on a line of one-byte names.
+TEST(CheckCommand, ColumnsCountCharactersOnLinesOutsideAscii) {
+  std::filesystem::path dir = ScratchDir("columns");
+  std::vector<std::string> found;
+  for (const std::string& name :
+       {std::string("EEEE"), std::string("\xC3\x89\xC3\x89\xC3\x89\xC3\x89")}) {
+    WriteText(dir / "columns.xml", "<C>\n<" + name + "></" + name + "><x></y></C>");
+    RunResult run = RunTessel({"check", (dir / "columns.xml").string()});
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    const std::size_t at = run.err.find(":2:");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    found.push_back(run.err.substr(at, run.err.find(':', at + 3) - at));
+  }
+  EXPECT_EQ(found[0], found[1]);
+  std::filesystem::remove_all(dir);
+}
+
 // The rules that the earlier readers let through, from the XML corpus: the
 // program calls each file malformed, in one call.
 TEST(CheckCommand, FilesThatAreNotXmlFail) {
