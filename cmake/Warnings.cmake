@@ -4,6 +4,12 @@ option(TESSEL_WERROR "Treat compiler warnings as errors" OFF)
 
 add_library(tessel_warnings INTERFACE)
 target_compile_options(tessel_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 at -O3 warns about a memcpy inside std::string's own operator+ that
+# cannot overlap (a known false positive of that version's -Wrestrict).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tessel_warnings INTERFACE -Wno-restrict)
+endif()
 if(TESSEL_WERROR)
   target_compile_options(tessel_warnings INTERFACE -Werror)
 endif()

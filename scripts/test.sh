@@ -40,11 +40,16 @@ werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 bench=ON
 [ "$build_type" != RelWithDebInfo ] && bench=OFF
+# The sanitizer builds also check libstdc++'s bounds and preconditions, which
+# the sanitizers do not see (an index past a string's size but within its
+# capacity); the release build keeps the benchmarks' figures free of them.
+assertions=OFF
+[ "$build_type" != RelWithDebInfo ] && assertions=ON
 
 compilers=()
 [ "$compiler" = clang ] && compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${compilers[@]}" \
-  -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH="$bench"
+  -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH="$bench" -DTESSEL_LIBSTDCXX_ASSERTIONS="$assertions"
 # JOBS, else CMAKE_BUILD_PARALLEL_LEVEL, else every core.
 jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 cmake --build "$build_dir" -j "$jobs"

@@ -2,7 +2,9 @@
 # The Windows build: cross-compiles the 32-bit DLLs, the tessel program and
 # the tests with Debian's MinGW-w64 (i686), then runs the tests under Wine,
 # headless, in a fresh Wine prefix; the end-to-end tests run tessel.exe on
-# tessel.dll. Installs what is missing (as root).
+# tessel.dll. It builds Release, the build type a Windows user picks, with
+# libstdc++'s assertions on, so that an index past the end of a string or
+# vector aborts its test. Installs what is missing (as root).
 #
 #   scripts/windows-test.sh                build and test in build-win32/
 #   scripts/windows-test.sh --deps-only    only make sure the tools are there
@@ -50,9 +52,9 @@ wineboot --init >/dev/null 2>&1 || { echo "windows-test.sh: Wine could not make 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake \
-  -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH=OFF
+  -DTESSEL_LIBSTDCXX_ASSERTIONS=ON -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH=OFF
 # JOBS, else CMAKE_BUILD_PARALLEL_LEVEL, else every core.
 jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 cmake --build "$build_dir" -j "$jobs"

@@ -4,12 +4,16 @@
 //    element, and pugixml parsing them and walking the tree;
 //  - `tessel check`'s linter on the same files as xnTesselInit, up to a
 //    million items (the goal: at most three times the module's load);
+//  - the XML library on documents of many namespace prefixes and names,
+//    beside the same shape in plain names;
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
 //    and five action names, no app key) over registries of growing size.
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -325,7 +329,62 @@ void BM_AppSearchByActionFive(benchmark::State& state) {
   SearchByAction(state, {"Text", "Url", "File", "Image", "Selection"});
 }
 
+// `n` elements, each named with a namespace prefix and holding a prefixed
+// and a plain attribute, in groups of 100 whose element declares the group's
+// prefixes; or, without `prefixed`, the same shape in plain names. The pair
+// shows what checking the names costs as their number grows.
+std::string NamesDocument(int n, bool prefixed) {
+  constexpr int kGroup = 100;
+  std::string text = "<C>\n";
+  for (int first = 0; first < n; first += kGroup) {
+    const int last = std::min(n, first + kGroup);
+    text += "<g";
+    for (int i = first; i < last; ++i) {
+      text +=
+          (prefixed ? " xmlns:p" : " d") + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+    }
+    text += ">\n";
+    for (int i = first; i < last; ++i) {
+      const std::string name = (prefixed ? "p" : "q") + std::to_string(i);
+      text += "<" + name + (prefixed ? ":e " : "e ") + name + (prefixed ? ":a" : "a") +
+              "=\"1\" b=\"2\"/>\n";
+    }
+    text += "</g>\n";
+  }
+  return text + "</C>";
+}
+
+void ParseNames(benchmark::State& state, bool prefixed) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string text = NamesDocument(n, prefixed);
+  for (auto _ : state) {
+    HVRKXMLPARSER parser = vrkCreateXMLParser();
+    const int parsed = vrkParserXMLBuffer(parser, text.data(),
+                                          static_cast<std::uint32_t>(text.size()), VRK_XML_UTF8);
+    vrkDeleteXMLParser(parser);
+    if (parsed == 0) return state.SkipWithError("the document was refused");
+  }
+  state.counters["ns_per_element"] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_XmlPrefixedNames(benchmark::State& state) {
+  ParseNames(state, true);
+}
+void BM_XmlPlainNames(benchmark::State& state) {
+  ParseNames(state, false);
+}
+
 void Register() {
+  for (int n : {1'000, 10'000, 100'000}) {
+    benchmark::RegisterBenchmark("BM_XmlPrefixedNames", BM_XmlPrefixedNames)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_XmlPlainNames", BM_XmlPlainNames)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+  }
   for (int n : kSizes) {
     benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)
         ->Arg(n)

@@ -112,6 +112,30 @@ std::u32string CleanUtf32(std::u32string_view text) {
 
 }  // namespace
 
+std::size_t FirstInvalidUtf8(std::string_view text) {
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const LeadByte shape = ClassifyLead(lead);
+    if (shape.continuations == 0 || n - i <= static_cast<std::size_t>(shape.continuations)) {
+      return i;
+    }
+    for (int k = 0; k < shape.continuations; ++k) {
+      const auto byte = static_cast<std::uint8_t>(text[i + 1 + static_cast<std::size_t>(k)]);
+      if (byte < (k == 0 ? shape.first_low : 0x80) || byte > (k == 0 ? shape.first_high : 0xBF)) {
+        return i;
+      }
+    }
+    i += 1 + static_cast<std::size_t>(shape.continuations);
+  }
+  return std::string_view::npos;
+}
+
 std::u32string Utf8ToUtf32(std::string_view text) {
   return DecodeUtf8<std::u32string>(text);
 }

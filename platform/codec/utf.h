@@ -22,6 +22,10 @@ std::u32string Utf8ToUtf32(std::string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 std::wstring Utf8ToWide(std::string_view text);
 
+// Where the first byte that is not part of well-formed UTF-8 is (the start
+// of a broken sequence), or npos when all of `text` is UTF-8.
+std::size_t FirstInvalidUtf8(std::string_view text);
+
 // Encode as UTF-8. A lone surrogate or a value above U+10FFFF becomes
 // U+FFFD.
 std::string Utf32ToUtf8(std::u32string_view text);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "codec/utf.h"
 
@@ -66,7 +68,130 @@ char32_t UnitAt(std::string_view bytes, std::size_t at, std::size_t width, bool 
   return unit;
 }
 
+XmlParseError Refusal(std::size_t at, std::string message) {
+  return XmlParseError{at, true, std::move(message)};
+}
+
+std::size_t SkipSpace(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsXmlSpace(text[at])) ++at;
+  return at;
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// EncName: a letter, then letters, digits, '.', '_' and '-'.
+bool IsEncodingName(std::string_view name) {
+  if (name.empty() || !IsAsciiLetter(name.front())) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+  });
+}
+
+// "1." and digits: XML 1.0 reads a later 1.x document as its own.
+bool IsVersion1(std::string_view version) {
+  return version.size() > 2 && version.substr(0, 2) == "1." &&
+         std::all_of(version.begin() + 2, version.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The XML declaration at `start`, if one is there, held to its grammar:
+// version, then optionally encoding, then optionally standalone, each after
+// white space, in this order.
+std::optional<XmlParseError> CheckXmlDeclaration(std::string_view text, std::size_t start) {
+  if (text.compare(start, 5, "<?xml") != 0) return std::nullopt;
+  std::size_t at = start + 5;
+  // "<?xml-stylesheet ...?>" and the like are processing instructions.
+  if (at < text.size() && !IsXmlSpace(text[at]) && text[at] != '?') return std::nullopt;
+  const std::size_t end = text.find("?>", at);
+  if (end == std::string_view::npos) return Refusal(start, "XML declaration not well-formed");
+  constexpr std::string_view kNames[] = {"version", "encoding", "standalone"};
+  std::size_t next = 0;  // the first of kNames that may still come
+  for (;;) {
+    const std::size_t name_at = SkipSpace(text, at);
+    if (name_at == end) break;
+    std::size_t name_end = name_at;
+    while (name_end < end && IsAsciiLetter(text[name_end])) ++name_end;
+    const std::string_view name = text.substr(name_at, name_end - name_at);
+    std::size_t which = next;
+    while (which < std::size(kNames) && kNames[which] != name) ++which;
+    if (name_at == at || which == std::size(kNames) || (next == 0 && which != 0)) {
+      return Refusal(name_at, "XML declaration not well-formed");
+    }
+    std::size_t value_at = SkipSpace(text, name_end);
+    if (value_at >= end || text[value_at] != '=') {
+      return Refusal(name_at, "XML declaration not well-formed");
+    }
+    value_at = SkipSpace(text, value_at + 1);
+    const char quote = value_at < end ? text[value_at] : '\0';
+    const std::size_t close =
+        quote == '"' || quote == '\'' ? text.find(quote, value_at + 1) : std::string_view::npos;
+    if (close == std::string_view::npos || close > end) {
+      return Refusal(name_at, "XML declaration not well-formed");
+    }
+    const std::string_view value = text.substr(value_at + 1, close - value_at - 1);
+    if (which == 0 && !IsVersion1(value)) {
+      return Refusal(value_at, "XML version \"" + std::string(value) + "\" is not read: only 1.x");
+    }
+    if (which == 1 && !IsEncodingName(value)) {
+      return Refusal(value_at, "XML declaration not well-formed: not an encoding name");
+    }
+    if (which == 2 && value != "yes" && value != "no") {
+      return Refusal(value_at, "XML declaration not well-formed: standalone is yes or no");
+    }
+    next = which + 1;
+    at = close + 1;
+  }
+  if (next == 0) return Refusal(start, "XML declaration not well-formed: no version");
+  return std::nullopt;
+}
+
+// The first piece longer than kMaxXmlPiece. Pieces start at '<'; comments,
+// CDATA sections and processing instructions end with their closing
+// delimiters (they may hold '<'), everything else at the next '<'.
+std::optional<XmlParseError> CheckPieceLengths(std::string_view text) {
+  if (text.size() <= kMaxXmlPiece) return std::nullopt;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = std::string_view::npos;
+    for (const auto& [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
+                                      {"<![CDATA[", "]]>"},
+                                      {"<?", "?>"}}) {
+      if (text.compare(at, open.size(), open) == 0) {
+        end = text.find(close, at + open.size());
+        if (end != std::string_view::npos) end += close.size();
+        break;
+      }
+    }
+    if (end == std::string_view::npos) end = text.find('<', at + 1);
+    if (end == std::string_view::npos) end = text.size();
+    if (end - at > kMaxXmlPiece) {
+      return Refusal(
+          at, "a piece of the document is longer than " + std::to_string(kMaxXmlPiece) + " bytes");
+    }
+    at = end;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<XmlParseError> CheckDocumentText(std::string_view text) {
+  if (const std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos) {
+    const bool wide = StartsWith(text, {0xFE, 0xFF}) || StartsWith(text, {0xFF, 0xFE}) ||
+                      (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0'));
+    return wide ? Refusal(0, "not well-formed (UTF-16 or UTF-32, not UTF-8)")
+                : Refusal(bad, "not well-formed (invalid UTF-8)");
+  }
+  if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos) {
+    return zero < 2 ? Refusal(0, "not well-formed (UTF-16 or UTF-32, not UTF-8)")
+                    : Refusal(zero, "not well-formed (invalid token)");
+  }
+  const std::size_t start = StartsWith(text, {0xEF, 0xBB, 0xBF}) ? 3 : 0;
+  if (auto refused = CheckXmlDeclaration(text, start)) return refused;
+  return CheckPieceLengths(text);
+}
 
 EncodingDeclaration FindEncodingDeclaration(std::string_view text) {
   if (text.size() < 6 || text.substr(0, 5) != "<?xml" || !IsXmlSpace(text[5])) return {};

@@ -5,8 +5,11 @@
 #define NIMBO_XML_DOCUMENT_TEXT_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "xml/xml_document.h"
 
 namespace nimbo::internal {
 
@@ -31,6 +34,19 @@ struct EncodingDeclaration {
   std::string_view value;
 };
 EncodingDeclaration FindEncodingDeclaration(std::string_view text);
+
+// No piece of a document is longer: a start tag with its attributes, a run of
+// text, an end tag, a comment, a CDATA section, a processing instruction.
+// (The reader under Wine gives up on one of about 10 MB.)
+inline constexpr std::size_t kMaxXmlPiece = std::size_t{1} << 20;
+
+// What every build refuses before its parser reads the text, so that the
+// builds give one verdict whatever each parser would take on its own: bytes
+// that are not UTF-8 (UTF-16 and UTF-32 among them) or a zero byte, an XML
+// declaration that is not well-formed (a version other than 1.x among
+// them, or an encoding name off its grammar), and a piece longer than
+// kMaxXmlPiece. Null when the text may be read.
+std::optional<XmlParseError> CheckDocumentText(std::string_view text);
 
 }  // namespace nimbo::internal
 

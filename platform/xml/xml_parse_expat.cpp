@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "xml/document_text.h"
+#include "xml/qualified_names.h"
 #include "xml/xml_document.h"
 #include "xml/xml_tree.h"
 
@@ -179,11 +180,16 @@ class ExpatReader {
 XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool detect) {
   std::string converted;
   const std::string_view text = DocumentText(bytes, length, detect, converted);
+  // What every build refuses whatever its parser would take (document_text.h,
+  // qualified_names.h).
+  if (auto refused = CheckDocumentText(text)) return XmlParseResult{nullptr, std::move(*refused)};
   // Told UTF-8, expat reads the bytes as such whatever a declaration says.
   std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
       XML_ParserCreate_MM("UTF-8", &kMemory, nullptr));
   if (parser == nullptr) throw std::bad_alloc();
-  return ExpatReader(text, parser.get()).Run();
+  XmlParseResult result = ExpatReader(text, parser.get()).Run();
+  RefuseUnqualifiedNames(result);
+  return result;
 }
 
 }  // namespace nimbo::internal

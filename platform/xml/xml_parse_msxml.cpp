@@ -3,7 +3,8 @@
 // other systems (xml_tree.h), so nothing here recurses on depth either.
 //
 // The reader takes the text as UTF-16. Before it does, the text is held to
-// what the reader cannot see once converted: it must be UTF-8 without a zero
+// the rules every build applies (document_text.h), among them what the
+// reader cannot see once converted: it must be UTF-8 without a zero
 // character. A document type declaration is refused before the reader
 // starts, so none of its entities is ever expanded and nothing it names is
 // fetched.
@@ -23,6 +24,7 @@
 
 #include "codec/utf.h"
 #include "xml/document_text.h"
+#include "xml/qualified_names.h"
 #include "xml/xml_document.h"
 #include "xml/xml_tree.h"
 
@@ -215,8 +217,10 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
   }
 
   // The byte offset of the locator's line and column in the UTF-8 text, for
-  // messages; 0 when it gives none. (Readers count columns in characters or
-  // in bytes: a column here is near the place, not exact.)
+  // messages; 0 when it gives none. The reader under Wine counts a column in
+  // bytes of the UTF-8 line, as this offset does; a reader that counts
+  // characters lands near the place on a line with non-ASCII text, and the
+  // offset never leaves the line.
   std::size_t Offset(ISAXLocator* locator) const {
     const std::size_t line = Line(locator);
     int column = 0;
@@ -297,35 +301,27 @@ XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool dete
   std::string converted;
   const std::string_view text = DocumentText(bytes, length, detect, converted);
 
+  // What every build refuses whatever its parser would take (document_text.h,
+  // qualified_names.h); past this the text is UTF-8 without a zero byte.
+  if (auto refused = CheckDocumentText(text)) return XmlParseResult{nullptr, std::move(*refused)};
   XmlParseResult result;
-  // The reader reads UTF-16: bytes that are not UTF-8, and the zero
-  // character, which XML allows nowhere, are caught on the way there.
-  std::u16string units = Utf8ToUtf16(text);
-  const std::string back = Utf16ToUtf8(units);
-  std::size_t bad = 0;
-  while (bad < text.size() && bad < back.size() && text[bad] == back[bad]) ++bad;
-  if (back.size() != text.size() || bad != text.size()) {
-    result.error = XmlParseError{bad, true, "not well-formed (invalid UTF-8)"};
-    return result;
-  }
-  if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos) {
-    result.error = XmlParseError{zero, true, "not well-formed (invalid token)"};
-    return result;
-  }
   if (const std::size_t doctype = DoctypeAt(text); doctype != std::string_view::npos) {
     result.error = XmlParseError{doctype, true, "a document type declaration is not accepted"};
     return result;
   }
 
   // The text is UTF-8 whatever its declaration names (as expat is told on
-  // other systems), and UTF-16 for the reader: the name is blanked out, which
-  // keeps every position.
+  // other systems), and UTF-16 for the reader: the name is blanked out in the
+  // UTF-8 text, bytes for bytes, before the text becomes UTF-16, so that
+  // every position here counts bytes of the UTF-8 text.
   const std::size_t bom = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   const EncodingDeclaration declared = FindEncodingDeclaration(text.substr(bom));
-  if (declared.end > declared.begin) {
-    const std::size_t first_unit = bom == 0 ? 0 : 1;  // the mark is one unit
-    for (std::size_t i = declared.begin; i < declared.end; ++i) units[first_unit + i] = u' ';
-  }
+  const std::size_t blank_begin = bom + declared.begin;
+  const std::size_t blank_end = bom + declared.end;
+  std::string head(text.substr(0, blank_end));
+  std::fill(head.begin() + static_cast<std::ptrdiff_t>(blank_begin), head.end(), ' ');
+  std::u16string units = Utf8ToUtf16(head);
+  units += Utf8ToUtf16(text.substr(blank_end));
 
   ComScope com;
   Released<ISAXXMLReader> reader{NewReader()};
@@ -335,6 +331,9 @@ XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool dete
   }
   SaxHandler handler(text);
   reader.object->putFeature(L"prohibit-dtd", VARIANT_TRUE);
+  // Namespace declarations are attributes as on other systems, so that the
+  // names' check (qualified_names.h) sees them.
+  reader.object->putFeature(L"http://xml.org/sax/features/namespace-prefixes", VARIANT_TRUE);
   reader.object->putFeature(L"http://xml.org/sax/features/external-general-entities",
                             VARIANT_FALSE);
   reader.object->putFeature(L"http://xml.org/sax/features/external-parameter-entities",
@@ -353,7 +352,9 @@ XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool dete
   SysFreeString(input);
   reader.object->putContentHandler(nullptr);
   reader.object->putErrorHandler(nullptr);
-  return handler.Finish(parsed);
+  XmlParseResult parsed_result = handler.Finish(parsed);
+  RefuseUnqualifiedNames(parsed_result);
+  return parsed_result;
 }
 
 }  // namespace nimbo::internal

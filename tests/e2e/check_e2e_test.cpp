@@ -115,6 +115,24 @@ TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
 }
 #endif
 
+// A column counts characters, in every build: the same error on a line of
+// two-byte names is reported where it is on a line of one-byte names.
+TEST(CheckCommand, ColumnsCountCharactersOnLinesOutsideAscii) {
+  std::filesystem::path dir = ScratchDir("columns");
+  std::vector<std::string> found;
+  for (const std::string& name :
+       {std::string("EEEE"), std::string("\xC3\x89\xC3\x89\xC3\x89\xC3\x89")}) {
+    WriteText(dir / "columns.xml", "<C>\n<" + name + "></" + name + "><x></y></C>");
+    RunResult run = RunTessel({"check", (dir / "columns.xml").string()});
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    const std::size_t at = run.err.find(":2:");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    found.push_back(run.err.substr(at, run.err.find(':', at + 3) - at));
+  }
+  EXPECT_EQ(found[0], found[1]);
+  std::filesystem::remove_all(dir);
+}
+
 // The rules that the earlier readers let through, from the XML corpus: the
 // program calls each file malformed, in one call.
 TEST(CheckCommand, FilesThatAreNotXmlFail) {
@@ -193,13 +211,15 @@ TEST(CheckCommand, DefaultsToTheFileUnderThePlatformFolder) {
 
 // A configuration file is read as far as the module would read it, past the
 // bound of JSON inputs: generated files of a million items are that large.
-// Not on Windows: Wine's system reader refuses a text node of 10 MB and
-// fails outright on a document this large in a 32-bit process.
+// (No piece of it is near the bound of one piece: white space between
+// comments.) Not on Windows: Wine's system reader fails outright on a
+// document this large in a 32-bit process.
 #if !defined(_WIN32)
 TEST(CheckCommand, TakesAFileLargerThanAnyJsonInput) {
   std::filesystem::path dir = ScratchDir("large");
   std::string xml = "<C><G><K><I><App id='1' name='n'/><MetaList><a/></MetaList></I></K></G>";
-  xml.append((std::size_t{65} << 20) - xml.size(), '\n');
+  const std::string piece = "<!---->" + std::string(std::size_t{64} << 10, '\n');
+  while (xml.size() < (std::size_t{65} << 20)) xml += piece;
   xml += "</C>\n";
   WriteText(dir / "large.xml", xml);
   RunResult run = RunTessel({"check", (dir / "large.xml").string()});

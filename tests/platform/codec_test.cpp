@@ -41,6 +41,19 @@ TEST_P(Utf8Decode, ToUtf32AndUtf16AgreeOnEveryCase) {
     }
   }
   EXPECT_EQ(Utf8ToUtf16(c.utf8), expected16);
+  // The validator calls broken exactly what the decoder replaces.
+  const bool replaced =
+      c.expected.find(nimbo::internal::kReplacementCharacter) != std::u32string::npos;
+  EXPECT_EQ(nimbo::internal::FirstInvalidUtf8(c.utf8) != std::string_view::npos, replaced);
+}
+
+TEST(Utf8Validate, GivesTheStartOfTheFirstBrokenSequence) {
+  using nimbo::internal::FirstInvalidUtf8;
+  EXPECT_EQ(FirstInvalidUtf8("a\xC3\xA9\x80"), 3u);
+  EXPECT_EQ(FirstInvalidUtf8("ab\xE2\x82"), 2u);  // truncated at the end
+  EXPECT_EQ(FirstInvalidUtf8("\xC3\xE2\x82\xAC"), 0u);
+  EXPECT_EQ(FirstInvalidUtf8("\xFF\xFE<"), 0u);  // a UTF-16 byte order mark
+  EXPECT_EQ(FirstInvalidUtf8(""), std::string_view::npos);
 }
 
 constexpr char32_t kR = 0xFFFD;

@@ -76,6 +76,13 @@ TEST(XmlText, EncodingsAreDetectedAndReadAsUtf8) {
   const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a x=\"\xE9\"/>";
   EXPECT_EQ(TopAttr(latin1, "x", VRK_XML_DETECT), e_acute);
   EXPECT_EQ(TopAttr(latin1, "x", VRK_XML_UTF8), "(none)");  // told UTF-8: not UTF-8
+  // Told UTF-8, UTF-16 is not read, with or without a byte order mark.
+  for (bool big_endian : {false, true}) {
+    for (const std::u16string& text : {std::u16string(u"\xFEFF<a x=\"\u00E9\"/>"),
+                                       std::u16string(u"<?xml version=\"1.0\"?><a x=\"1\"/>")}) {
+      EXPECT_EQ(TopAttr(Utf16(text, big_endian), "x", VRK_XML_UTF8), "(none)") << big_endian;
+    }
+  }
   EXPECT_EQ(
       TopAttr("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a x=\"\xC3\xA9\"/>", "x", VRK_XML_DETECT),
       e_acute);

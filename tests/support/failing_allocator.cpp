@@ -34,33 +34,42 @@ bool ShouldFail() {
   return true;
 }
 
+// `alignment` 0: a plain form, from malloc; otherwise an aligned form. The
+// standard library pairs each form of new with the same form of delete, and a
+// block may be allocated on one side of a DLL and freed on the other (the
+// MinGW libstdc++ DLL allocates with its own operator new: malloc, and
+// _aligned_malloc for the aligned forms), so each form uses the functions the
+// library's own would.
 void* Allocate(std::size_t size, std::size_t alignment) {
   if (ShouldFail()) return nullptr;
   if (size == 0) size = 1;
   void* p = nullptr;
-#if defined(_WIN32)
-  // Every block from one function, so that Release need not know its kind.
-  p = _aligned_malloc(
-      size, alignment > alignof(std::max_align_t) ? alignment : alignof(std::max_align_t));
-#else
-  if (alignment <= alignof(std::max_align_t)) {
+  if (alignment == 0) {
     p = std::malloc(size);
-  } else if (posix_memalign(&p, alignment, size) != 0) {
-    p = nullptr;
-  }
+  } else {
+#if defined(_WIN32)
+    p = _aligned_malloc(size, alignment);
+#else
+    if (alignment < sizeof(void*)) alignment = sizeof(void*);
+    if (posix_memalign(&p, alignment, size) != 0) p = nullptr;
 #endif
+  }
   if (p != nullptr) g_live.fetch_add(1, std::memory_order_relaxed);
   return p;
 }
 
-void Release(void* p) noexcept {
+void Release(void* p, bool aligned) noexcept {
   if (p == nullptr) return;
   g_live.fetch_sub(1, std::memory_order_relaxed);
 #if defined(_WIN32)
-  _aligned_free(p);
+  if (aligned) {
+    _aligned_free(p);
+    return;
+  }
 #else
-  std::free(p);
+  (void)aligned;
 #endif
+  std::free(p);
 }
 
 void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
@@ -122,38 +131,38 @@ void* operator new[](std::size_t size, std::align_val_t al, const std::nothrow_t
 }
 
 void operator delete(void* p) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, false);
 }
 void operator delete[](void* p) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, false);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, false);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, false);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, true);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, true);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, true);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, true);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, false);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, false);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, true);
 }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  tessel::testing::Release(p);
+  tessel::testing::Release(p, true);
 }

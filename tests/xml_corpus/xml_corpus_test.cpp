@@ -47,6 +47,13 @@ std::string Nested(const std::string& before, int depth) {
   return text;
 }
 
+std::string Repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 // What the loader files from the bytes, and whether the XML library takes them.
 struct Loaded {
   std::size_t filed = 0;
@@ -100,6 +107,19 @@ TEST_F(XmlCorpus, MalformedFilesRegisterNothingAndFailTheCheck) {
   // Nesting past 256 levels is refused in every build alike.
   cases.push_back(Case{"nested_257", Nested("", 257)});
   cases.push_back(Case{"nested_100000", Nested("<C><G><K><I/></K></G>", 100000) + "</C>"});
+  // Past the bounds every build keeps: a piece of 1 MiB, a name of 10,000
+  // bytes (the reader under Wine gives up at about 10 MB and 50,000 bytes).
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  cases.push_back(
+      Case{"attribute_over_1_MiB", "<C><G a=\"" + std::string(kPiece, 'x') + "\"/></C>"});
+  cases.push_back(Case{"attribute_references_over_1_MiB",
+                       "<C><G a=\"" + Repeated("&amp;", kPiece / 5 + 1) + "\"/></C>"});
+  cases.push_back(Case{"text_over_1_MiB", "<C>" + std::string(kPiece, 't') + "</C>"});
+  cases.push_back(Case{"comment_over_1_MiB", "<C><!--" + std::string(kPiece, '<') + "--></C>"});
+  cases.push_back(Case{"cdata_over_1_MiB", "<C><![CDATA[" + std::string(kPiece, '<') + "]]></C>"});
+  cases.push_back(Case{"name_over_10000_bytes", "<C><" + std::string(10001, 'n') + "/></C>"});
+  cases.push_back(
+      Case{"attribute_name_over_10000_bytes", "<C " + std::string(10001, 'n') + "=\"\"/>"});
   for (const Case& c : cases) {
     const Loaded loaded = Load(c.bytes);
     EXPECT_FALSE(loaded.parsed) << c.name;
@@ -120,6 +140,12 @@ TEST_F(XmlCorpus, WellFormedFilesAreReadAlikeByLoaderAndCheck) {
     cases.push_back(Case{file, ReadFile(file)});
   }
   cases.push_back(Case{"nested_256", Nested("<C><G><K><I/></K></G>", 255) + "</C>"});
+  // Up to the bounds every build keeps.
+  cases.push_back(
+      Case{"attribute_of_1000000_bytes",
+           "<C><G><K><I><App des=\"" + std::string(1000000, 'x') + "\"/></I></K></G></C>"});
+  cases.push_back(Case{"text_of_1000000_bytes", "<C>" + std::string(1000000, 't') + "</C>"});
+  cases.push_back(Case{"name_of_10000_bytes", "<C><" + std::string(10000, 'n') + "/></C>"});
   for (const Case& c : cases) {
     ASSERT_FALSE(c.bytes.empty()) << c.name;
     const Loaded loaded = Load(c.bytes);
