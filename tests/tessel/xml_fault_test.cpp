@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"undefined_entity_first", "<C>@&nope; &</C>", false},
         FaultCase{"bad_character_reference_first", "<C>@&#0; &</C>", false},
         FaultCase{"control_character_first", "<C>\x01@ &</C>", false},
-        FaultCase{"too_deep_first", [] {
+        FaultCase{"too_deep_first",
+                  [] {
                     std::string deep;
                     for (int i = 0; i < 257; ++i) deep += "<a>";
                     return deep + "@&";
@@ -154,14 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ExcerptCase>& info) { return std::string(info.param.name); });
 
 TEST(XmlTextPositionTest, EveryKindOfLineEnd) {
-  const std::string text = "a\nb\rc\r\nd\xc3\xa9" "e";
+  const std::string text =
+      "a\nb\rc\r\nd\xc3\xa9"
+      "e";
   struct Expected {
     std::size_t offset, line, column;
   };
   XmlTextPositions positions(text);
-  for (const Expected& e : {Expected{0, 1, 1}, Expected{2, 2, 1}, Expected{4, 3, 1},
-                            Expected{5, 3, 2}, Expected{6, 3, 2}, Expected{7, 4, 1},
-                            Expected{10, 4, 3}, Expected{99, 4, 4}}) {
+  for (const Expected& e :
+       {Expected{0, 1, 1}, Expected{2, 2, 1}, Expected{4, 3, 1}, Expected{5, 3, 2},
+        Expected{6, 3, 2}, Expected{7, 4, 1}, Expected{10, 4, 3}, Expected{99, 4, 4}}) {
     const XmlTextPosition at = positions.At(e.offset);
     EXPECT_EQ(at.line, e.line) << e.offset;
     EXPECT_EQ(at.column, e.column) << e.offset;

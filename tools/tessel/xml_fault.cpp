@@ -68,11 +68,11 @@ class FaultScanner {
     // The text ends with elements open: the parser stops at the end.
     if (open_.empty()) return std::nullopt;
     const OpenElement& open = open_.back();
-    return ScannedFault{XmlFault{text_.size(), "<" + std::string(open.name) + ">, opened at line " +
-                                                   std::to_string(LineOf(open.offset)) +
-                                                   ", is never closed: add </" +
-                                                   std::string(open.name) + ">"},
-                        text_.size()};
+    return ScannedFault{
+        XmlFault{text_.size(), "<" + std::string(open.name) + ">, opened at line " +
+                                   std::to_string(LineOf(open.offset)) +
+                                   ", is never closed: add </" + std::string(open.name) + ">"},
+        text_.size()};
   }
 
  private:
