@@ -3,7 +3,9 @@
 //    platform's own parser (expat) reading the same bytes with no work per
 //    element, and pugixml parsing them and walking the tree;
 //  - `tessel check`'s linter on the same files as xnTesselInit, up to a
-//    million items (the goal: at most three times the module's load);
+//    million items (the goal: at most three times the module's load), and
+//    the whole command on files where every item draws a warning, written
+//    to an unbuffered stream as standard error is;
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
 //    and five action names, no app key) over registries of growing size.
 
@@ -15,8 +17,10 @@
 #include <fstream>
 #include <memory>
 #include <pugixml.hpp>
+#include <sstream>
 #include <string>
 
+#include "check_command.h"
 #include "config_check.h"
 #include "generated_config.h"
 #include "module_library.h"
@@ -225,6 +229,32 @@ void BM_CheckConfig(benchmark::State& state) {
   state.counters["diagnostics"] = static_cast<double>(diagnostics);
 }
 
+// `tessel check FILE` on a file whose every item draws a warning (an id
+// that is not a whole number), its diagnostics written to the null device
+// through a stream without a buffer, as standard error has none.
+void BM_CheckCommandWarnings(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  std::string xml = MakeConfigXml(items);
+  for (std::size_t at = xml.find("\" name=\"App"); at != std::string::npos;
+       at = xml.find("\" name=\"App", at + 2)) {
+    xml.insert(at, "x");
+  }
+  std::ofstream null_device;
+  null_device.rdbuf()->pubsetbuf(nullptr, 0);
+  null_device.open("/dev/null", std::ios::binary);
+  cli::CheckOptions options;
+  options.files = {"generated.xml"};
+  const auto read = [&](const std::string&) { return xml; };
+  for (auto _ : state) {
+    std::ostringstream out;
+    if (cli::RunCheckCommand(options, {}, read, cli::OutputStyle{}, out, null_device) != 0) {
+      return state.SkipWithError("the warnings failed the check");
+    }
+  }
+  if (!null_device) return state.SkipWithError("cannot write to the null device");
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
 // ---- Searching --------------------------------------------------------
 
 // One module for all search benchmarks; its registry holds the first n
@@ -322,6 +352,9 @@ void Register() {
           ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_CheckConfig", BM_CheckConfig)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CheckCommandWarnings", BM_CheckCommandWarnings)
         ->Arg(n)
         ->Unit(benchmark::kMillisecond);
   }

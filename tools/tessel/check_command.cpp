@@ -59,11 +59,21 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
       PrintDocument(
           out, toJson(ConfigCheckReport(check, InputName(files[i])), style.pretty ? 2 : 0), style);
     }
-    // One write per file: a file can draw a diagnostic per item.
+    // A file can draw a diagnostic per item, and standard error writes
+    // each piece it is given at once: the lines go in one write per file,
+    // or per megabyte of them.
+    constexpr std::size_t kWrittenAtOnce = std::size_t{1} << 20;
     std::string diagnostics;
     const std::string name = InputName(files[i]);
-    for (const Diagnostic& d : check.diagnostics) AppendDiagnostic(diagnostics, name, d);
-    err.write(diagnostics.data(), static_cast<std::streamsize>(diagnostics.size()));
+    auto write = [&] {
+      err.write(diagnostics.data(), static_cast<std::streamsize>(diagnostics.size()));
+      diagnostics.clear();
+    };
+    for (const Diagnostic& d : check.diagnostics) {
+      AppendDiagnostic(diagnostics, name, d);
+      if (diagnostics.size() >= kWrittenAtOnce) write();
+    }
+    write();
     err.flush();
     if (!check.well_formed || check.HasErrors() || (options.strict && check.HasWarnings())) {
       failed = true;
