@@ -234,10 +234,18 @@ void BM_CheckConfig(benchmark::State& state) {
 // through a stream without a buffer, as standard error has none.
 void BM_CheckCommandWarnings(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
-  std::string xml = MakeConfigXml(items);
-  for (std::size_t at = xml.find("\" name=\"App"); at != std::string::npos;
-       at = xml.find("\" name=\"App", at + 2)) {
-    xml.insert(at, "x");
+  const std::string generated = MakeConfigXml(items);
+  std::string xml;
+  xml.reserve(generated.size() + static_cast<std::size_t>(items));
+  constexpr std::string_view kAfterId = "\" name=\"App";
+  for (std::size_t from = 0;;) {
+    const std::size_t at = generated.find(kAfterId, from);
+    xml.append(generated, from, at == std::string::npos ? std::string::npos : at - from);
+    if (at == std::string::npos) break;
+    xml += 'x';
+    from = at;
+    xml.append(kAfterId);
+    from += kAfterId.size();
   }
   std::ofstream null_device;
   null_device.rdbuf()->pubsetbuf(nullptr, 0);

@@ -394,6 +394,9 @@ TEST(ConfigCheckTest, EveryKindOfLineEndCounts) {
                         : "CR LF");
     ConfigCheck malformed = CheckMetaAppConfig(item + "</G></Cfg>");
     ASSERT_EQ(malformed.diagnostics.size(), 1u);
+    // The system's reader on Windows (as Wine has it) reports line 1,
+    // column 1 for any fault of a file whose lines end in a CR alone.
+    if (!kExpatMessages && e == "\r") continue;
     const Diagnostic& error = malformed.diagnostics.front();
     EXPECT_EQ(error.line, 4u);
     EXPECT_EQ(error.column, 3u);
