@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"earlier_fault_in_the_tag", "<C><G a='1' @a='2' b='&'/></C>", false},
         FaultCase{"earlier_fault_in_a_tag_before", "<C><K @a='1' a='2'/><G b='&'/></C>", false},
         FaultCase{"earlier_fault_on_the_line", "<C>\n@<K 1='x'/> <G b='&'/></C>", false},
+        FaultCase{"second_top_element_first", "<C/>\n@<D a='&'/>", false},
+        FaultCase{"text_before_the_top_element_first", "@x<D a='&'/>", false},
         FaultCase{"undefined_entity_first", "<C>@&nope; &</C>", false},
         FaultCase{"bad_character_reference_first", "<C>@&#0; &</C>", false},
         FaultCase{"control_character_first", "<C>\x01@ &</C>", false},
@@ -83,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         // instructions, quotes of the other kind, '>' in a value.
         FaultCase{"past_markup",
                   "<?xml version='1.0'?><!-- & < --><C a=\"'>&amp;\" b='\"'>"
-                  "<![CDATA[ & < ]]><?pi & ?>&#38;&#x26;&lt;<D/></C>@^&",
+                  "<![CDATA[ & < ]]><?pi & ?>&#38;&#x26;&lt;<D/>@^&</C>",
                   true},
         FaultCase{"clean_up_to_the_stop", "<C>@</C><D/>", false},
         FaultCase{"stray_end_tag", "<C/>@</C>", false}),

@@ -48,8 +48,9 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
   for (const std::string& file : files) contents.push_back(read_file(file));
   // Said even when the file is clean, so that a newcomer knows whose file
   // it was (an error reading it names it already).
-  if (options.files.empty())
+  if (options.files.empty()) {
     err << "tessel: note: no FILE given: checking " << files.front() << '\n';
+  }
 
   bool failed = false;
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -132,8 +132,8 @@ class Checker {
   static constexpr std::size_t kReadDepth = 5;
 
   // The parser's message, at the offending character when the mistake is
-  // one of the common ones (the parsers of the builds stop at or after it,
-  // each at its own place), else where the parser stopped.
+  // one of the common ones (the parser of each build reports its own place
+  // near it), else where the parser stopped.
   void ReportMalformed(ConfigXmlError error) {
     result_.well_formed = false;
     std::optional<XmlFault> fault = FindXmlFault(bytes_, error.offset);

@@ -54,6 +54,8 @@ class FaultScanner {
   std::optional<ScannedFault> Run() {
     while (at_ < text_.size()) {
       const char c = text_[at_];
+      // Text outside the top element, or a second one, comes first.
+      if (open_.empty() && c != '<' && !IsXmlSpace(c)) return std::nullopt;
       if (c == '&') {
         if (!SkipReference()) return ScannedFault{BareAmpersand(), at_};
         if (stopped_) return std::nullopt;
@@ -171,13 +173,14 @@ class FaultScanner {
       return false;
     }
     open_.pop_back();
+    top_read_ = open_.empty();
     return SkipPast(name_at + name.size(), ">");
   }
 
   bool StartTag() {
     const std::size_t tag = at_;
     const std::string_view name = NameAt(tag + 1);
-    if (name.empty()) return false;
+    if (name.empty() || (open_.empty() && top_read_)) return false;
     std::size_t i = tag + 1 + name.size();
     for (;;) {
       const std::size_t before_space = i;
@@ -190,6 +193,7 @@ class FaultScanner {
         return true;
       }
       if (text_.substr(i).starts_with("/>")) {
+        top_read_ = top_read_ || open_.empty();
         at_ = i + 2;
         return true;
       }
@@ -231,7 +235,8 @@ class FaultScanner {
   std::size_t at_ = 0;
   std::vector<OpenElement> open_;
   std::optional<ScannedFault> fault_;
-  bool stopped_ = false;  // at a reference the parser refuses
+  bool stopped_ = false;   // at a reference the parser refuses
+  bool top_read_ = false;  // the top element has ended
 };
 
 // Whether a parser that stopped at `stopped` stopped for the fault in the
