@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExcerptCase{"at_the_end", "<C>\n<G>^", "<G>\n   ^\n"},
         ExcerptCase{"on_an_empty_last_line", "<C>\n^", "\n^\n"},
         ExcerptCase{"control_characters_shown_as_marks", "<C>\x1b[2J\xc2\x9b^\x01</C>",
-                    "<C>?[2J??</C>\n        ^\n"},
+                    "<C>?[2J?\?</C>\n        ^\n"},
         ExcerptCase{"long_line_cut_around_the_caret", kLong + "^&" + kLong,
                     "..." + std::string(70, 'x') + "&" + std::string(49, 'x') + "...\n" +
                         std::string(73, ' ') + "^\n"},
