@@ -5,7 +5,8 @@
 //  - `tessel check`'s linter on the same files as xnTesselInit, up to a
 //    million items (the goal: at most three times the module's load), and
 //    the whole command on files where every item draws a warning, written
-//    to an unbuffered stream as standard error is;
+//    to an unbuffered stream as standard error is, and on files malformed
+//    at their end;
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
 //    and five action names, no app key) over registries of growing size.
 
@@ -263,6 +264,22 @@ void BM_CheckCommandWarnings(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * items);
 }
 
+// `tessel check` on a file with a bare '&' in its last item: the parser
+// reads it all, then the scan for the offending character does.
+void BM_CheckMalformedAtTheEnd(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  std::string xml = MakeConfigXml(items);
+  const std::size_t view = xml.rfind("view=\"main\"");
+  xml.replace(view, 11, "view=\"a&b\"");
+  for (auto _ : state) {
+    cli::ConfigCheck check = cli::CheckMetaAppConfig(xml);
+    if (check.well_formed || check.diagnostics.front().hint.empty()) {
+      return state.SkipWithError("the bare '&' was not found");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
 // ---- Searching --------------------------------------------------------
 
 // One module for all search benchmarks; its registry holds the first n
@@ -363,6 +380,9 @@ void Register() {
         ->Arg(n)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_CheckCommandWarnings", BM_CheckCommandWarnings)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CheckMalformedAtTheEnd", BM_CheckMalformedAtTheEnd)
         ->Arg(n)
         ->Unit(benchmark::kMillisecond);
   }
