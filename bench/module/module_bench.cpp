@@ -3,7 +3,10 @@
 //    platform's own parser (expat) reading the same bytes with no work per
 //    element, and pugixml parsing them and walking the tree;
 //  - `tessel check`'s linter on the same files as xnTesselInit, up to a
-//    million items (the goal: at most three times the module's load);
+//    million items (the goal: at most three times the module's load), and
+//    the whole command on files where every item draws a warning, written
+//    to an unbuffered stream as standard error is, and on files malformed
+//    at their end;
 //  - the XML library on documents of many namespace prefixes and names,
 //    beside the same shape in plain names;
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
@@ -19,8 +22,10 @@
 #include <fstream>
 #include <memory>
 #include <pugixml.hpp>
+#include <sstream>
 #include <string>
 
+#include "check_command.h"
 #include "config_check.h"
 #include "generated_config.h"
 #include "module_library.h"
@@ -254,6 +259,56 @@ void BM_CheckConfig(benchmark::State& state) {
   state.counters["diagnostics"] = static_cast<double>(diagnostics);
 }
 
+// `tessel check FILE` on a file whose every item draws a warning (an id
+// that is not a whole number), its diagnostics written to the null device
+// through a stream without a buffer, as standard error has none.
+void BM_CheckCommandWarnings(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const std::string generated = MakeConfigXml(items);
+  std::string xml;
+  xml.reserve(generated.size() + static_cast<std::size_t>(items));
+  constexpr std::string_view kAfterId = "\" name=\"App";
+  for (std::size_t from = 0;;) {
+    const std::size_t at = generated.find(kAfterId, from);
+    xml.append(generated, from, at == std::string::npos ? std::string::npos : at - from);
+    if (at == std::string::npos) break;
+    xml += 'x';
+    from = at;
+    xml.append(kAfterId);
+    from += kAfterId.size();
+  }
+  std::ofstream null_device;
+  null_device.rdbuf()->pubsetbuf(nullptr, 0);
+  null_device.open("/dev/null", std::ios::binary);
+  cli::CheckOptions options;
+  options.files = {"generated.xml"};
+  const auto read = [&](const std::string&) { return xml; };
+  for (auto _ : state) {
+    std::ostringstream out;
+    if (cli::RunCheckCommand(options, {}, read, cli::OutputStyle{}, out, null_device) != 0) {
+      return state.SkipWithError("the warnings failed the check");
+    }
+  }
+  if (!null_device) return state.SkipWithError("cannot write to the null device");
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+// `tessel check` on a file with a bare '&' in its last item: the parser
+// reads it all, then the scan for the offending character does.
+void BM_CheckMalformedAtTheEnd(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  std::string xml = MakeConfigXml(items);
+  const std::size_t view = xml.rfind("view=\"main\"");
+  xml.replace(view, 11, "view=\"a&b\"");
+  for (auto _ : state) {
+    cli::ConfigCheck check = cli::CheckMetaAppConfig(xml);
+    if (check.well_formed || check.diagnostics.front().hint.empty()) {
+      return state.SkipWithError("the bare '&' was not found");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
 // ---- Searching --------------------------------------------------------
 
 // One module for all search benchmarks; its registry holds the first n
@@ -415,6 +470,12 @@ void Register() {
           ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_CheckConfig", BM_CheckConfig)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CheckCommandWarnings", BM_CheckCommandWarnings)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CheckMalformedAtTheEnd", BM_CheckMalformedAtTheEnd)
         ->Arg(n)
         ->Unit(benchmark::kMillisecond);
   }

@@ -88,32 +88,68 @@ TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
                 "no search can find this item: its MetaList is empty"})"));
 }
 
+// The error names the place of the offending character, alike in every
+// build, then shows the line with a caret under it and a hint.
 TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
   std::string file = FixturePath("check/malformed.xml").string();
   RunResult run = RunTessel({"check", file});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
-#if defined(_WIN32)
-  // The system's parser words and places its messages in its own way.
-  EXPECT_NE(run.err.find(file + ":"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(": error: "), std::string::npos) << run.err;
+  const std::string place = file + ":4:14: ";
+  const std::string hint =
+      "<Notes>, opened at line 4, is still open: close it with </Notes> before </Chat>";
+  ASSERT_EQ(run.err.rfind(place + "error: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.substr(run.err.find('\n') + 1),
+            "    <Notes></Chat>\n"
+            "             ^\n" +
+                place + "note: " + hint + "\n");
   RunResult report = RunTessel({"check", "--report", file});
   EXPECT_EQ(report.exit_code, 1);
-  EXPECT_EQ(Json::parse(report.out)["wellFormed"], false);
-}
-#else
-  // The message names both tags and the line of the open one.
-  const int column = 14;
+  Json parsed = Json::parse(report.out);
+  EXPECT_EQ(parsed["wellFormed"], false);
+  EXPECT_EQ(parsed["error"]["line"], 4);
+  EXPECT_EQ(parsed["error"]["column"], 14);
+  EXPECT_EQ(parsed["error"]["hint"], hint);
+#if !defined(_WIN32)
+  // The system's parser on Windows words its messages in its own way.
   const std::string message = "Opening and ending tag mismatch: Notes line 4 and Chat";
-  EXPECT_EQ(run.err, file + ":4:" + std::to_string(column) + ": error: " + message + "\n");
-  RunResult report = RunTessel({"check", "--report", file});
-  EXPECT_EQ(report.exit_code, 1);
-  Json expected = {{"file", file},
-                   {"wellFormed", false},
-                   {"error", {{"line", 4}, {"column", column}, {"message", message}}}};
-  EXPECT_EQ(Json::parse(report.out), expected);
-}
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), place + "error: " + message);
+  EXPECT_EQ(parsed["error"]["message"], message);
 #endif
+}
+
+// The caret stands under its character on a line indented with tabs (kept
+// as tabs in the caret's line) and on one with characters of several bytes
+// (one column each).
+TEST(CheckCommand, CaretStandsUnderTheOffendingCharacter) {
+  struct Case {
+    const char* fixture;
+    std::string excerpt;
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      {"check/caret_tabs.xml",
+       "\t\t\t<Item><App id=\"1\" name=\"Browser\" "
+       "view=\"https://example.org/?q=1&lang=en\"/><MetaList><Url/></MetaList></Item>\n"
+       "\t\t\t" +
+           std::string(63, ' ') + "^\n",
+       ":5:67: note: a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the "
+       "character itself\n"},
+      {"check/caret_multibyte.xml",
+       "      <Item><App id=\"2\" des=\"Notizen f\xc3\xbcr \xc3\x84rzte \xe2\x80\x93 "
+       "caf\xc3\xa9\" name=\"Notes\" view=\"a<b\"/><MetaList><Text/></MetaList></Item>\n" +
+           std::string(75, ' ') + "^\n",
+       ":5:76: note: a \"<\" cannot stand in an attribute value: write \"&lt;\"\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = FixturePath(c.fixture).string();
+    RunResult run = RunTessel({"check", file});
+    EXPECT_EQ(run.exit_code, 1) << c.fixture;
+    const std::size_t first_line = run.err.find('\n') + 1;
+    EXPECT_EQ(run.err.rfind(file + c.note.substr(0, 7) + "error: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.substr(first_line), c.excerpt + file + c.note) << c.fixture;
+  }
+}
 
 // A column counts characters, in every build: the same error on a line of
 // two-byte names is reported where it is on a line of one-byte names.
@@ -180,7 +216,7 @@ TEST(CheckCommand, SeveralFilesInOneCall) {
   RunResult run = RunTessel({"check", clean, mistakes, malformed});
   EXPECT_EQ(run.exit_code, 1);  // one of them is malformed
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(Lines(run.err), 8u) << run.err;
+  EXPECT_EQ(Lines(run.err), 11u) << run.err;  // the error with its line, caret and hint
   EXPECT_EQ(run.err.find(clean + ":"), std::string::npos);
   EXPECT_EQ(run.err.rfind(mistakes + ":5:8: warning", 0), 0u) << run.err;
   EXPECT_NE(run.err.find("\n" + malformed + ":4:"), std::string::npos) << run.err;
@@ -203,7 +239,8 @@ TEST(CheckCommand, DefaultsToTheFileUnderThePlatformFolder) {
             "<C><G><K><I><App id='1' name='n'/><MetaList><a/></MetaList></I></K></G></C>");
   RunResult run = RunTessel({"--platform-dir", platform.string(), "check", "--report"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "tessel: note: no FILE given: checking " +
+                         (platform / "NimboApp" / "MetaAppConfig.xml").string() + "\n");
   Json report = Json::parse(run.out);
   EXPECT_EQ(report["file"], (platform / "NimboApp" / "MetaAppConfig.xml").string());
   EXPECT_EQ(report["groups"]["G"]["K"][0]["metaList"], Json::parse(R"(["a"])"));

@@ -130,6 +130,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"search", "--app-key", "K", "{}"},
                  "tessel: unknown option '--app-key' for search (an option of search-action, "
                  "meta, explain-action)"},
+        // Before its command the option is the program's, which has none of that name.
+        BadInput{"command_option_before_its_command",
+                 {"--app-key", "K", "search-action", "{}"},
+                 "tessel: option '--app-key' of search-action stands before the command: give it "
+                 "after 'search-action' (see 'tessel help search-action')"},
+        BadInput{"check_option_before_check",
+                 {"--strict", "check"},
+                 "tessel: option '--strict' of check stands before the command"},
+        BadInput{"option_of_another_command_before_the_command",
+                 {"--strict", "meta"},
+                 "tessel: unknown option '--strict' for meta (an option of check)"},
+        BadInput{"command_option_without_a_command",
+                 {"--app-key", "K"},
+                 "tessel: unknown option '--app-key' (an option of search-action, meta, "
+                 "explain-action: give it after the command)"},
         BadInput{"extra_argument",
                  {"search", "{}", "{}"},
                  "tessel: search: unexpected argument '{}' (see 'tessel help search')"},

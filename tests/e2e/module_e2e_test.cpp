@@ -365,7 +365,9 @@ TEST(ModuleDefaults, BundledPlatformAndPerUserDataFolder) {
 TEST(ModuleDefaults, CheckOfTheBundledExampleIsClean) {
   RunResult quiet = RunTessel({"check", "--strict"});
   EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
-  EXPECT_EQ(quiet.out + quiet.err, "");
+  EXPECT_EQ(quiet.out + quiet.err,
+            "tessel: note: no FILE given: checking " +
+                (ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml").string() + "\n");
   RunResult run = RunTessel({"check", "--report"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   Json report = Json::parse(run.out);

@@ -136,8 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
         DiagnosticCase{"element_inside_app",
                        OneItem("<I><App id='1' name='n'><^Icon/></App>" + kMeta + "</I>"), kWarning,
                        "element <Icon> inside \"App\" is ignored"},
-        DiagnosticCase{"misspelt_item_element", OneItem("<^Itme>" + kApp + kMeta + "</Itme>"),
-                       kWarning, "<Itme> is read as an item element; did you mean \"Item\"?"},
         // An item without its wrapper: the "App" becomes an item of its own.
         DiagnosticCase{"app_directly_in_app_key", OneItem("<^App id='1' name='n'/>"), kWarning,
                        "<App> here is read as an item called \"App\"", 3},
@@ -186,6 +184,33 @@ TEST(ConfigCheckTest, ColumnsCountCharacters) {
   EXPECT_NE(error.message.find("has a \"..\" segment"), std::string::npos);
   EXPECT_EQ(error.line, 2u);
   EXPECT_EQ(error.column, 26u);
+}
+
+// An item element may have any name: "Item" is a convention, and names
+// that resemble it are as good as any other.
+TEST(ConfigCheckTest, ItemElementNamesAreFree) {
+  std::string items;
+  std::size_t count = 0;
+  auto add = [&](const std::string& name) {
+    items += "<" + name + "><App id='" + std::to_string(++count) + "' name='n'/>" + kMeta + "</" +
+             name + ">\n";
+  };
+  for (int i = 1; i <= 99; ++i) add("Item" + std::to_string(i));
+  for (const char* name : {"Itme", "Items", "item", "I", "Entry"}) add(name);
+  // Every item lists the same name: only the first can be returned, which
+  // is another matter; each in an app key of its own.
+  std::string xml = "<Cfg><G>\n";
+  std::size_t start = 0;
+  for (std::size_t i = 0, end; (end = items.find('\n', start)) != std::string::npos; ++i) {
+    xml += "<K" + std::to_string(i) + ">" + items.substr(start, end - start) + "</K" +
+           std::to_string(i) + ">\n";
+    start = end + 1;
+  }
+  xml += "</G></Cfg>";
+  ConfigCheck check = CheckMetaAppConfig(xml);
+  ASSERT_TRUE(check.well_formed) << Listed(check);
+  EXPECT_EQ(check.item_count, count);
+  EXPECT_EQ(Listed(check), "");
 }
 
 TEST(ConfigCheckTest, DiagnosticsComeInTheOrderOfTheFile) {
@@ -256,12 +281,15 @@ constexpr bool kExpatMessages = false;
 constexpr bool kExpatMessages = true;
 #endif
 
+// With a hint, the position is that of the offending character, alike in
+// every build; without one, the parser's own.
 struct MalformedCase {
   const char* name;
   std::string xml;
   std::size_t line;
   std::size_t column;
   const char* message;
+  const char* hint = "";
 };
 
 void PrintTo(const MalformedCase& c, std::ostream* os) {
@@ -278,10 +306,14 @@ TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
   const Diagnostic& error = check.diagnostics.front();
   EXPECT_EQ(error.severity, Severity::kError);
   EXPECT_FALSE(error.message.empty());
-  if (!kExpatMessages) return;
-  EXPECT_EQ(error.line, c.line);
-  EXPECT_EQ(error.column, c.column);
-  EXPECT_EQ(error.message, c.message);
+  EXPECT_EQ(error.hint, c.hint);
+  if (kExpatMessages || !error.hint.empty()) {
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_EQ(error.column, c.column);
+  }
+  if (kExpatMessages) {
+    EXPECT_EQ(error.message, c.message);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,8 +321,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedCase{"empty", "", 1, 1, "Document is empty"},
         MalformedCase{"mismatched_end_tag", "<C>\n  <G></H>\n</C>", 2, 8,
-                      "Opening and ending tag mismatch: G line 2 and H"},
-        MalformedCase{"unclosed", "<C>\n<G>", 2, 4, "Premature end of data in tag G line 2"},
+                      "Opening and ending tag mismatch: G line 2 and H",
+                      "<G>, opened at line 2, is still open: close it with </G> before </H>"},
+        MalformedCase{"unclosed", "<C>\n<G>", 2, 4, "Premature end of data in tag G line 2",
+                      "<G>, opened at line 2, is never closed: add </G>"},
+        MalformedCase{"unclosed_before_white_space", "<C>\n  <G>\n  <H/>\n\n", 5, 1,
+                      "Premature end of data in tag G line 2",
+                      "<G>, opened at line 2, is never closed: add </G>"},
+        MalformedCase{"left_open_before_an_end_tag", "<C>\n  <G>\n  <H/>\n</C>", 4, 3,
+                      "Opening and ending tag mismatch: G line 2 and C",
+                      "<G>, opened at line 2, is still open: close it with </G> before </C>"},
+        // The '&' itself, not where the reference it starts breaks off.
+        MalformedCase{"bare_ampersand_in_attribute",
+                      "<C>\n  <G><App id=\"1\" view=\"https://example.org/s?q=a&long=b\"/></G>"
+                      "</C>",
+                      2, 49, "not well-formed (invalid token)",
+                      "a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the "
+                      "character itself"},
+        MalformedCase{"bare_ampersand_at_value_end", "<C>\n<G a=\"x&\"/></C>", 2, 8,
+                      "not well-formed (invalid token)",
+                      "a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the "
+                      "character itself"},
+        MalformedCase{"bare_ampersand_after_references", "<C>\n<G a=\"&amp;&#38;&#x26;&\"/></C>", 2,
+                      23, "not well-formed (invalid token)",
+                      "a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the "
+                      "character itself"},
+        MalformedCase{"bare_ampersand_in_text", "<C>\n<G>Tom & Jerry</G></C>", 2, 8,
+                      "not well-formed (invalid token)",
+                      "a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the "
+                      "character itself"},
+        MalformedCase{"lt_in_attribute", "<C>\n<G a='1' b='x<y'/></C>", 2, 14,
+                      "not well-formed (invalid token)",
+                      "a \"<\" cannot stand in an attribute value: write \"&lt;\""},
+        // An earlier fault of another kind is the one reported.
+        MalformedCase{"other_fault_first", "<C>\n<K a='1' a='2'/><G b='x&y'/></C>", 2, 10,
+                      "Attribute a redefined"},
+        MalformedCase{"undefined_entity_first", "<C>\n<G>&nope; &</G></C>", 2, 4,
+                      "Entity 'nope' not defined"},
         MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10,
                       "not well-formed (invalid token)"},
         MalformedCase{"attribute_twice", "<C>\n<G a=\"1\" a=\"2\"/></C>", 2, 10,
@@ -306,6 +373,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MalformedCase>& info) {
       return std::string(info.param.name);
     });
+
+// A CR, an LF and a CR LF pair each end one line, in the position of a
+// finding, of a malformed file's error and in the lines that messages name.
+TEST(ConfigCheckTest, EveryKindOfLineEndCounts) {
+  for (const char* end : {"\n", "\r", "\r\n"}) {
+    const std::string e = end;
+    const std::string item = "<Cfg><G><K>" + e + "<I><App id='1' name='n'/>" + kMeta + "</I>" + e +
+                             "<J><App id='1' name='m'/>" + kMeta + "</J>" + e;
+    ConfigCheck check = CheckMetaAppConfig(item + "</K></G></Cfg>");
+    ASSERT_TRUE(check.well_formed) << Listed(check);
+    EXPECT_EQ(Listed(check),
+              "3:2: warning: id 1 is also the id of the item at line 2\n"
+              "3:2: warning: no query can return this item: every name it lists goes first to an "
+              "earlier app of its app key (the item at line 2), whatever the order of the names "
+              "in a query\n")
+        << "line end "
+        << (e == "\n"   ? "LF"
+            : e == "\r" ? "CR"
+                        : "CR LF");
+    ConfigCheck malformed = CheckMetaAppConfig(item + "</G></Cfg>");
+    ASSERT_EQ(malformed.diagnostics.size(), 1u);
+    // The system's reader on Windows (as Wine has it) reports line 1,
+    // column 1 for any fault of a file whose lines end in a CR alone.
+    if (!kExpatMessages && e == "\r") continue;
+    const Diagnostic& error = malformed.diagnostics.front();
+    EXPECT_EQ(error.line, 4u);
+    EXPECT_EQ(error.column, 3u);
+    EXPECT_EQ(error.hint, "<K>, opened at line 1, is still open: close it with </K> before </G>");
+    if (kExpatMessages) {
+      EXPECT_EQ(error.message, "Opening and ending tag mismatch: K line 1 and G");
+    }
+  }
+}
 
 // Documents are read 256 levels deep and refused past that, however deep,
 // without recursion on their depth.

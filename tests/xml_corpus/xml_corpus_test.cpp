@@ -133,6 +133,28 @@ TEST_F(XmlCorpus, MalformedFilesRegisterNothingAndFailTheCheck) {
   }
 }
 
+// The common mistakes are placed at the offending character in every build,
+// whatever place the build's parser reports.
+TEST_F(XmlCorpus, CommonMistakesArePlacedAlike) {
+  struct Placed {
+    const char* file;
+    std::size_t line;
+    std::size_t column;
+  };
+  for (const Placed& p : {Placed{"ampersand_in_attribute", 4, 36},
+                          Placed{"ampersand_in_text", 4, 15}, Placed{"lt_in_attribute", 4, 31},
+                          Placed{"mismatched_end_tag", 4, 45}, Placed{"unclosed_element", 7, 1}}) {
+    const tessel::cli::ConfigCheck check = tessel::cli::CheckMetaAppConfig(
+        ReadFile(fs::path(TESSEL_XML_CORPUS) / "malformed" / (std::string(p.file) + ".xml")));
+    ASSERT_EQ(check.diagnostics.size(), 1u) << p.file;
+    const tessel::cli::Diagnostic& error = check.diagnostics.front();
+    EXPECT_EQ(error.line, p.line) << p.file;
+    EXPECT_EQ(error.column, p.column) << p.file;
+    EXPECT_FALSE(error.hint.empty()) << p.file;
+    EXPECT_NE(error.excerpt.find('^'), std::string::npos) << p.file;
+  }
+}
+
 TEST_F(XmlCorpus, WellFormedFilesAreReadAlikeByLoaderAndCheck) {
   std::vector<Case> cases = CasesIn(fs::path(TESSEL_XML_CORPUS) / "well_formed");
   std::stringstream fixtures(TESSEL_WELL_FORMED_FIXTURES);

@@ -22,6 +22,22 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   return check;
 }
 
+namespace {
+
+// FILE:LINE:COL: error|warning: MESSAGE, then for a malformed file the
+// source line with a caret under the column, and a note with the hint.
+void AppendDiagnostic(std::string& out, const std::string& file, const Diagnostic& d) {
+  std::string place = file;
+  place.append(1, ':').append(std::to_string(d.line)).append(1, ':');
+  place.append(std::to_string(d.column)).append(": ");
+  out.append(place).append(d.severity == Severity::kError ? "error: " : "warning: ");
+  out.append(d.message).append(1, '\n');
+  out.append(d.excerpt);
+  if (!d.hint.empty()) out.append(place).append("note: ").append(d.hint).append(1, '\n');
+}
+
+}  // namespace
+
 int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platform_dir,
                     const std::function<std::string(const std::string&)>& read_file,
                     const OutputStyle& style, std::ostream& out, std::ostream& err) {
@@ -30,6 +46,11 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
   std::vector<std::string> contents;
   contents.reserve(files.size());
   for (const std::string& file : files) contents.push_back(read_file(file));
+  // Said even when the file is clean, so that a newcomer knows whose file
+  // it was (an error reading it names it already).
+  if (options.files.empty()) {
+    err << "tessel: note: no FILE given: checking " << files.front() << '\n';
+  }
 
   bool failed = false;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -39,10 +60,22 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
       PrintDocument(
           out, toJson(ConfigCheckReport(check, InputName(files[i])), style.pretty ? 2 : 0), style);
     }
+    // A file can draw a diagnostic per item, and standard error writes
+    // each piece it is given at once: the lines go in one write per file,
+    // or per megabyte of them.
+    constexpr std::size_t kWrittenAtOnce = std::size_t{1} << 20;
+    std::string diagnostics;
+    const std::string name = InputName(files[i]);
+    auto write = [&] {
+      err.write(diagnostics.data(), static_cast<std::streamsize>(diagnostics.size()));
+      diagnostics.clear();
+    };
     for (const Diagnostic& d : check.diagnostics) {
-      err << InputName(files[i]) << ':' << d.line << ':' << d.column << ": "
-          << (d.severity == Severity::kError ? "error" : "warning") << ": " << d.message << '\n';
+      AppendDiagnostic(diagnostics, name, d);
+      if (diagnostics.size() >= kWrittenAtOnce) write();
     }
+    write();
+    err.flush();
     if (!check.well_formed || check.HasErrors() || (options.strict && check.HasWarnings())) {
       failed = true;
     }

@@ -1,7 +1,9 @@
 // `tessel check FILE...`: lints configuration files without loading the
 // module. Diagnostics go to standard error as FILE:LINE:COL: error|warning:
-// MESSAGE, nothing is printed for a clean file, and --report prints what
-// each file registers on standard output, one JSON document per file.
+// MESSAGE (a malformed file's error followed by its source line, a caret
+// under the column and a "note:" with a hint), nothing is printed for a
+// clean file, and --report prints what each file registers on standard
+// output, one JSON document per file.
 
 #ifndef TESSEL_TOOLS_TESSEL_CHECK_COMMAND_H_
 #define TESSEL_TOOLS_TESSEL_CHECK_COMMAND_H_
@@ -30,7 +32,8 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 // Reads every file first (`read_file` throws on one that cannot be read, and
 // then nothing is printed), lints each and returns the exit status: 0 when
 // every file is well-formed and free of errors (and, with --strict, of
-// warnings), else 1. Without files, the configuration file of `platform_dir`.
+// warnings), else 1. Without files, the configuration file of `platform_dir`,
+// named in a "tessel: note:" line on `err`.
 // Reports are printed in `style`.
 int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platform_dir,
                     const std::function<std::string(const std::string&)>& read_file,

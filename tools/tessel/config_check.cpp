@@ -9,10 +9,12 @@
 
 #include "config_xml.h"
 #include "did_you_mean.h"
-#include "json/text_position.h"
 #include "lookup/package_path.h"
 #include "module/attribute_number.h"
+#include "source_excerpt.h"
 #include "unreachable_items.h"
+#include "xml_fault.h"
+#include "xml_text_position.h"
 
 namespace tessel::cli {
 
@@ -21,8 +23,6 @@ namespace {
 constexpr std::array<std::string_view, 5> kAppAttributes = {"id", "des", "name", "view",
                                                             "disptype"};
 constexpr std::array<std::string_view, 3> kItemParts = {"App", "MetaList", "ExMetaList"};
-// What item elements are usually called; the loader reads any name.
-constexpr std::string_view kItemElement = "Item";
 
 // The app the module registers before anything else: it takes its action
 // first in its app key.
@@ -109,10 +109,7 @@ class Checker {
   ConfigCheck Run() {
     ConfigXml xml = ReadConfigXml(bytes_, kReadDepth);
     if (xml.error) {
-      internal::TextPosition at = internal::PositionOf(bytes_, xml.error->offset);
-      result_.well_formed = false;
-      result_.diagnostics.push_back(
-          Diagnostic{Severity::kError, at.line, at.column, std::move(xml.error->message)});
+      ReportMalformed(std::move(*xml.error));
       return std::move(result_);
     }
     ConfigXmlElement& top = xml.top;
@@ -134,6 +131,20 @@ class Checker {
   // How deep the linter reads below the top element: group, app key, item,
   // the item's "App" and lists, the names in a list.
   static constexpr std::size_t kReadDepth = 5;
+
+  // The parser's message, at the offending character when the mistake is
+  // one of the common ones (the parser of each build reports its own place
+  // near it), else where the parser stopped.
+  void ReportMalformed(ConfigXmlError error) {
+    result_.well_formed = false;
+    std::optional<XmlFault> fault = FindXmlFault(bytes_, error.offset);
+    const std::size_t offset = fault ? fault->offset : error.offset.value_or(0);
+    const XmlTextPosition at = XmlPositionOf(bytes_, offset);
+    Diagnostic diagnostic{Severity::kError, at.line, at.column, std::move(error.message), {}, {}};
+    if (fault) diagnostic.hint = std::move(fault->hint);
+    if (fault || error.offset) diagnostic.excerpt = SourceExcerpt(bytes_, offset);
+    result_.diagnostics.push_back(std::move(diagnostic));
+  }
 
   void Report(std::size_t offset, Severity severity, std::string message) {
     pending_.push_back(PendingDiagnostic{offset, severity, std::move(message)});
@@ -257,19 +268,10 @@ class Checker {
     }
   }
 
-  void CheckItemElementName(const ConfigXmlElement& item) {
-    if (IsOneOf(item.name, kItemParts)) {
-      CheckMisplacedPart(item, "an item");
-      return;
-    }
-    if (item.name == kItemElement) return;
-    if (ClosestName(item.name, {kItemElement})) {
-      Warn(item, "<" + item.name + "> is read as an item element; did you mean \"Item\"?");
-    }
-  }
-
+  // An item element's name is free ("Item" is only a convention), but an
+  // item's own part in its place says that a level is missing.
   void CheckItem(ConfigXmlElement& item, std::vector<CheckedItem>& items) {
-    CheckItemElementName(item);
+    CheckMisplacedPart(item, "an item");
     CheckedItem entry;
     entry.offset = item.offset;
     entry.line = item_positions_.At(item.offset).line;
@@ -416,17 +418,17 @@ class Checker {
     std::stable_sort(
         pending_.begin(), pending_.end(),
         [](const PendingDiagnostic& a, const PendingDiagnostic& b) { return a.offset < b.offset; });
-    internal::TextPositions positions(bytes_);
+    XmlTextPositions positions(bytes_);
     result_.diagnostics.reserve(pending_.size());
     for (PendingDiagnostic& finding : pending_) {
-      internal::TextPosition at = positions.At(finding.offset);
+      const XmlTextPosition at = positions.At(finding.offset);
       result_.diagnostics.push_back(
-          Diagnostic{finding.severity, at.line, at.column, std::move(finding.message)});
+          Diagnostic{finding.severity, at.line, at.column, std::move(finding.message), {}, {}});
     }
   }
 
   std::string_view bytes_;
-  internal::TextPositions item_positions_;  // items come in document order
+  XmlTextPositions item_positions_;  // items come in document order
   ConfigCheck result_;
   std::vector<PendingDiagnostic> pending_;
   const ConfigXmlElement* attributes_of_ = nullptr;
@@ -472,7 +474,10 @@ DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view file_name
     return value;
   };
   if (!check.well_formed) {
-    report.member("error") = finding(check.diagnostics.front());
+    const Diagnostic& error = check.diagnostics.front();
+    DataValue& reported = report.member("error");
+    reported = finding(error);
+    if (!error.hint.empty()) reported.member("hint") = DataValue(std::string_view(error.hint));
     return report;
   }
   DataValue& groups = report.member("groups");

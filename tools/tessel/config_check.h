@@ -5,7 +5,9 @@
 //
 // The file is read with the same XML reading as the platform's parser
 // (UTF-8, XML's own entities only). Every diagnostic has a line and a
-// column: those of the element or attribute it is about.
+// column: those of the element or attribute it is about, or of the
+// offending character in a malformed file. A CR, an LF and a CR LF pair each
+// end a line, as they do in XML.
 
 #ifndef TESSEL_TOOLS_TESSEL_CONFIG_CHECK_H_
 #define TESSEL_TOOLS_TESSEL_CONFIG_CHECK_H_
@@ -29,6 +31,11 @@ struct Diagnostic {
   std::size_t line = 0;    // 1-based
   std::size_t column = 0;  // 1-based, in characters
   std::string message;
+  // For a document the parser refused: what to write instead, when the
+  // mistake is a common one, and the source line with a caret under the
+  // column ("" when not known).
+  std::string hint;
+  std::string excerpt;
 };
 
 // One item element, as the loader files it.
@@ -46,7 +53,8 @@ struct CheckedItem {
 
 struct ConfigCheck {
   // False when the file is not a well-formed document; its one diagnostic
-  // is then the parser's error, and nothing is registered.
+  // is then the parser's error (with a hint and an excerpt), and nothing is
+  // registered.
   bool well_formed = true;
   // In the order of their positions in the file.
   std::vector<Diagnostic> diagnostics;

@@ -41,8 +41,9 @@ ConfigXml ReadConfigXml(std::string_view bytes, std::size_t depth) {
   nimbo::internal::XmlParseResult parsed =
       nimbo::internal::ParseXmlDocument(bytes.data(), bytes.size(), false);
   if (parsed.document == nullptr) {
-    xml.error = ConfigXmlError{parsed.error.located ? parsed.error.offset : 0,
-                               std::move(parsed.error.message)};
+    xml.error = ConfigXmlError{
+        parsed.error.located ? std::optional<std::size_t>(parsed.error.offset) : std::nullopt,
+        std::move(parsed.error.message)};
     return xml;
   }
   xml.top = ElementOf(nimbo::internal::TopElement(*parsed.document), depth);

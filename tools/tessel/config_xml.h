@@ -30,9 +30,9 @@ struct ConfigXmlElement {
 };
 
 struct ConfigXmlError {
-  std::size_t offset = 0;  // where the parser stopped; 0 when it gives no position
-  std::string message;     // the parser's, naming the tags involved where it can
-                           // ("Opening and ending tag mismatch: G line 2 and H")
+  std::optional<std::size_t> offset;  // where the parser stopped, when it says
+  std::string message;                // the parser's, naming the tags involved where it can
+                                      // ("Opening and ending tag mismatch: G line 2 and H")
 };
 
 struct ConfigXml {

@@ -275,29 +275,46 @@ std::string UnknownCommand(const CLI::App& app, const std::string& typed) {
   return "unknown command " + Quoted(typed) + DidYouMean(typed, names) + " (see 'tessel help')";
 }
 
-std::string UnknownOption(const CLI::App& app, const CLI::App* command, const std::string& typed) {
+// The commands other than `command` that take the option `name`.
+std::string CommandsTaking(const CLI::App& app, const CLI::App* command, const std::string& name) {
+  std::string commands;
+  for (const CLI::App* other : app.get_subcommands({})) {
+    std::vector<std::string> names = OptionNames(*other);
+    if (other != command && std::find(names.begin(), names.end(), name) != names.end()) {
+      commands += (commands.empty() ? "" : ", ") + other->get_name();
+    }
+  }
+  return commands;
+}
+
+// `before_command`: the option stood before the command's name, where only
+// the program's own options are read.
+std::string UnknownOption(const CLI::App& app, const CLI::App* command, const std::string& typed,
+                          bool before_command) {
   // "--name=value" names the option "--name".
   const std::string name = typed.substr(0, typed.rfind("--", 0) == 0 ? typed.find('=') : 2);
+  const std::string see_help = " (see 'tessel help" +
+                               (command != nullptr ? " " + command->get_name() : std::string()) +
+                               "')";
+  if (command != nullptr && before_command) {
+    std::vector<std::string> own = OptionNames(*command);
+    if (std::find(own.begin(), own.end(), name) != own.end()) {
+      return "option " + Quoted(name) + " of " + command->get_name() +
+             " stands before the command: give it after '" + command->get_name() + "'" + see_help;
+    }
+  }
   std::vector<std::string> known = OptionNames(app);
   if (command != nullptr) {
     std::vector<std::string> own = OptionNames(*command);
     known.insert(known.begin(), own.begin(), own.end());
   }
   std::string message = "unknown option " + Quoted(name);
-  if (command != nullptr) {
-    std::string others;
-    for (const CLI::App* other : app.get_subcommands({})) {
-      std::vector<std::string> names = OptionNames(*other);
-      if (other != command && std::find(names.begin(), names.end(), name) != names.end()) {
-        others += (others.empty() ? "" : ", ") + other->get_name();
-      }
-    }
-    if (!others.empty()) {
-      message += " for " + command->get_name() + " (an option of " + others + ")";
-    }
+  const std::string others = CommandsTaking(app, command, name);
+  if (!others.empty()) {
+    message += command != nullptr ? " for " + command->get_name() + " (an option of " + others + ")"
+                                  : " (an option of " + others + ": give it after the command)";
   }
-  return message + DidYouMean(name, known) + " (see 'tessel help" +
-         (command != nullptr ? " " + command->get_name() : std::string()) + "')";
+  return message + DidYouMean(name, known) + see_help;
 }
 
 const CLI::App* ParsedCommand(const CLI::App& app) {
@@ -327,8 +344,10 @@ std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error
   const std::string see_help = " (see 'tessel help" +
                                (command != nullptr ? " " + command->get_name() : std::string()) +
                                "')";
-  for (const std::string& argument : left) {
-    if (IsOption(argument)) return UnknownOption(app, command, argument);
+  // The program's own leftovers stood before the command.
+  const std::size_t before_command = app.remaining(false).size();
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    if (IsOption(left[i])) return UnknownOption(app, command, left[i], i < before_command);
   }
   if (command == nullptr) {
     if (!left.empty()) return UnknownCommand(app, left.front());
