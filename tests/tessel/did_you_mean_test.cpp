@@ -23,9 +23,9 @@ TEST(EditDistanceTest, CountsEditsAndSwapsWithoutCase) {
 }
 
 TEST(ClosestNameTest, SuggestsOnlyLikelyTypos) {
-  const auto kAttributes = {std::string_view("id"), std::string_view("des"),
-                            std::string_view("name"), std::string_view("view"),
-                            std::string_view("disptype")};
+  const auto attributes = {std::string_view("id"), std::string_view("des"),
+                           std::string_view("name"), std::string_view("view"),
+                           std::string_view("disptype")};
   struct Case {
     std::string_view typed;
     std::optional<std::string_view> suggestion;
@@ -34,7 +34,7 @@ TEST(ClosestNameTest, SuggestsOnlyLikelyTypos) {
        {Case{"nmae", "name"}, Case{"veiw", "view"}, Case{"dse", "des"}, Case{"Name", "name"},
         Case{"distype", "disptype"}, Case{"dispatchtype", std::nullopt},
         Case{"colour", std::nullopt}, Case{"name", std::nullopt}, Case{"", std::nullopt}}) {
-    EXPECT_EQ(ClosestName(c.typed, kAttributes), c.suggestion) << c.typed;
+    EXPECT_EQ(ClosestName(c.typed, attributes), c.suggestion) << c.typed;
   }
 }
 

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Checks names with clang-tidy (.clang-tidy: CONTRIBUTING.md's naming rules)
+# over every C++ file that the Linux build compiles. Configures build-tidy/
+# for its compile commands only; builds nothing.
+#
+#   scripts/tidy.sh            check, exit 1 on any finding
+#   scripts/tidy.sh FILE...    check these files only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/test.sh --deps-only
+packages=(clang-tidy-14)
+source scripts/ensure-packages.sh
+ensure_packages "the naming check" "${packages[@]}"
+
+cmake -S . -B build-tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_BUILD_BENCH=ON >/dev/null
+if [ $# -gt 0 ]; then
+  files=("$@")
+else
+  # The Windows-only files are checked by name in review; the Linux build
+  # does not compile them.
+  mapfile -t files < <(git ls-files '*.cpp' | grep -v -E '(_windows|_msxml)\.cpp$' |
+                       grep -E '^(src|platform|tools|tests|bench|fuzz|examples)/')
+fi
+jobs=${JOBS:-$(nproc)}
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+if ! run-clang-tidy-14 -p build-tidy -j "$jobs" -quiet "${files[@]}" 2>&1 | sed "s/\x1b\[[0-9;]*m//g" >"$out" ||
+   grep -q -E '(error|warning): ' "$out"; then
+  grep -E -A3 '(error|warning): ' "$out" >&2 || cat "$out" >&2
+  echo "tidy.sh: names that do not follow CONTRIBUTING.md (above)" >&2
+  exit 1
+fi
+echo "tidy.sh: ${#files[@]} files follow the naming rules"
