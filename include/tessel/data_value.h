@@ -44,8 +44,8 @@
 //
 // The header is C++17.
 
-#ifndef TESSEL_DATA_VALUE_H_
-#define TESSEL_DATA_VALUE_H_
+#ifndef TESSEL_INCLUDE_TESSEL_DATA_VALUE_H_
+#define TESSEL_INCLUDE_TESSEL_DATA_VALUE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -506,4 +506,4 @@ std::ostream& operator<<(std::ostream& out, const DataValue& value);
 
 }  // namespace tessel
 
-#endif  // TESSEL_DATA_VALUE_H_
+#endif  // TESSEL_INCLUDE_TESSEL_DATA_VALUE_H_

@@ -22,8 +22,8 @@
 // Neither direction recurses on the depth of the value. operator<< of
 // DataValue writes the same text as toJson, and throws as it does.
 
-#ifndef TESSEL_JSON_H_
-#define TESSEL_JSON_H_
+#ifndef TESSEL_INCLUDE_TESSEL_JSON_H_
+#define TESSEL_INCLUDE_TESSEL_JSON_H_
 
 #include <cstddef>
 #include <stdexcept>
@@ -80,4 +80,4 @@ DataValue fromJson(std::string_view text);
 
 }  // namespace tessel
 
-#endif  // TESSEL_JSON_H_
+#endif  // TESSEL_INCLUDE_TESSEL_JSON_H_

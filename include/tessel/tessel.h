@@ -36,8 +36,8 @@
 // value is copied by the caller, so that copy's failure happens before the
 // export runs.
 
-#ifndef TESSEL_TESSEL_H_
-#define TESSEL_TESSEL_H_
+#ifndef TESSEL_INCLUDE_TESSEL_TESSEL_H_
+#define TESSEL_INCLUDE_TESSEL_TESSEL_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -203,4 +203,4 @@ using XnAppRequestFn = decltype(&xnAppRequest);
 
 }  // namespace tessel
 
-#endif  // TESSEL_TESSEL_H_
+#endif  // TESSEL_INCLUDE_TESSEL_TESSEL_H_

@@ -5,8 +5,8 @@
 // wide functions pick the matching form. Both forms are built everywhere, so
 // that each is tested on every machine.
 
-#ifndef NIMBO_CODEC_UTF_H_
-#define NIMBO_CODEC_UTF_H_
+#ifndef TESSEL_PLATFORM_CODEC_UTF_H_
+#define TESSEL_PLATFORM_CODEC_UTF_H_
 
 #include <string>
 #include <string_view>
@@ -40,4 +40,4 @@ void AppendUtf8(std::string& out, char32_t code_point);
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_CODEC_UTF_H_
+#endif  // TESSEL_PLATFORM_CODEC_UTF_H_

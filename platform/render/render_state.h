@@ -1,8 +1,8 @@
 // The render service's received configuration. The text may carry a proxy
 // password: it is kept only here, never written out, and wiped when it goes.
 
-#ifndef NIMBO_RENDER_RENDER_STATE_H_
-#define NIMBO_RENDER_RENDER_STATE_H_
+#ifndef TESSEL_PLATFORM_RENDER_RENDER_STATE_H_
+#define TESSEL_PLATFORM_RENDER_RENDER_STATE_H_
 
 #include <cstddef>
 #include <mutex>
@@ -24,4 +24,4 @@ void Wipe(std::wstring& text);
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_RENDER_RENDER_STATE_H_
+#endif  // TESSEL_PLATFORM_RENDER_RENDER_STATE_H_

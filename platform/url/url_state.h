@@ -1,7 +1,7 @@
 // What the URL library was configured with and what it opened.
 
-#ifndef NIMBO_URL_URL_STATE_H_
-#define NIMBO_URL_URL_STATE_H_
+#ifndef TESSEL_PLATFORM_URL_URL_STATE_H_
+#define TESSEL_PLATFORM_URL_URL_STATE_H_
 
 #include <mutex>
 #include <string>
@@ -23,4 +23,4 @@ UrlState& Url();
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_URL_URL_STATE_H_
+#endif  // TESSEL_PLATFORM_URL_URL_STATE_H_

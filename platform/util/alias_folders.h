@@ -1,8 +1,8 @@
 // The folders behind the aliases "platformmisc:" and "GlobalSysMisc:", and the
 // resolution of an alias path to a file-system path.
 
-#ifndef NIMBO_UTIL_ALIAS_FOLDERS_H_
-#define NIMBO_UTIL_ALIAS_FOLDERS_H_
+#ifndef TESSEL_PLATFORM_UTIL_ALIAS_FOLDERS_H_
+#define TESSEL_PLATFORM_UTIL_ALIAS_FOLDERS_H_
 
 #include <filesystem>
 #include <optional>
@@ -28,4 +28,4 @@ void ResetAliasFolders();
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_UTIL_ALIAS_FOLDERS_H_
+#endif  // TESSEL_PLATFORM_UTIL_ALIAS_FOLDERS_H_

@@ -1,8 +1,8 @@
 // The last open of the configuration file's alias path and the content then
 // read, behind nimbo::control::ConfigLoad.
 
-#ifndef NIMBO_UTIL_CONFIG_FILE_RECORD_H_
-#define NIMBO_UTIL_CONFIG_FILE_RECORD_H_
+#ifndef TESSEL_PLATFORM_UTIL_CONFIG_FILE_RECORD_H_
+#define TESSEL_PLATFORM_UTIL_CONFIG_FILE_RECORD_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -39,4 +39,4 @@ void ResetConfigRecord();
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_UTIL_CONFIG_FILE_RECORD_H_
+#endif  // TESSEL_PLATFORM_UTIL_CONFIG_FILE_RECORD_H_

@@ -1,7 +1,7 @@
 // The key-value data object behind IZyData and IZyDataRead.
 
-#ifndef NIMBO_UTIL_DATA_OBJECT_H_
-#define NIMBO_UTIL_DATA_OBJECT_H_
+#ifndef TESSEL_PLATFORM_UTIL_DATA_OBJECT_H_
+#define TESSEL_PLATFORM_UTIL_DATA_OBJECT_H_
 
 #include "nimbo/zy_data.h"
 
@@ -12,4 +12,4 @@ IZyData* NewDataObject();
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_UTIL_DATA_OBJECT_H_
+#endif  // TESSEL_PLATFORM_UTIL_DATA_OBJECT_H_

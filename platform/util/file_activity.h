@@ -1,8 +1,8 @@
 // The log of file opens behind nimbo::control::FileActivities: each call of
 // FS::CreateFileW, and whether the file object it gave then read the file.
 
-#ifndef NIMBO_UTIL_FILE_ACTIVITY_H_
-#define NIMBO_UTIL_FILE_ACTIVITY_H_
+#ifndef TESSEL_PLATFORM_UTIL_FILE_ACTIVITY_H_
+#define TESSEL_PLATFORM_UTIL_FILE_ACTIVITY_H_
 
 #include <cstdint>
 #include <vector>
@@ -24,4 +24,4 @@ void ResetFileActivity();
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_UTIL_FILE_ACTIVITY_H_
+#endif  // TESSEL_PLATFORM_UTIL_FILE_ACTIVITY_H_

@@ -1,7 +1,7 @@
 // The file and buffer objects behind IZyFile and IZyBuffer.
 
-#ifndef NIMBO_UTIL_FILE_OBJECTS_H_
-#define NIMBO_UTIL_FILE_OBJECTS_H_
+#ifndef TESSEL_PLATFORM_UTIL_FILE_OBJECTS_H_
+#define TESSEL_PLATFORM_UTIL_FILE_OBJECTS_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -17,4 +17,4 @@ IZyFile* OpenFileObject(const std::filesystem::path& path, std::uint64_t activit
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_UTIL_FILE_OBJECTS_H_
+#endif  // TESSEL_PLATFORM_UTIL_FILE_OBJECTS_H_

@@ -1,8 +1,8 @@
 // Conversions between the platform's texts and file-system paths: UTF-8 on
 // Linux, UTF-16 on Windows.
 
-#ifndef NIMBO_UTIL_NATIVE_PATH_H_
-#define NIMBO_UTIL_NATIVE_PATH_H_
+#ifndef TESSEL_PLATFORM_UTIL_NATIVE_PATH_H_
+#define TESSEL_PLATFORM_UTIL_NATIVE_PATH_H_
 
 #include <filesystem>
 #include <string>
@@ -17,4 +17,4 @@ std::wstring PathToWide(const std::filesystem::path& path);
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_UTIL_NATIVE_PATH_H_
+#endif  // TESSEL_PLATFORM_UTIL_NATIVE_PATH_H_

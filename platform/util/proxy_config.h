@@ -2,8 +2,8 @@
 // and the system proxy. Readers take a copy, so objects made from it keep
 // what they were made with.
 
-#ifndef NIMBO_UTIL_PROXY_CONFIG_H_
-#define NIMBO_UTIL_PROXY_CONFIG_H_
+#ifndef TESSEL_PLATFORM_UTIL_PROXY_CONFIG_H_
+#define TESSEL_PLATFORM_UTIL_PROXY_CONFIG_H_
 
 #include <cstdint>
 #include <optional>
@@ -32,4 +32,4 @@ void StoreProxySettings(IZyData& data, const control::ProxySettings& settings,
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_UTIL_PROXY_CONFIG_H_
+#endif  // TESSEL_PLATFORM_UTIL_PROXY_CONFIG_H_

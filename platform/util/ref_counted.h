@@ -1,8 +1,8 @@
 // RefCounted: the reference count and the live-object tally shared by every
 // object that the utility library hands out.
 
-#ifndef NIMBO_UTIL_REF_COUNTED_H_
-#define NIMBO_UTIL_REF_COUNTED_H_
+#ifndef TESSEL_PLATFORM_UTIL_REF_COUNTED_H_
+#define TESSEL_PLATFORM_UTIL_REF_COUNTED_H_
 
 #include <atomic>
 #include <cstddef>
@@ -46,4 +46,4 @@ class RefCounted : public Interfaces... {
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_UTIL_REF_COUNTED_H_
+#endif  // TESSEL_PLATFORM_UTIL_REF_COUNTED_H_

@@ -1,7 +1,7 @@
 // The localized string tables behind ZyLoadString, as the host set them.
 
-#ifndef NIMBO_UTIL_STRING_TABLES_H_
-#define NIMBO_UTIL_STRING_TABLES_H_
+#ifndef TESSEL_PLATFORM_UTIL_STRING_TABLES_H_
+#define TESSEL_PLATFORM_UTIL_STRING_TABLES_H_
 
 #include <optional>
 #include <string>
@@ -17,4 +17,4 @@ void SetTableString(const std::string& table, const std::string& id, const std::
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_UTIL_STRING_TABLES_H_
+#endif  // TESSEL_PLATFORM_UTIL_STRING_TABLES_H_

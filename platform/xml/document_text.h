@@ -1,8 +1,8 @@
 // Bringing a document's bytes to UTF-8 before the parser reads them, so that
 // every build's parser reads the same text.
 
-#ifndef NIMBO_XML_DOCUMENT_TEXT_H_
-#define NIMBO_XML_DOCUMENT_TEXT_H_
+#ifndef TESSEL_PLATFORM_XML_DOCUMENT_TEXT_H_
+#define TESSEL_PLATFORM_XML_DOCUMENT_TEXT_H_
 
 #include <cstddef>
 #include <optional>
@@ -50,4 +50,4 @@ std::optional<XmlParseError> CheckDocumentText(std::string_view text);
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_XML_DOCUMENT_TEXT_H_
+#endif  // TESSEL_PLATFORM_XML_DOCUMENT_TEXT_H_

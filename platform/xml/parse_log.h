@@ -1,7 +1,7 @@
 // The log of parses behind nimbo::control::XmlParses.
 
-#ifndef NIMBO_XML_PARSE_LOG_H_
-#define NIMBO_XML_PARSE_LOG_H_
+#ifndef TESSEL_PLATFORM_XML_PARSE_LOG_H_
+#define TESSEL_PLATFORM_XML_PARSE_LOG_H_
 
 #include <cstddef>
 #include <vector>
@@ -19,4 +19,4 @@ void ResetXmlParseLog();
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_XML_PARSE_LOG_H_
+#endif  // TESSEL_PLATFORM_XML_PARSE_LOG_H_

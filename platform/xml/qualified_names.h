@@ -2,8 +2,8 @@
 // that every build gives one verdict: the reader on Windows applies them
 // while it parses, expat on other systems reads plain XML 1.0 names.
 
-#ifndef NIMBO_XML_QUALIFIED_NAMES_H_
-#define NIMBO_XML_QUALIFIED_NAMES_H_
+#ifndef TESSEL_PLATFORM_XML_QUALIFIED_NAMES_H_
+#define TESSEL_PLATFORM_XML_QUALIFIED_NAMES_H_
 
 #include <cstddef>
 #include <optional>
@@ -31,4 +31,4 @@ void RefuseUnqualifiedNames(XmlParseResult& result);
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_XML_QUALIFIED_NAMES_H_
+#endif  // TESSEL_PLATFORM_XML_QUALIFIED_NAMES_H_

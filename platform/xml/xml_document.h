@@ -5,8 +5,8 @@
 // tessel's linter reads files through the same one, so that the two can
 // never disagree on what is malformed.
 
-#ifndef NIMBO_XML_XML_DOCUMENT_H_
-#define NIMBO_XML_XML_DOCUMENT_H_
+#ifndef TESSEL_PLATFORM_XML_XML_DOCUMENT_H_
+#define TESSEL_PLATFORM_XML_XML_DOCUMENT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -73,4 +73,4 @@ std::size_t ElementOffset(XmlElement element);
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_XML_XML_DOCUMENT_H_
+#endif  // TESSEL_PLATFORM_XML_XML_DOCUMENT_H_

@@ -3,8 +3,8 @@
 // Parsers report elements as they open and close; nothing here recurses on
 // depth.
 
-#ifndef NIMBO_XML_XML_TREE_H_
-#define NIMBO_XML_XML_TREE_H_
+#ifndef TESSEL_PLATFORM_XML_XML_TREE_H_
+#define TESSEL_PLATFORM_XML_XML_TREE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -89,4 +89,4 @@ std::string_view NameAt(std::string_view text, std::size_t at);
 
 }  // namespace nimbo::internal
 
-#endif  // NIMBO_XML_XML_TREE_H_
+#endif  // TESSEL_PLATFORM_XML_XML_TREE_H_

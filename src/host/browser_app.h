@@ -1,7 +1,7 @@
 // The module's own app: opens a web address inside the messenger.
 
-#ifndef TESSEL_HOST_BROWSER_APP_H_
-#define TESSEL_HOST_BROWSER_APP_H_
+#ifndef TESSEL_SRC_HOST_BROWSER_APP_H_
+#define TESSEL_SRC_HOST_BROWSER_APP_H_
 
 #include <cstdint>
 
@@ -23,4 +23,4 @@ bool TESSEL_CALL OpenUrlHandler(uint32_t cookie, DataValue data);
 
 }  // namespace tessel
 
-#endif  // TESSEL_HOST_BROWSER_APP_H_
+#endif  // TESSEL_SRC_HOST_BROWSER_APP_H_

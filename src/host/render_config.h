@@ -2,8 +2,8 @@
 // when the registry is made: the proxy to reach the network through, and the
 // folder to keep its data in.
 
-#ifndef TESSEL_HOST_RENDER_CONFIG_H_
-#define TESSEL_HOST_RENDER_CONFIG_H_
+#ifndef TESSEL_SRC_HOST_RENDER_CONFIG_H_
+#define TESSEL_SRC_HOST_RENDER_CONFIG_H_
 
 #include "nimbo/zy_guid.h"
 #include "nimbo/zy_string.h"
@@ -28,4 +28,4 @@ void LookupHostService(const ZyGuid& service_id, void** service);
 
 }  // namespace tessel
 
-#endif  // TESSEL_HOST_RENDER_CONFIG_H_
+#endif  // TESSEL_SRC_HOST_RENDER_CONFIG_H_

@@ -2,8 +2,8 @@
 // when the scope ends, so that every reference a step obtains is released
 // before the step returns.
 
-#ifndef TESSEL_HOST_ZY_REF_H_
-#define TESSEL_HOST_ZY_REF_H_
+#ifndef TESSEL_SRC_HOST_ZY_REF_H_
+#define TESSEL_SRC_HOST_ZY_REF_H_
 
 namespace tessel {
 
@@ -33,4 +33,4 @@ class ZyRef {
 
 }  // namespace tessel
 
-#endif  // TESSEL_HOST_ZY_REF_H_
+#endif  // TESSEL_SRC_HOST_ZY_REF_H_

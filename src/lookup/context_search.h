@@ -3,8 +3,8 @@
 // it appended at least one. `result` must not be null; the exports check it.
 // The query is only read, so the caller's query stays exactly as it was.
 
-#ifndef TESSEL_LOOKUP_CONTEXT_SEARCH_H_
-#define TESSEL_LOOKUP_CONTEXT_SEARCH_H_
+#ifndef TESSEL_SRC_LOOKUP_CONTEXT_SEARCH_H_
+#define TESSEL_SRC_LOOKUP_CONTEXT_SEARCH_H_
 
 #include <string_view>
 
@@ -26,4 +26,4 @@ bool SearchAll(const RegistryView& registry, const DataValue& query, DataValue* 
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_CONTEXT_SEARCH_H_
+#endif  // TESSEL_SRC_LOOKUP_CONTEXT_SEARCH_H_

@@ -1,7 +1,7 @@
 // App requests and the two result-list accessors.
 
-#ifndef TESSEL_LOOKUP_DISPATCH_H_
-#define TESSEL_LOOKUP_DISPATCH_H_
+#ifndef TESSEL_SRC_LOOKUP_DISPATCH_H_
+#define TESSEL_SRC_LOOKUP_DISPATCH_H_
 
 #include <cstdint>
 #include <string>
@@ -31,4 +31,4 @@ bool GetAppInfo(const DataValue& list, int32_t index, int32_t* id, std::string* 
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_DISPATCH_H_
+#endif  // TESSEL_SRC_LOOKUP_DISPATCH_H_

@@ -1,8 +1,8 @@
 // The entry-matching step shared by the searches: one app key's entries
 // against a list of meta names.
 
-#ifndef TESSEL_LOOKUP_ENTRY_MATCHING_H_
-#define TESSEL_LOOKUP_ENTRY_MATCHING_H_
+#ifndef TESSEL_SRC_LOOKUP_ENTRY_MATCHING_H_
+#define TESSEL_SRC_LOOKUP_ENTRY_MATCHING_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -69,4 +69,4 @@ class ScopedMatchObserver {
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_ENTRY_MATCHING_H_
+#endif  // TESSEL_SRC_LOOKUP_ENTRY_MATCHING_H_

@@ -1,8 +1,8 @@
 // Reading the fields of a request or result item without changing it: an
 // absent member, or one of the wrong kind, reads as 0 or the empty string.
 
-#ifndef TESSEL_LOOKUP_ITEM_FIELDS_H_
-#define TESSEL_LOOKUP_ITEM_FIELDS_H_
+#ifndef TESSEL_SRC_LOOKUP_ITEM_FIELDS_H_
+#define TESSEL_SRC_LOOKUP_ITEM_FIELDS_H_
 
 #include <cstdint>
 #include <string>
@@ -24,4 +24,4 @@ inline std::string FieldString(const DataValue& item, std::string_view key) {
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_ITEM_FIELDS_H_
+#endif  // TESSEL_SRC_LOOKUP_ITEM_FIELDS_H_

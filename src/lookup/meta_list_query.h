@@ -1,7 +1,7 @@
 // The meta list query, over a read of the registry.
 
-#ifndef TESSEL_LOOKUP_META_LIST_QUERY_H_
-#define TESSEL_LOOKUP_META_LIST_QUERY_H_
+#ifndef TESSEL_SRC_LOOKUP_META_LIST_QUERY_H_
+#define TESSEL_SRC_LOOKUP_META_LIST_QUERY_H_
 
 #include <cstdint>
 #include <string_view>
@@ -19,4 +19,4 @@ bool QueryMetaList(const RegistryView& registry, std::string_view group, std::st
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_META_LIST_QUERY_H_
+#endif  // TESSEL_SRC_LOOKUP_META_LIST_QUERY_H_

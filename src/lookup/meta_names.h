@@ -1,8 +1,8 @@
 // The meta names of a value: the member names that the searches match
 // against the entries' MetaList.
 
-#ifndef TESSEL_LOOKUP_META_NAMES_H_
-#define TESSEL_LOOKUP_META_NAMES_H_
+#ifndef TESSEL_SRC_LOOKUP_META_NAMES_H_
+#define TESSEL_SRC_LOOKUP_META_NAMES_H_
 
 #include <cstdint>
 #include <deque>
@@ -58,4 +58,4 @@ MetaNames CollectMetaNames(const DataValue& value);
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_META_NAMES_H_
+#endif  // TESSEL_SRC_LOOKUP_META_NAMES_H_

@@ -1,8 +1,8 @@
 // The package path under which the host finds an app that no code handler
 // serves.
 
-#ifndef TESSEL_LOOKUP_PACKAGE_PATH_H_
-#define TESSEL_LOOKUP_PACKAGE_PATH_H_
+#ifndef TESSEL_SRC_LOOKUP_PACKAGE_PATH_H_
+#define TESSEL_SRC_LOOKUP_PACKAGE_PATH_H_
 
 #include <string>
 #include <string_view>
@@ -23,4 +23,4 @@ bool IsSafeAppName(std::string_view app_name);
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_PACKAGE_PATH_H_
+#endif  // TESSEL_SRC_LOOKUP_PACKAGE_PATH_H_

@@ -1,7 +1,7 @@
 // The data that a search hands each found app.
 
-#ifndef TESSEL_LOOKUP_RESULT_DATA_H_
-#define TESSEL_LOOKUP_RESULT_DATA_H_
+#ifndef TESSEL_SRC_LOOKUP_RESULT_DATA_H_
+#define TESSEL_SRC_LOOKUP_RESULT_DATA_H_
 
 #include "tessel/data_value.h"
 
@@ -15,4 +15,4 @@ DataValue MakeResultData(const DataValue& value);
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_RESULT_DATA_H_
+#endif  // TESSEL_SRC_LOOKUP_RESULT_DATA_H_

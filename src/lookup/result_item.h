@@ -1,8 +1,8 @@
 // Result items: what a search appends to the caller's result list for each
 // found app, and what xnAppRequest takes back.
 
-#ifndef TESSEL_LOOKUP_RESULT_ITEM_H_
-#define TESSEL_LOOKUP_RESULT_ITEM_H_
+#ifndef TESSEL_SRC_LOOKUP_RESULT_ITEM_H_
+#define TESSEL_SRC_LOOKUP_RESULT_ITEM_H_
 
 #include <cstdint>
 
@@ -31,4 +31,4 @@ void AppendResultItem(DataValue* result, DataValue item);
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_RESULT_ITEM_H_
+#endif  // TESSEL_SRC_LOOKUP_RESULT_ITEM_H_

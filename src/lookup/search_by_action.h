@@ -1,7 +1,7 @@
 // The search by action, over a read of the registry.
 
-#ifndef TESSEL_LOOKUP_SEARCH_BY_ACTION_H_
-#define TESSEL_LOOKUP_SEARCH_BY_ACTION_H_
+#ifndef TESSEL_SRC_LOOKUP_SEARCH_BY_ACTION_H_
+#define TESSEL_SRC_LOOKUP_SEARCH_BY_ACTION_H_
 
 #include <string_view>
 
@@ -19,4 +19,4 @@ bool SearchByAction(const RegistryView& registry, const DataValue& query, DataVa
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_SEARCH_BY_ACTION_H_
+#endif  // TESSEL_SRC_LOOKUP_SEARCH_BY_ACTION_H_

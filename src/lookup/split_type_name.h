@@ -1,7 +1,7 @@
 // Splitting a context item's "Type" into group name and app key.
 
-#ifndef TESSEL_LOOKUP_SPLIT_TYPE_NAME_H_
-#define TESSEL_LOOKUP_SPLIT_TYPE_NAME_H_
+#ifndef TESSEL_SRC_LOOKUP_SPLIT_TYPE_NAME_H_
+#define TESSEL_SRC_LOOKUP_SPLIT_TYPE_NAME_H_
 
 #include <string>
 #include <string_view>
@@ -15,4 +15,4 @@ bool SplitTypeName(std::string_view text, std::string& group, std::string& app_k
 
 }  // namespace tessel
 
-#endif  // TESSEL_LOOKUP_SPLIT_TYPE_NAME_H_
+#endif  // TESSEL_SRC_LOOKUP_SPLIT_TYPE_NAME_H_

@@ -1,8 +1,8 @@
 // The module's one store of apps: entries filed under a group name and an app
 // key, in registration order. The searches read it through a RegistryView.
 
-#ifndef TESSEL_MODULE_APP_REGISTRY_H_
-#define TESSEL_MODULE_APP_REGISTRY_H_
+#ifndef TESSEL_SRC_MODULE_APP_REGISTRY_H_
+#define TESSEL_SRC_MODULE_APP_REGISTRY_H_
 
 #include <cstdint>
 #include <functional>
@@ -74,4 +74,4 @@ class AppRegistry {
 
 }  // namespace tessel
 
-#endif  // TESSEL_MODULE_APP_REGISTRY_H_
+#endif  // TESSEL_SRC_MODULE_APP_REGISTRY_H_

@@ -1,7 +1,7 @@
 // The loader of the meta-app configuration file.
 
-#ifndef TESSEL_MODULE_CONFIG_LOADER_H_
-#define TESSEL_MODULE_CONFIG_LOADER_H_
+#ifndef TESSEL_SRC_MODULE_CONFIG_LOADER_H_
+#define TESSEL_SRC_MODULE_CONFIG_LOADER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -30,4 +30,4 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
 
 }  // namespace tessel
 
-#endif  // TESSEL_MODULE_CONFIG_LOADER_H_
+#endif  // TESSEL_SRC_MODULE_CONFIG_LOADER_H_

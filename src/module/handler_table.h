@@ -2,8 +2,8 @@
 // names its handler only by a 32-bit number; dispatch calls only what this
 // table yields for it.
 
-#ifndef TESSEL_MODULE_HANDLER_TABLE_H_
-#define TESSEL_MODULE_HANDLER_TABLE_H_
+#ifndef TESSEL_SRC_MODULE_HANDLER_TABLE_H_
+#define TESSEL_SRC_MODULE_HANDLER_TABLE_H_
 
 #include <cstdint>
 #include <map>
@@ -48,4 +48,4 @@ class HandlerTable {
 
 }  // namespace tessel
 
-#endif  // TESSEL_MODULE_HANDLER_TABLE_H_
+#endif  // TESSEL_SRC_MODULE_HANDLER_TABLE_H_

@@ -1,8 +1,8 @@
 // The registry's index from meta name to the app keys whose entries list it,
 // so that a search visits only the app keys that can answer it.
 
-#ifndef TESSEL_MODULE_META_INDEX_H_
-#define TESSEL_MODULE_META_INDEX_H_
+#ifndef TESSEL_SRC_MODULE_META_INDEX_H_
+#define TESSEL_SRC_MODULE_META_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -107,4 +107,4 @@ class MetaIndex {
 
 }  // namespace tessel
 
-#endif  // TESSEL_MODULE_META_INDEX_H_
+#endif  // TESSEL_SRC_MODULE_META_INDEX_H_

@@ -1,8 +1,8 @@
 // The module's process-wide state and the objects that live from the loading
 // of the library to its unloading.
 
-#ifndef TESSEL_MODULE_MODULE_STATE_H_
-#define TESSEL_MODULE_MODULE_STATE_H_
+#ifndef TESSEL_SRC_MODULE_MODULE_STATE_H_
+#define TESSEL_SRC_MODULE_MODULE_STATE_H_
 
 #include <atomic>
 #include <memory>
@@ -69,4 +69,4 @@ class ModuleState {
 
 }  // namespace tessel
 
-#endif  // TESSEL_MODULE_MODULE_STATE_H_
+#endif  // TESSEL_SRC_MODULE_MODULE_STATE_H_

@@ -1,7 +1,7 @@
 // Registration of one app from a registration block (xnAppRegister).
 
-#ifndef TESSEL_MODULE_REGISTER_APP_H_
-#define TESSEL_MODULE_REGISTER_APP_H_
+#ifndef TESSEL_SRC_MODULE_REGISTER_APP_H_
+#define TESSEL_SRC_MODULE_REGISTER_APP_H_
 
 #include "tessel/tessel.h"
 
@@ -14,4 +14,4 @@ bool RegisterApp(const AppRegisterInfo& info);
 
 }  // namespace tessel
 
-#endif  // TESSEL_MODULE_REGISTER_APP_H_
+#endif  // TESSEL_SRC_MODULE_REGISTER_APP_H_

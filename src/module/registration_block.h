@@ -1,7 +1,7 @@
 // Reading a registration block (AppRegisterInfo) into an entry.
 
-#ifndef TESSEL_MODULE_REGISTRATION_BLOCK_H_
-#define TESSEL_MODULE_REGISTRATION_BLOCK_H_
+#ifndef TESSEL_SRC_MODULE_REGISTRATION_BLOCK_H_
+#define TESSEL_SRC_MODULE_REGISTRATION_BLOCK_H_
 
 #include <cstddef>
 #include <string_view>
@@ -37,4 +37,4 @@ bool RegisterBlock(const AppRegisterInfo& info, HandlerTable& handlers, AppRegis
 
 }  // namespace tessel
 
-#endif  // TESSEL_MODULE_REGISTRATION_BLOCK_H_
+#endif  // TESSEL_SRC_MODULE_REGISTRATION_BLOCK_H_

@@ -2,8 +2,8 @@
 // key order, app keys, entries, the meta name index, the handler
 // identifiers), and nothing of how the registry stores it.
 
-#ifndef TESSEL_MODULE_REGISTRY_VIEW_H_
-#define TESSEL_MODULE_REGISTRY_VIEW_H_
+#ifndef TESSEL_SRC_MODULE_REGISTRY_VIEW_H_
+#define TESSEL_SRC_MODULE_REGISTRY_VIEW_H_
 
 #include <cstdint>
 #include <memory>
@@ -90,4 +90,4 @@ class RegistryView {
 
 }  // namespace tessel
 
-#endif  // TESSEL_MODULE_REGISTRY_VIEW_H_
+#endif  // TESSEL_SRC_MODULE_REGISTRY_VIEW_H_

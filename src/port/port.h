@@ -15,8 +15,8 @@
 // sections on Windows), work at unload (unload.h) and the DLL's entry point
 // (dll_main_windows.cpp).
 
-#ifndef TESSEL_PORT_PORT_H_
-#define TESSEL_PORT_PORT_H_
+#ifndef TESSEL_SRC_PORT_PORT_H_
+#define TESSEL_SRC_PORT_PORT_H_
 
 #include <locale.h>
 #include <stdlib.h>
@@ -57,4 +57,4 @@ inline unsigned long long LocaleStrToULL(const char* s, char** end, int base, CL
 
 }  // namespace tessel::port
 
-#endif  // TESSEL_PORT_PORT_H_
+#endif  // TESSEL_SRC_PORT_PORT_H_

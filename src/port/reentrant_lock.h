@@ -2,8 +2,8 @@
 // elsewhere it stands over std::recursive_mutex. The thread that holds it may
 // take it again, and releases it once per acquisition.
 
-#ifndef TESSEL_PORT_REENTRANT_LOCK_H_
-#define TESSEL_PORT_REENTRANT_LOCK_H_
+#ifndef TESSEL_SRC_PORT_REENTRANT_LOCK_H_
+#define TESSEL_SRC_PORT_REENTRANT_LOCK_H_
 
 #include <mutex>
 
@@ -65,4 +65,4 @@ class TESSEL_SCOPED_CAPABILITY ReentrantLockGuard {
 
 }  // namespace tessel::port
 
-#endif  // TESSEL_PORT_REENTRANT_LOCK_H_
+#endif  // TESSEL_SRC_PORT_REENTRANT_LOCK_H_

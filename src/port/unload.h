@@ -1,8 +1,8 @@
 // Work that must run when the library is unloaded (dlclose or process exit;
 // process detach on Windows).
 
-#ifndef TESSEL_PORT_UNLOAD_H_
-#define TESSEL_PORT_UNLOAD_H_
+#ifndef TESSEL_SRC_PORT_UNLOAD_H_
+#define TESSEL_SRC_PORT_UNLOAD_H_
 
 namespace tessel::port {
 
@@ -24,4 +24,4 @@ class AtUnload {
 
 }  // namespace tessel::port
 
-#endif  // TESSEL_PORT_UNLOAD_H_
+#endif  // TESSEL_SRC_PORT_UNLOAD_H_

@@ -1,8 +1,8 @@
 // Shared pieces of the platform tests: a fixture with a clean platform and a
 // temporary folder of its own, and a holder that releases platform objects.
 
-#ifndef TESSEL_TESTS_PLATFORM_TEST_SUPPORT_H_
-#define TESSEL_TESTS_PLATFORM_TEST_SUPPORT_H_
+#ifndef TESSEL_TESTS_PLATFORM_PLATFORM_TEST_SUPPORT_H_
+#define TESSEL_TESTS_PLATFORM_PLATFORM_TEST_SUPPORT_H_
 
 #include <gtest/gtest.h>
 
@@ -81,4 +81,4 @@ class PlatformTest : public ::testing::Test {
 
 }  // namespace platform_test
 
-#endif  // TESSEL_TESTS_PLATFORM_TEST_SUPPORT_H_
+#endif  // TESSEL_TESTS_PLATFORM_PLATFORM_TEST_SUPPORT_H_

@@ -4,8 +4,8 @@
 // macro, so that one library's export is another one's import on Windows.
 // The build of a library defines <NAME>_BUILDING (for example ZYUTIL_BUILDING).
 
-#ifndef NIMBO_EXPORT_H_
-#define NIMBO_EXPORT_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_EXPORT_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_EXPORT_H_
 
 #if defined(_WIN32)
 #define NIMBO_DLL_EXPORT __declspec(dllexport)
@@ -39,4 +39,4 @@
 #define ZYRENDER_API NIMBO_DLL_IMPORT
 #endif
 
-#endif  // NIMBO_EXPORT_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_EXPORT_H_

@@ -1,7 +1,7 @@
 // The client's render service (zyrender).
 
-#ifndef NIMBO_RENDER_SERVICE_H_
-#define NIMBO_RENDER_SERVICE_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_RENDER_SERVICE_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_RENDER_SERVICE_H_
 
 #include "nimbo/export.h"
 
@@ -11,4 +11,4 @@
 // Answers 0.
 ZYRENDER_API int SetServerAppConfig(const wchar_t* config);
 
-#endif  // NIMBO_RENDER_SERVICE_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_RENDER_SERVICE_H_

@@ -20,8 +20,8 @@
 // A parser and its tags are used by one thread at a time; different parsers
 // are independent.
 
-#ifndef NIMBO_VRK_XML_H_
-#define NIMBO_VRK_XML_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_VRK_XML_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_VRK_XML_H_
 
 #include <cstdint>
 
@@ -74,4 +74,4 @@ VRKXML_API void vrkDeleteXMLTag(HVRKXMLTAG tag);
 // Frees the parser and its borrowed handles.
 VRKXML_API void vrkDeleteXMLParser(HVRKXMLPARSER parser);
 
-#endif  // NIMBO_VRK_XML_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_VRK_XML_H_

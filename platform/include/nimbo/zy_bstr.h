@@ -4,8 +4,8 @@
 // A BSTR is a wide text preceded by its length in bytes (an unsigned 32-bit
 // number just before the first character) and followed by a zero character.
 
-#ifndef NIMBO_ZY_BSTR_H_
-#define NIMBO_ZY_BSTR_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_BSTR_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_BSTR_H_
 
 #include <cstdint>
 
@@ -30,4 +30,4 @@ class ZYUTIL_API CZyBSTR {
   wchar_t* bstr_;
 };
 
-#endif  // NIMBO_ZY_BSTR_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_BSTR_H_

@@ -1,7 +1,7 @@
 // Text conversion between UTF-8 and the platform's wide strings.
 
-#ifndef NIMBO_ZY_CONVERT_H_
-#define NIMBO_ZY_CONVERT_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_CONVERT_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_CONVERT_H_
 
 #include "nimbo/export.h"
 #include "nimbo/zy_string.h"
@@ -18,4 +18,4 @@ ZYUTIL_API CZyStringW Utf8ToWS(const char* text, int length);
 
 }  // namespace Util::Convert
 
-#endif  // NIMBO_ZY_CONVERT_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_CONVERT_H_

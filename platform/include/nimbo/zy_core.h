@@ -1,7 +1,7 @@
 // IZyCore: the platform core, which hands out the platform's services.
 
-#ifndef NIMBO_ZY_CORE_H_
-#define NIMBO_ZY_CORE_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_CORE_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_CORE_H_
 
 #include "nimbo/export.h"
 #include "nimbo/zy_unknown.h"
@@ -29,4 +29,4 @@ ZYUTIL_API ZyResult GetPlatformCore(IZyCore** core);
 
 }  // namespace Util::Core
 
-#endif  // NIMBO_ZY_CORE_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_CORE_H_

@@ -2,8 +2,8 @@
 // matched exactly; a value is a wide text or an unsigned 16-bit number, and
 // storing under a key replaces what the key held.
 
-#ifndef NIMBO_ZY_DATA_H_
-#define NIMBO_ZY_DATA_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_DATA_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_DATA_H_
 
 #include <cstdint>
 
@@ -56,4 +56,4 @@ ZYUTIL_API int GetZyDataStr(IZyDataRead* data, const char* key, CZyStringW& valu
 
 }  // namespace Util::Data
 
-#endif  // NIMBO_ZY_DATA_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_DATA_H_

@@ -1,7 +1,7 @@
 // URL encoding.
 
-#ifndef NIMBO_ZY_ENCODE_H_
-#define NIMBO_ZY_ENCODE_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_ENCODE_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_ENCODE_H_
 
 #include "nimbo/export.h"
 #include "nimbo/zy_string.h"
@@ -24,4 +24,4 @@ ZYUTIL_API CZyStringW EncodeUrl(const CZyStringW& text, bool encodeReserved, boo
 
 }  // namespace Util::Encode
 
-#endif  // NIMBO_ZY_ENCODE_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_ENCODE_H_

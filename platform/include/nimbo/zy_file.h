@@ -1,8 +1,8 @@
 // IZyFile and IZyBuffer: a file opened by FS::CreateFileW and the buffer of
 // its whole content.
 
-#ifndef NIMBO_ZY_FILE_H_
-#define NIMBO_ZY_FILE_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_FILE_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_FILE_H_
 
 #include <cstdint>
 
@@ -43,4 +43,4 @@ class IZyFile : public IZyUnknown {
   ~IZyFile() = default;
 };
 
-#endif  // NIMBO_ZY_FILE_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_FILE_H_

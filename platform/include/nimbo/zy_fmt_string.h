@@ -21,8 +21,8 @@
 // template repeating a long property many times fails at once instead of
 // taking the machine's memory. DoFormat throws std::length_error beyond it.
 
-#ifndef NIMBO_ZY_FMT_STRING_H_
-#define NIMBO_ZY_FMT_STRING_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_FMT_STRING_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_FMT_STRING_H_
 
 #include <cstddef>
 
@@ -57,4 +57,4 @@ class ZYUTIL_API CFmtString {
   Impl* impl_;
 };
 
-#endif  // NIMBO_ZY_FMT_STRING_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_FMT_STRING_H_

@@ -14,8 +14,8 @@
 // path opens no file, exists as no folder, makes none and converts to the
 // empty string.
 
-#ifndef NIMBO_ZY_FS_H_
-#define NIMBO_ZY_FS_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_FS_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_FS_H_
 
 #include <cstdint>
 
@@ -48,4 +48,4 @@ ZYUTIL_API CZyStringW ConvertToPureFile(const wchar_t* path);
 
 }  // namespace FS
 
-#endif  // NIMBO_ZY_FS_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_FS_H_

@@ -1,7 +1,7 @@
 // ZyGuid: the 16-byte identifier of interfaces and platform services.
 
-#ifndef NIMBO_ZY_GUID_H_
-#define NIMBO_ZY_GUID_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_GUID_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_GUID_H_
 
 #include <cstdint>
 
@@ -21,4 +21,4 @@ constexpr bool operator==(const ZyGuid& a, const ZyGuid& b) noexcept {
   return true;
 }
 
-#endif  // NIMBO_ZY_GUID_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_GUID_H_

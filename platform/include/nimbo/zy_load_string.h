@@ -1,7 +1,7 @@
 // Localized strings of the client's string tables.
 
-#ifndef NIMBO_ZY_LOAD_STRING_H_
-#define NIMBO_ZY_LOAD_STRING_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_LOAD_STRING_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_LOAD_STRING_H_
 
 #include "nimbo/export.h"
 #include "nimbo/zy_string.h"
@@ -12,4 +12,4 @@
 // "platform" holds "NavigateUrlPt2Nimbo" unless the host replaces it.
 ZYUTIL_API CZyStringW ZyLoadString(const wchar_t* id, const wchar_t* table);
 
-#endif  // NIMBO_ZY_LOAD_STRING_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_LOAD_STRING_H_

@@ -1,7 +1,7 @@
 // The system's proxy settings.
 
-#ifndef NIMBO_ZY_NETWORK_H_
-#define NIMBO_ZY_NETWORK_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_NETWORK_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_NETWORK_H_
 
 #include <cstdint>
 
@@ -25,4 +25,4 @@ ZYUTIL_API int GetIEProxyUserName(CZyStringW& userName, CZyStringW& password);
 
 }  // namespace Util::Network
 
-#endif  // NIMBO_ZY_NETWORK_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_NETWORK_H_

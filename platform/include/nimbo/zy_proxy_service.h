@@ -1,8 +1,8 @@
 // The client's two proxy services, found on the platform core by their
 // service identifiers, and the keys of a proxy settings object.
 
-#ifndef NIMBO_ZY_PROXY_SERVICE_H_
-#define NIMBO_ZY_PROXY_SERVICE_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_PROXY_SERVICE_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_PROXY_SERVICE_H_
 
 #include <cstdint>
 
@@ -60,4 +60,4 @@ class IZyProxySettingService : public IZyUnknown {
   ~IZyProxySettingService() = default;
 };
 
-#endif  // NIMBO_ZY_PROXY_SERVICE_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_PROXY_SERVICE_H_

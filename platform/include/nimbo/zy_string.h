@@ -4,8 +4,8 @@
 // string holds whatever code units it is given. Its text is never null: an
 // empty string converts to L"".
 
-#ifndef NIMBO_ZY_STRING_H_
-#define NIMBO_ZY_STRING_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_STRING_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_STRING_H_
 
 #include <cstdarg>
 #include <cstddef>
@@ -58,4 +58,4 @@ class ZYUTIL_API CZyStringW {
   std::size_t length_;
 };
 
-#endif  // NIMBO_ZY_STRING_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_STRING_H_

@@ -9,8 +9,8 @@
 // Objects are not locked: one object is used by one thread at a time. The
 // reference count itself is atomic, so references may be dropped anywhere.
 
-#ifndef NIMBO_ZY_UNKNOWN_H_
-#define NIMBO_ZY_UNKNOWN_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_UNKNOWN_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_UNKNOWN_H_
 
 #include <cstdint>
 
@@ -43,4 +43,4 @@ class IZyUnknown {
   ~IZyUnknown() = default;  // objects are freed by Release, never by delete
 };
 
-#endif  // NIMBO_ZY_UNKNOWN_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_UNKNOWN_H_

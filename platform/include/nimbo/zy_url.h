@@ -1,7 +1,7 @@
 // The platform's URL library (zyurl).
 
-#ifndef NIMBO_ZY_URL_H_
-#define NIMBO_ZY_URL_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_URL_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_URL_H_
 
 #include "nimbo/export.h"
 #include "nimbo/zy_fmt_string.h"
@@ -29,4 +29,4 @@ ZYURL_API void OpenUrlInIM(const CZyStringW& url, URLMODIFYLEVEL level, const CZ
 
 }  // namespace Util::URL
 
-#endif  // NIMBO_ZY_URL_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_URL_H_

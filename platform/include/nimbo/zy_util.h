@@ -1,7 +1,7 @@
 // The platform's utility library (zyutil), all of it.
 
-#ifndef NIMBO_ZY_UTIL_H_
-#define NIMBO_ZY_UTIL_H_
+#ifndef TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_UTIL_H_
+#define TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_UTIL_H_
 
 #include "nimbo/zy_bstr.h"
 #include "nimbo/zy_convert.h"
@@ -18,4 +18,4 @@
 #include "nimbo/zy_string.h"
 #include "nimbo/zy_unknown.h"
 
-#endif  // NIMBO_ZY_UTIL_H_
+#endif  // TESSEL_PLATFORM_INCLUDE_NIMBO_ZY_UTIL_H_

@@ -32,8 +32,8 @@
 // <nimbo/...> and never this one. Installed, it is target Tessel::platform
 // of the CMake package and tessel-platform of pkg-config.
 
-#ifndef NIMBO_CONTROL_CONTROL_H_
-#define NIMBO_CONTROL_CONTROL_H_
+#ifndef TESSEL_PLATFORM_CONTROL_INCLUDE_NIMBO_CONTROL_CONTROL_H_
+#define TESSEL_PLATFORM_CONTROL_INCLUDE_NIMBO_CONTROL_CONTROL_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -244,4 +244,4 @@ inline void Reset() {
 
 }  // namespace nimbo::control
 
-#endif  // NIMBO_CONTROL_CONTROL_H_
+#endif  // TESSEL_PLATFORM_CONTROL_INCLUDE_NIMBO_CONTROL_CONTROL_H_
