@@ -6,8 +6,9 @@ namespace tessel {
 
 void MetaIndex::Reserve(const AppEntry& entry) {
   for (const std::string& name : entry.MetaList) {
-    auto it = listings_.find(name);
-    if (it == listings_.end()) it = listings_.emplace(name, Listing()).first;
+    auto it = listings_.find(std::string_view(name));
+    if (it == listings_.end())
+      it = listings_.emplace(IndexedName{name, HashName(name)}, Listing()).first;
     std::vector<AppKeySlot>& slots = it->second.slots;
     // A name listed twice by one entry needs one slot; room for one more of
     // each name is enough.
@@ -17,7 +18,7 @@ void MetaIndex::Reserve(const AppEntry& entry) {
 
 void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
   for (const std::string& name : entry.MetaList) {
-    Listing& listing = listings_.find(name)->second;
+    Listing& listing = listings_.find(std::string_view(name))->second;
     std::vector<AppKeySlot>& slots = listing.slots;
     // The app key is already there when it was the last one added (the same
     // name twice in one entry, or entries registered one app key at a time).
@@ -30,7 +31,7 @@ void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
   }
 }
 
-const std::vector<AppKeySlot>* MetaIndex::AppKeysListing(std::string_view name) {
+const std::vector<AppKeySlot>* MetaIndex::AppKeysListing(const NameInParts& name) {
   auto it = listings_.find(name);
   if (it == listings_.end()) return nullptr;
   Listing& listing = it->second;
@@ -46,12 +47,13 @@ const std::vector<AppKeySlot>* MetaIndex::AppKeysListing(std::string_view name) 
 }
 
 std::size_t MetaIndex::HeapBytes() const {
-  // Node of an unordered map: the pair, the next pointer and the cached hash.
-  constexpr std::size_t kNodeOverhead = 2 * sizeof(void*);
+  // Node of an unordered map: the pair (the name's hash in it) and the next
+  // pointer.
+  constexpr std::size_t kNodeOverhead = sizeof(void*);
   std::size_t bytes = listings_.bucket_count() * sizeof(void*);
   for (const auto& [name, listing] : listings_) {
-    bytes += sizeof(std::pair<const std::string, Listing>) + kNodeOverhead;
-    if (name.capacity() > 15) bytes += name.capacity() + 1;
+    bytes += sizeof(std::pair<const IndexedName, Listing>) + kNodeOverhead;
+    if (name.text.capacity() > 15) bytes += name.text.capacity() + 1;
     bytes += listing.slots.capacity() * sizeof(AppKeySlot);
   }
   return bytes;

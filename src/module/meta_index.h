@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "module/app_entry.h"
+#include "module/name_in_parts.h"
 
 namespace tessel {
 
@@ -59,17 +59,44 @@ class MetaIndex {
 
   // The app keys holding an entry that lists `name`, each once, in ascending
   // group and app key order, with the first such entry; null when there is
-  // none.
-  const std::vector<AppKeySlot>* AppKeysListing(std::string_view name);
+  // none. Reads each part of the name in place.
+  const std::vector<AppKeySlot>* AppKeysListing(const NameInParts& name);
 
   // Bytes the index holds on the heap, for the memory figures.
   std::size_t HeapBytes() const;
 
  private:
+  // A listed name with its hash, which the map would otherwise compute
+  // again for each node that a lookup passes.
+  struct IndexedName {
+    std::string text;
+    uint64_t hash;
+  };
+  // Names are looked up whole or in parts, hashed alike.
   struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-      return std::hash<std::string_view>()(s);
+    std::size_t operator()(const IndexedName& name) const noexcept {
+      return static_cast<std::size_t>(name.hash);
+    }
+    std::size_t operator()(std::string_view text) const noexcept {
+      return static_cast<std::size_t>(HashName(text));
+    }
+    std::size_t operator()(const NameInParts& name) const noexcept {
+      return static_cast<std::size_t>(name.hash);
+    }
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(const IndexedName& a, const IndexedName& b) const noexcept {
+      return a.hash == b.hash && a.text == b.text;
+    }
+    bool operator()(std::string_view a, const IndexedName& b) const noexcept { return a == b.text; }
+    bool operator()(const IndexedName& a, std::string_view b) const noexcept { return a.text == b; }
+    bool operator()(const NameInParts& a, const IndexedName& b) const noexcept {
+      return a.hash == b.hash && a.Spells(b.text);
+    }
+    bool operator()(const IndexedName& a, const NameInParts& b) const noexcept {
+      return a.hash == b.hash && b.Spells(a.text);
     }
   };
 
@@ -80,7 +107,7 @@ class MetaIndex {
     std::size_t sorted = 0;
   };
 
-  std::unordered_map<std::string, Listing, NameHash, std::equal_to<>> listings_;
+  std::unordered_map<IndexedName, Listing, NameHash, NameEqual> listings_;
 };
 
 }  // namespace tessel

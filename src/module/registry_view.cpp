@@ -47,13 +47,13 @@ void RegistryView::ForEachGroupHolding(std::string_view app_key, AppKeyVisitor v
   }
 }
 
-void RegistryView::ForEachAppKeyListingAny(std::span<const std::string_view> names,
+void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
                                            AppKeyVisitor visit) const {
   MetaIndex& index = registry_.index_;
   std::vector<AppKeySlot> slots;
   const std::vector<AppKeySlot>* only = nullptr;
   std::size_t lists = 0;
-  for (std::string_view name : names) {
+  for (const NameInParts& name : names) {
     const std::vector<AppKeySlot>* listing = index.AppKeysListing(name);
     if (listing == nullptr) continue;
     if (++lists == 1) {
