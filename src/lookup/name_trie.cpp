@@ -9,9 +9,8 @@ namespace tessel {
 namespace {
 
 std::size_t CommonPrefix(std::string_view a, std::string_view b) noexcept {
-  auto ends = std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())),
-                            b.begin());
-  return static_cast<std::size_t>(ends.first - a.begin());
+  return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
+                                  a.begin());
 }
 
 }  // namespace
