@@ -13,6 +13,12 @@ void MetaNames::AddAt(NameTrie::Node node, const NameInParts& name) {
   position_of_node_[node] = static_cast<uint32_t>(names_.size() - 1);
 }
 
+void MetaNames::Reserve(std::size_t names) {
+  trie_.Reserve(names);
+  position_of_node_.reserve(position_of_node_.size() + 2 * names);
+  names_.reserve(names_.size() + names);
+}
+
 void MetaNames::Add(std::string_view name) {
   AddAt(trie_.Extend(NameTrie::kRoot, name), NameInParts::Whole(name));
 }
@@ -42,6 +48,13 @@ void MetaNames::Family::AddKey() {
 
 namespace {
 
+// The names of the family of `key` and `value`, repeated ones included.
+std::size_t FamilySize(const DataValue& value) {
+  std::size_t names = 1 + static_cast<std::size_t>(value.keyCount());
+  for (const DataValue& element : value) names += static_cast<std::size_t>(element.keyCount());
+  return names;
+}
+
 void AddFamily(MetaNames& names, std::string_view key, const DataValue& value) {
   MetaNames::Family family = names.BeginFamily(key);
   if (value.isArray()) {
@@ -60,9 +73,17 @@ MetaNames CollectMetaNames(const DataValue& value) {
   MetaNames names;
   if (!value.isArray()) return names;
   if (value.keyCount() > 0) {
+    std::size_t count = 0;
+    for (const auto& [key, member] : value.members()) count += FamilySize(member);
+    names.Reserve(count);
     for (const auto& [key, member] : value.members()) AddFamily(names, key, member);
     return names;
   }
+  std::size_t count = 0;
+  for (const DataValue& element : value) {
+    if (element.keyCount() > 0) count += FamilySize(element.membersBegin()->second);
+  }
+  names.Reserve(count);
   for (const DataValue& element : value) {
     if (!element.isArray() || element.keyCount() == 0) continue;
     auto first = element.membersBegin();

@@ -55,6 +55,9 @@ class MetaNames {
   // REQUIRES: the bytes of `key`, and later of each member, outlive the names.
   Family BeginFamily(std::string_view key) { return Family(*this, key); }
 
+  // Room for `names` more names, so that adding them moves nothing.
+  void Reserve(std::size_t names);
+
   // Appends `name` unless it is there already. REQUIRES: its bytes outlive
   // the names.
   void Add(std::string_view name);

@@ -19,6 +19,11 @@ NameTrie::NameTrie() {
   labels_.emplace_back();  // the root
 }
 
+void NameTrie::Reserve(std::size_t strings) {
+  labels_.reserve(labels_.size() + 2 * strings);
+  children_.reserve(children_.size() + 2 * strings);
+}
+
 NameTrie::Node NameTrie::Extend(Node node, std::string_view more) {
   while (!more.empty()) {
     if (labels_.size() >= kNone - 1) throw std::length_error("NameTrie: too many names");

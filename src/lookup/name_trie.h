@@ -5,6 +5,7 @@
 #ifndef TESSEL_LOOKUP_NAME_TRIE_H_
 #define TESSEL_LOOKUP_NAME_TRIE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,10 @@ class NameTrie {
   // far has one, and so may a common prefix of two. Reads `text` once and
   // keeps nothing of it.
   Node Find(std::string_view text) const;
+
+  // Room for `strings` more strings (each makes at most two nodes), so that
+  // making them moves nothing.
+  void Reserve(std::size_t strings);
 
   // Nodes made so far: each node is less than this.
   uint32_t size() const noexcept { return static_cast<uint32_t>(labels_.size()); }

@@ -1,6 +1,7 @@
 #include "lookup/result_data.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -11,11 +12,39 @@ namespace tessel {
 namespace {
 
 // The first member of a contributing element, and where the element stands.
+// `head` holds the key's first eight bytes, so that most comparisons of the
+// sort read neither the key nor memory elsewhere.
 struct Contribution {
+  uint64_t head;
   std::string_view key;
   const DataValue* value;
   uint32_t element;
 };
+
+// The first eight bytes as a number that orders like the bytes (unsigned),
+// zeros behind a shorter key.
+uint64_t HeadOf(std::string_view key) {
+  uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    head <<= 8;
+    if (i < key.size()) head |= static_cast<unsigned char>(key[i]);
+  }
+  return head;
+}
+
+// Keys of up to eight bytes are told apart by their heads and lengths alone.
+int CompareKeys(const Contribution& a, const Contribution& b) {
+  if (a.head != b.head) return a.head < b.head ? -1 : 1;
+  if (a.key.size() <= 8 || b.key.size() <= 8) {
+    return a.key.size() == b.key.size() ? 0 : (a.key.size() < b.key.size() ? -1 : 1);
+  }
+  return a.key.substr(8).compare(b.key.substr(8));
+}
+
+bool InKeyOrder(const Contribution& a, const Contribution& b) {
+  int order = CompareKeys(a, b);
+  return order != 0 ? order < 0 : a.element < b.element;
+}
 
 // Folds the contributions of one key, in element order, into its member.
 void Gather(DataValue& slot, const DataValue& value) {
@@ -42,7 +71,8 @@ DataValue MakeResultData(const DataValue& value) {
   for (const DataValue& element : value) {
     if (element.isArray() && element.keyCount() > 0) {
       auto first = element.membersBegin();
-      contributions.push_back({first->first, &first->second, position});
+      std::string_view key = first->first;
+      contributions.push_back({HeadOf(key), key, &first->second, position});
     }
     ++position;
   }
@@ -50,21 +80,17 @@ DataValue MakeResultData(const DataValue& value) {
   // The table is filled in key order, each key once, so that no insertion
   // lands before another whatever the elements' order; within a key the
   // elements keep theirs.
-  std::sort(contributions.begin(), contributions.end(),
-            [](const Contribution& a, const Contribution& b) {
-              int order = a.key.compare(b.key);
-              return order != 0 ? order < 0 : a.element < b.element;
-            });
+  std::sort(contributions.begin(), contributions.end(), InKeyOrder);
   std::size_t keys = 1;
   for (std::size_t i = 1; i < contributions.size(); ++i) {
-    if (contributions[i].key != contributions[i - 1].key) ++keys;
+    if (CompareKeys(contributions[i], contributions[i - 1]) != 0) ++keys;
   }
   gathered.ensureArray();
   gathered.reserveMembers(static_cast<uint32_t>(keys));
   DataValue* slot = nullptr;
   for (std::size_t i = 0; i < contributions.size(); ++i) {
     const Contribution& c = contributions[i];
-    if (i == 0 || c.key != contributions[i - 1].key) slot = &gathered.member(c.key);
+    if (i == 0 || CompareKeys(c, contributions[i - 1]) != 0) slot = &gathered.member(c.key);
     Gather(*slot, *c.value);
   }
   return gathered;
