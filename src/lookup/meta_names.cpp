@@ -3,7 +3,7 @@
 namespace tessel {
 
 MetaNames::MetaNames(std::initializer_list<std::string> names) {
-  for (const std::string& name : names) Add(copies_.emplace_back(name));
+  for (const std::string& name : names) Add(copies_.emplace_front(name));
 }
 
 void MetaNames::AddAt(NameTrie::Node node, const NameInParts& name) {

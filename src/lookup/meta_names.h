@@ -5,7 +5,7 @@
 #define TESSEL_LOOKUP_META_NAMES_H_
 
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -80,7 +80,7 @@ class MetaNames {
   NameTrie trie_;
   std::vector<uint32_t> position_of_node_;  // npos where a node is no name
   std::vector<NameInParts> names_;
-  std::deque<std::string> copies_;  // the bytes of names given whole
+  std::forward_list<std::string> copies_;  // the bytes of names given whole
 };
 
 // For an array value with keyed members: each member k (in key order) gives
