@@ -6,6 +6,12 @@
 //   allocs_per_item heap allocations per appended item, the result list's
 //                   and the query's own included (one untimed call)
 // index_memory reports the heap bytes that the index adds.
+//
+// The QueryShape rows grow one dimension of the query x10 at a time on the
+// registry of 10,000 entries: the length of a key with many members, the
+// members of a long key, the context items, the one-member tables that a
+// context value gathers into its result data, the depth of a value.
+// Counters: heap_bytes and allocs, what one untimed call asks of the heap.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +26,7 @@
 #include "allocation_count.h"
 #include "bench_registry.h"
 #include "lookup/context_search.h"
+#include "lookup/result_data.h"
 #include "lookup/search_by_action.h"
 #include "module/app_registry.h"
 #include "module/handler_table.h"
@@ -181,6 +188,125 @@ void RegisterOrder(benchmark::State& state) {
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : {100, 1000, 10000, 100000}) b->Args({n, 1})->Args({n, 5});
 }
+
+// ---- Query shapes --------------------------------------------------------
+
+// Runs `call` as the benchmark's body, then once more counting what it asks
+// of the heap.
+template <typename Call>
+void RunShape(benchmark::State& state, Call call) {
+  for (auto _ : state) call();
+  CountAllocations counting;
+  call();
+  state.counters["heap_bytes"] = static_cast<double>(counting.Bytes());
+  state.counters["allocs"] = static_cast<double>(counting.Count());
+}
+
+// {key: {m0: 0, m1: 1, ...}}: a key of `key_bytes` bytes whose value has
+// `members` members, none of them listed by an entry.
+DataValue LongKeyValue(std::size_t key_bytes, int members) {
+  DataValue table;
+  table.ensureArray();
+  for (int i = 0; i < members; ++i) table.member("m" + std::to_string(i)) = i;
+  DataValue value;
+  value.member(std::string(key_bytes, 'k')) = std::move(table);
+  return value;
+}
+
+// The three searches over one value: by action, the fallback, and the
+// context search naming the first group.
+void SearchValue(benchmark::State& state, const DataValue& value) {
+  Fixture& f = FixtureOf(10000);
+  DataValue context_query;
+  context_query.member("Context").member("Type") = f.groups.begin()->first;
+  context_query.member("Context").member("Value") = value;
+  RunShape(state, [&] {
+    DataValue result;
+    tessel::RegistryView view(f.registry);
+    benchmark::DoNotOptimize(tessel::SearchByAction(view, value, &result, ""));
+    benchmark::DoNotOptimize(tessel::SearchAll(view, value, &result));
+    benchmark::DoNotOptimize(tessel::SearchByContext(view, context_query, &result));
+  });
+}
+
+// A key of 10 to 100,000 bytes with 1,000 members.
+void KeyBytes(benchmark::State& state) {
+  SearchValue(state, LongKeyValue(static_cast<std::size_t>(state.range(0)), 1000));
+}
+
+// 100 to 100,000 members under a key of 1,000 bytes.
+void Members(benchmark::State& state) {
+  SearchValue(state, LongKeyValue(1000, static_cast<int>(state.range(0))));
+}
+
+// A context of 100 to 100,000 items, each naming one app key with a value
+// of one member that its entries may list.
+void ContextItems(benchmark::State& state) {
+  Fixture& f = FixtureOf(10000);
+  const auto& [group, keys] = *f.groups.begin();
+  const std::string type = group + "." + keys.begin()->first;
+  DataValue query;
+  DataValue& context = query.member("Context");
+  for (int i = 0; i < state.range(0); ++i) {
+    DataValue& item = context.at(static_cast<uint32_t>(i));
+    item.member("Type") = type;
+    item.member("Value").member(Name(i % kVocabulary)) = i;
+  }
+  RunShape(state, [&] {
+    DataValue result;
+    benchmark::DoNotOptimize(
+        tessel::SearchByContext(tessel::RegistryView(f.registry), query, &result));
+  });
+}
+
+// The result data of a context value that is a sequence of 2,000 to 200,000
+// one-member tables, their keys in random order, one in four taken again.
+void ResultData(benchmark::State& state) {
+  const int elements = static_cast<int>(state.range(0));
+  std::mt19937 random(11);
+  DataValue value;
+  for (int i = 0; i < elements; ++i) {
+    auto key = static_cast<int>(random() % static_cast<unsigned>(elements - elements / 4));
+    value.at(static_cast<uint32_t>(i)).member("key" + std::to_string(key)) = i;
+  }
+  RunShape(state, [&] { benchmark::DoNotOptimize(tessel::MakeResultData(value)); });
+}
+
+// A value nested 1,000 to 100,000 levels under a name that the first
+// group's entries list, through the context search.
+void Depth(benchmark::State& state) {
+  Fixture& f = FixtureOf(10000);
+  DataValue query;
+  DataValue& item = query.member("Context");
+  item.member("Type") = f.groups.begin()->first;
+  DataValue* cursor = &item.member("Value").member(Name(0));
+  for (int64_t i = 0; i < state.range(0); ++i) cursor = &cursor->member("level");
+  *cursor = "bottom";
+  RunShape(state, [&] {
+    DataValue result;
+    benchmark::DoNotOptimize(
+        tessel::SearchByContext(tessel::RegistryView(f.registry), query, &result));
+  });
+}
+
+void TenfoldSteps(benchmark::internal::Benchmark* b, int64_t from, int64_t to) {
+  for (int64_t n = from; n <= to; n *= 10) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(KeyBytes)->Name("QueryShape/KeyBytes")->Apply([](auto* b) {
+  TenfoldSteps(b, 10, 100000);
+});
+BENCHMARK(Members)->Name("QueryShape/Members")->Apply([](auto* b) {
+  TenfoldSteps(b, 100, 100000);
+});
+BENCHMARK(ContextItems)->Name("QueryShape/ContextItems")->Apply([](auto* b) {
+  TenfoldSteps(b, 100, 100000);
+});
+BENCHMARK(ResultData)->Name("QueryShape/ResultData")->Apply([](auto* b) {
+  TenfoldSteps(b, 2000, 200000);
+});
+BENCHMARK(Depth)->Name("QueryShape/Depth")->Apply([](auto* b) { TenfoldSteps(b, 1000, 100000); });
 
 BENCHMARK(ByAction<Path::kIndex>)->Name("ByAction/index")->Apply(Sizes);
 BENCHMARK(ByAction<Path::kWalk>)->Name("ByAction/walk")->Apply(Sizes);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,8 +14,9 @@ namespace {
 
 thread_local MatchObserver* t_observer = nullptr;
 
-bool Lists(const AppEntry& entry, const std::string& name) {
-  return std::find(entry.MetaList.begin(), entry.MetaList.end(), name) != entry.MetaList.end();
+bool Lists(const AppEntry& entry, const NameInParts& name) {
+  return std::any_of(entry.MetaList.begin(), entry.MetaList.end(),
+                     [&](const std::string& listed) { return name.Spells(listed); });
 }
 
 // Up to this many (name, entry) pairs, the names are tried against the
@@ -101,13 +101,7 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
       appended = true;
     }
   };
-  if (names.size() == 1) {
-    std::string_view only = names[0];
-    registry.ForEachAppKeyListingAny({&only, 1}, match);
-  } else {
-    std::vector<std::string_view> listed(names.begin(), names.end());
-    registry.ForEachAppKeyListingAny(listed, match);
-  }
+  registry.ForEachAppKeyListingAny(names.parts(), match);
   return appended;
 }
 

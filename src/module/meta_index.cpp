@@ -29,8 +29,9 @@ std::span<const AppKeySlot> MetaListing::Ordered(std::vector<AppKeySlot>& scratc
 
 void MetaIndex::Reserve(const AppEntry& entry) {
   for (const std::string& name : entry.MetaList) {
-    auto it = listings_.find(name);
-    if (it == listings_.end()) it = listings_.emplace(name, Listing()).first;
+    auto it = listings_.find(std::string_view(name));
+    if (it == listings_.end())
+      it = listings_.emplace(IndexedName{name, HashName(name)}, Listing()).first;
     // A name listed twice by one entry needs one slot; room for one more
     // slot of each name, and one more run once there is a slot to be out of
     // order with, is enough.
@@ -45,7 +46,7 @@ void MetaIndex::Reserve(const AppEntry& entry) {
 
 void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
   for (const std::string& name : entry.MetaList) {
-    Listing& listing = listings_.find(name)->second;
+    Listing& listing = listings_.find(std::string_view(name))->second;
     std::vector<AppKeySlot>& slots = listing.slots;
     // The app key is already there when it was the last one added (the same
     // name twice in one entry, or entries registered one app key at a time).
@@ -80,19 +81,20 @@ void MetaIndex::MergeTail(Listing& listing) noexcept {
   }
 }
 
-MetaListing MetaIndex::AppKeysListing(std::string_view name) const {
+MetaListing MetaIndex::AppKeysListing(const NameInParts& name) const {
   auto it = listings_.find(name);
   if (it == listings_.end()) return {};
   return {it->second.slots, it->second.run_ends};
 }
 
 std::size_t MetaIndex::HeapBytes() const {
-  // Node of an unordered map: the pair, the next pointer and the cached hash.
-  constexpr std::size_t kNodeOverhead = 2 * sizeof(void*);
+  // Node of an unordered map: the pair (the name's hash in it) and the next
+  // pointer.
+  constexpr std::size_t kNodeOverhead = sizeof(void*);
   std::size_t bytes = listings_.bucket_count() * sizeof(void*);
   for (const auto& [name, listing] : listings_) {
-    bytes += sizeof(std::pair<const std::string, Listing>) + kNodeOverhead;
-    if (name.capacity() > 15) bytes += name.capacity() + 1;
+    bytes += sizeof(std::pair<const IndexedName, Listing>) + kNodeOverhead;
+    if (name.text.capacity() > 15) bytes += name.text.capacity() + 1;
     bytes += listing.slots.capacity() * sizeof(AppKeySlot);
     bytes += listing.run_ends.capacity() * sizeof(uint32_t);
   }

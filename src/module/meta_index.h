@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "module/app_entry.h"
+#include "module/name_in_parts.h"
 
 namespace tessel {
 
@@ -75,17 +75,44 @@ class MetaIndex {
   void Add(const AppKeySlot& slot, const AppEntry& entry) noexcept;
 
   // The app keys holding an entry that lists `name`; empty when there is
-  // none.
-  MetaListing AppKeysListing(std::string_view name) const;
+  // none. Reads each part of the name in place.
+  MetaListing AppKeysListing(const NameInParts& name) const;
 
   // Bytes the index holds on the heap, for the memory figures.
   std::size_t HeapBytes() const;
 
  private:
+  // A listed name with its hash, which the map would otherwise compute
+  // again for each node that a lookup passes.
+  struct IndexedName {
+    std::string text;
+    uint64_t hash;
+  };
+  // Names are looked up whole or in parts, hashed alike.
   struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-      return std::hash<std::string_view>()(s);
+    std::size_t operator()(const IndexedName& name) const noexcept {
+      return static_cast<std::size_t>(name.hash);
+    }
+    std::size_t operator()(std::string_view text) const noexcept {
+      return static_cast<std::size_t>(HashName(text));
+    }
+    std::size_t operator()(const NameInParts& name) const noexcept {
+      return static_cast<std::size_t>(name.hash);
+    }
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(const IndexedName& a, const IndexedName& b) const noexcept {
+      return a.hash == b.hash && a.text == b.text;
+    }
+    bool operator()(std::string_view a, const IndexedName& b) const noexcept { return a == b.text; }
+    bool operator()(const IndexedName& a, std::string_view b) const noexcept { return a.text == b; }
+    bool operator()(const NameInParts& a, const IndexedName& b) const noexcept {
+      return a.hash == b.hash && a.Spells(b.text);
+    }
+    bool operator()(const IndexedName& a, const NameInParts& b) const noexcept {
+      return a.hash == b.hash && b.Spells(a.text);
     }
   };
 
@@ -99,7 +126,7 @@ class MetaIndex {
   // log2(n) times in all.
   void MergeTail(Listing& listing) noexcept;
 
-  std::unordered_map<std::string, Listing, NameHash, std::equal_to<>> listings_;
+  std::unordered_map<IndexedName, Listing, NameHash, NameEqual> listings_;
   // Room for the longest run a merge copies aside, kept from one merge to
   // the next so that merging never allocates.
   std::vector<AppKeySlot> merge_buffer_;

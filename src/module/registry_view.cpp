@@ -54,14 +54,14 @@ void RegistryView::ForEachGroupHolding(std::string_view app_key, AppKeyVisitor v
   }
 }
 
-void RegistryView::ForEachAppKeyListingAny(std::span<const std::string_view> names,
+void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
                                            AppKeyVisitor visit) const {
   registry_.lock_.AssertHeld();
   const MetaIndex& index = registry_.index_;
   std::vector<AppKeySlot> slots;
   MetaListing only;
   std::size_t lists = 0;
-  for (std::string_view name : names) {
+  for (const NameInParts& name : names) {
     MetaListing listing = index.AppKeysListing(name);
     if (listing.slots.empty()) continue;
     if (++lists == 1) {

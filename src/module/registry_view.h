@@ -13,6 +13,7 @@
 
 #include "module/app_entry.h"
 #include "module/handler_table.h"
+#include "module/name_in_parts.h"
 #include "port/thread_annotations.h"
 
 namespace tessel {
@@ -82,7 +83,7 @@ class RegistryView {
   // The app keys holding an entry whose MetaList holds one of `names`, each
   // once, in ascending group then key order: the order of a walk over every
   // group and app key, visiting only those that can answer. Names may repeat.
-  void ForEachAppKeyListingAny(std::span<const std::string_view> names, AppKeyVisitor visit) const;
+  void ForEachAppKeyListingAny(std::span<const NameInParts> names, AppKeyVisitor visit) const;
 
  private:
   const AppRegistry& registry_;

@@ -4,6 +4,7 @@
 
 #include "lookup/entry_matching.h"
 #include "lookup/meta_names.h"
+#include "lookup/name_trie.h"
 #include "lookup/package_path.h"
 #include "lookup/result_data.h"
 #include "lookup/result_item.h"
@@ -75,6 +76,17 @@ TEST(CollectMetaNames, FollowsKeyOrderAndFamilies) {
       {"sequence element with nested value",
        List({Obj({{"Share", Obj({{"t", Int(1)}})}})}),
        {"Share.t", "Share"}},
+      {"a member with a dot spells a longer key's name",
+       Obj({{"a", Obj({{"b.c", Int(1)}})}, {"a.b", Obj({{"c", Int(1)}})}}),
+       {"a.b.c", "a", "a.b"}},
+      {"a key with a dot spells a key's member",
+       Obj({{"a", Obj({{"b", Int(1)}})}, {"a.b", Int(1)}}),
+       {"a.b", "a"}},
+      {"empty key and member", Obj({{"", Obj({{"", Int(1)}})}}), {".", ""}},
+      {"a key again in the sequence",
+       List(
+           {Obj({{"k", Obj({{"x", Int(1)}})}}), Obj({{"k", Obj({{"x", Int(2)}, {"y", Int(3)}})}})}),
+       {"k.x", "k", "k.y"}},
       {"string", Str("OpenUrl"), {}},
       {"integer", Int(3), {}},
       {"null", Null(), {}},
@@ -84,6 +96,58 @@ TEST(CollectMetaNames, FollowsKeyOrderAndFamilies) {
   for (const Case& c : cases) {
     MetaNames names = CollectMetaNames(c.value);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), c.names) << c.what;
+  }
+}
+
+TEST(CollectMetaNames, PositionOfReadsANameWhole) {
+  const DataValue value = Obj({{"a", Obj({{"b.c", Int(1)}, {"", Int(2)}})}, {"a.b", Int(3)}});
+  const MetaNames names = CollectMetaNames(value);  // "a.", "a.b.c", "a", "a.b"
+  struct Case {
+    const char* name;
+    uint32_t position;
+  };
+  const Case cases[] = {{"a.", 0},
+                        {"a.b.c", 1},
+                        {"a", 2},
+                        {"a.b", 3},
+                        {"", MetaNames::npos},
+                        {"a.b.", MetaNames::npos},
+                        {"a.b.cd", MetaNames::npos},
+                        {"b", MetaNames::npos}};
+  for (const Case& c : cases) EXPECT_EQ(names.PositionOf(c.name), c.position) << c.name;
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(names.PositionOf(names[i].str()), i);
+    EXPECT_EQ(names[i].hash, HashName(names[i].str())) << names[i].str();
+  }
+}
+
+TEST(NameTrie, OneNodePerDistinctStringWhateverItsPieces) {
+  // Each string as the pieces it is made of, one Extend per piece.
+  const std::vector<std::vector<std::string>> strings = {
+      {"abc"}, {"ab", "c"}, {"a", "b", "c"}, {"ab"},  {"abd"}, {"a"},
+      {""},    {"abcdef"},  {"abc", "def"},  {"abx"}, {"b"},   {"ab", "", "c"},
+  };
+  NameTrie trie;
+  std::vector<NameTrie::Node> nodes;
+  std::vector<std::string> texts;
+  for (const auto& pieces : strings) {
+    NameTrie::Node node = NameTrie::kRoot;
+    std::string text;
+    for (const std::string& piece : pieces) {
+      node = trie.Extend(node, piece);
+      text += piece;
+    }
+    nodes.push_back(node);
+    texts.push_back(text);
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(trie.Find(texts[i]), nodes[i]) << texts[i];
+    for (std::size_t j = 0; j < texts.size(); ++j) {
+      EXPECT_EQ(nodes[i] == nodes[j], texts[i] == texts[j]) << texts[i] << " / " << texts[j];
+    }
+  }
+  for (const char* absent : {"abcd", "ac", "abcdefg", "c", "x"}) {
+    EXPECT_EQ(trie.Find(absent), NameTrie::kNone) << absent;
   }
 }
 
@@ -98,6 +162,10 @@ TEST(MakeResultData, GathersFirstMembersOfTheSequence) {
       {"repeated key becomes a list",
        List({Obj({{"a", Int(1)}}), Obj({{"b", Int(2)}}), Obj({{"a", Int(3)}})}),
        Obj({{"a", List({Int(1), Int(3)})}, {"b", Int(2)}})},
+      {"keys in any order, each gathered in element order",
+       List({Obj({{"c", Int(1)}}), Obj({{"a", Int(2)}}), Obj({{"b", Int(3)}}), Obj({{"a", Int(4)}}),
+             Obj({{"c", Int(5)}}), Obj({{"a", Int(6)}})}),
+       Obj({{"a", List({Int(2), Int(4), Int(6)})}, {"b", Int(3)}, {"c", List({Int(1), Int(5)})}})},
       {"first value that is a list takes later ones",
        List({Obj({{"a", List({Int(1), Int(2)})}}), Obj({{"a", Int(3)}})}),
        Obj({{"a", List({Int(1), Int(2), Int(3)})}})},

@@ -109,8 +109,38 @@ TEST_F(RegistryViewTest, AppKeysListingANameOnceEachInWalkOrder) {
   };
   RegistryView view(registry_);
   for (const Case& c : cases) {
+    std::vector<NameInParts> names;
+    for (std::string_view name : c.names) names.push_back(NameInParts::Whole(name));
     std::vector<Seen> seen;
-    view.ForEachAppKeyListingAny(c.names, Recorder(seen));
+    view.ForEachAppKeyListingAny(names, Recorder(seen));
+    EXPECT_EQ(seen, c.seen) << c.what;
+  }
+}
+
+TEST_F(RegistryViewTest, ANameInPartsFindsWhatItsBytesSpell) {
+  registry_.Register("S", "a", Entry(10, {"a.b.c"}));
+  registry_.Register("S", "b", Entry(11, {"Share", "Share."}));
+  auto parted = [](std::string_view head, std::string_view tail) {
+    return NameInParts{head, tail, true, NameHasher().Add(head).Add(".").Add(tail).Value()};
+  };
+  struct Case {
+    const char* what;
+    NameInParts name;
+    std::vector<Seen> seen;
+  };
+  const std::vector<Case> cases = {
+      {"split at the first dot", parted("a", "b.c"), {{"S", "a", {10}, 0}}},
+      {"split at the second dot", parted("a.b", "c"), {{"S", "a", {10}, 0}}},
+      {"whole", NameInParts::Whole("a.b.c"), {{"S", "a", {10}, 0}}},
+      {"a prefix only", parted("a", "b"), {}},
+      {"longer", parted("a.b", "cd"), {}},
+      {"empty member", parted("Share", ""), {{"S", "b", {11}, 0}}},
+      {"the key alone", NameInParts::Whole("Share"), {{"S", "b", {11}, 0}}},
+  };
+  RegistryView view(registry_);
+  for (const Case& c : cases) {
+    std::vector<Seen> seen;
+    view.ForEachAppKeyListingAny({&c.name, 1}, Recorder(seen));
     EXPECT_EQ(seen, c.seen) << c.what;
   }
 }
@@ -139,7 +169,7 @@ TEST(RegistryViewOrderTest, ListingsReadInWalkOrderWhateverTheRegistrationOrder)
     for (const std::string& key : *order) registry.Register("G", key, Entry(0, {"x"}));
     RegistryView view(registry);
     std::vector<Seen> seen;
-    const std::string_view x = "x";
+    const NameInParts x = NameInParts::Whole("x");
     view.ForEachAppKeyListingAny({&x, 1}, [&](const AppKeyEntries& app_key) {
       seen.push_back(
           {std::string(app_key.group), std::string(app_key.key), {}, app_key.first_listing});

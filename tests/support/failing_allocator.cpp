@@ -17,6 +17,7 @@ struct ThreadArming {
   bool fired = false;
   uint64_t fail_at = 0;
   uint64_t count = 0;
+  uint64_t bytes = 0;
 };
 
 // Plain thread_local data with a constant initialiser: reaching it never
@@ -25,10 +26,11 @@ thread_local ThreadArming t_arming;
 std::atomic<int64_t> g_live{0};
 
 // True when this allocation is the one that has to fail.
-bool ShouldFail() {
+bool ShouldFail(std::size_t size) {
   ThreadArming& a = t_arming;
   if (!a.armed) return false;
   ++a.count;
+  a.bytes += size;
   if (a.count != a.fail_at) return false;
   a.fired = true;
   return true;
@@ -41,7 +43,7 @@ bool ShouldFail() {
 // _aligned_malloc for the aligned forms), so each form uses the functions the
 // library's own would.
 void* Allocate(std::size_t size, std::size_t alignment) {
-  if (ShouldFail()) return nullptr;
+  if (ShouldFail(size)) return nullptr;
   if (size == 0) size = 1;
   void* p = nullptr;
   if (alignment == 0) {
@@ -81,7 +83,7 @@ void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
 }  // namespace
 
 void ArmAllocationFailure(uint64_t k) {
-  t_arming = ThreadArming{true, false, k, 0};
+  t_arming = ThreadArming{true, false, k, 0, 0};
 }
 
 bool DisarmAllocationFailure() {
@@ -91,6 +93,10 @@ bool DisarmAllocationFailure() {
 
 uint64_t AllocationsSinceArm() {
   return t_arming.count;
+}
+
+uint64_t BytesSinceArm() {
+  return t_arming.bytes;
 }
 
 int64_t LiveAllocations() {

@@ -22,8 +22,10 @@ namespace tessel::testing {
 void ArmAllocationFailure(uint64_t k);
 // Stops counting on this thread. True when the armed failure was thrown.
 bool DisarmAllocationFailure();
-// Allocations made on this thread since the last arming.
+// Allocations made on this thread since the last arming, and the bytes they
+// asked for (freed ones included).
 uint64_t AllocationsSinceArm();
+uint64_t BytesSinceArm();
 // Blocks handed out by operator new and not yet given back, process-wide.
 int64_t LiveAllocations();
 

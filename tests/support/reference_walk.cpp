@@ -2,21 +2,70 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "lookup/meta_names.h"
-#include "lookup/result_data.h"
 #include "lookup/result_item.h"
 
 namespace tessel {
 
 namespace {
 
+// The meta names and the result data spelled out plainly, each name a
+// string of its own, so that the searches' own (which never spell a name
+// out) are held to them. Only for small queries: a long key is copied into
+// each of its names.
+void AddPlainName(std::vector<std::string>& names, std::string name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+}
+
+void AddPlainFamily(std::vector<std::string>& names, const std::string& key,
+                    const DataValue& value) {
+  for (const auto& [k2, v2] : value.members()) AddPlainName(names, key + "." + k2.str());
+  for (const DataValue& element : value) {
+    for (const auto& [k3, v3] : element.members()) AddPlainName(names, key + "." + k3.str());
+  }
+  AddPlainName(names, key);
+}
+
+std::vector<std::string> PlainMetaNames(const DataValue& value) {
+  std::vector<std::string> names;
+  if (value.keyCount() > 0) {
+    for (const auto& [key, member] : value.members()) AddPlainFamily(names, key.str(), member);
+    return names;
+  }
+  for (const DataValue& element : value) {
+    if (element.keyCount() == 0) continue;
+    AddPlainFamily(names, element.membersBegin()->first.str(), element.membersBegin()->second);
+  }
+  return names;
+}
+
+DataValue PlainResultData(const DataValue& value) {
+  if (value.keyCount() > 0) return value;
+  DataValue data;
+  for (const DataValue& element : value) {
+    if (element.keyCount() == 0) continue;
+    DataValue& slot = data.member(element.membersBegin()->first);
+    const DataValue& first = element.membersBegin()->second;
+    if (slot.isNull()) {
+      slot = first;
+    } else if (slot.isArray() && slot.size() > 0) {
+      slot.at(static_cast<uint32_t>(slot.size())) = first;
+    } else {
+      DataValue list = DataValue::list({slot, first});
+      slot = std::move(list);
+    }
+  }
+  return data;
+}
+
 // The entry matching in its plainest form, so that the searches' own
 // matching is held to it: for each name in order, the first entry not yet
 // taken that lists it.
-bool PlainMatch(const MetaNames& names, const std::vector<AppEntry>& entries, const DataValue& data,
-                const HandlerTable& handlers, DataValue* result) {
+bool PlainMatch(const std::vector<std::string>& names, const std::vector<AppEntry>& entries,
+                const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   std::vector<uint32_t> taken;
   bool appended = false;
   for (const std::string& name : names) {
@@ -39,9 +88,9 @@ bool PlainMatch(const MetaNames& names, const std::vector<AppEntry>& entries, co
 
 bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handlers,
                    const DataValue& query, DataValue* result) {
-  MetaNames names = CollectMetaNames(query);
+  std::vector<std::string> names = PlainMetaNames(query);
   if (names.empty()) return false;
-  DataValue data = MakeResultData(query);
+  DataValue data = PlainResultData(query);
   bool appended = false;
   for (const auto& [group, keys] : groups) {
     for (const auto& [key, entries] : keys) {
@@ -53,7 +102,7 @@ bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handle
 
 bool WalkSearchByAction(const AppRegistry::Groups& groups, const HandlerTable& handlers,
                         const DataValue& query, DataValue* result, std::string_view app_key) {
-  MetaNames names = CollectMetaNames(query);
+  std::vector<std::string> names = PlainMetaNames(query);
   if (names.empty()) return false;
   bool appended = false;
   for (const auto& [group, keys] : groups) {

@@ -1,6 +1,8 @@
 // The searches as plain walks over every group and app key, without the
-// registry's index and with the plainest entry matching: the reference that
-// the searches must match item for item. Used by tests and benchmarks only.
+// registry's index, with the plainest entry matching and with the meta names
+// and the result data spelled out plainly: the reference that the searches
+// must match item for item. Used by tests and benchmarks only, on small
+// queries (each name is a string of its own).
 
 #ifndef TESSEL_TESTS_SUPPORT_REFERENCE_WALK_H_
 #define TESSEL_TESTS_SUPPORT_REFERENCE_WALK_H_

@@ -65,8 +65,8 @@ template <typename Names>
 DataValue StringList(const Names& names) {
   DataValue list;
   list.ensureArray();
-  for (const std::string& name : names) {
-    list.at(static_cast<uint32_t>(list.size())) = DataValue(std::string_view(name));
+  for (const auto& name : names) {
+    list.at(static_cast<uint32_t>(list.size())) = DataValue(std::string(name));
   }
   return list;
 }
