@@ -115,7 +115,9 @@ TEST(QueryHeap, SearchesAskForASmallMultipleOfTheQuery) {
            return SearchByAction(view, q, result, "");
          }}};
     for (int s = 0; s < 3; ++s) {
-      const auto& [name, search] = searches[s];
+      // Plain names: Clang 14 cannot capture a structured binding.
+      const char* name = searches[s].first;
+      const Search search = searches[s].second;
       bool found = false;
       const uint64_t search_bytes = BytesOf([&] {
         DataValue result;
