@@ -78,7 +78,9 @@ class DataValueTreeOps;
 namespace internal {
 struct ArrayNode;
 struct MemberSlot;
+struct MemberLeaf;
 class ByteString;
+class MemberTree;
 class SortedTable;
 
 // Integer types that convert to a value: every standard and extended integer
@@ -416,17 +418,30 @@ struct DataMember {
 
  private:
   friend struct internal::ArrayNode;
+  friend class internal::MemberTree;
   friend class DataValueTreeOps;
   explicit DataMember(std::string_view key) : first(key) {}
   DataMember(std::string_view key, const DataValue& value) : first(key), second(value) {}
 };
 
 namespace internal {
-// An entry of a table's sorted index: the first eight key bytes as a number
-// (so most comparisons need no other read) and the member.
+// An entry of a table's index: the first eight key bytes as a number (so
+// most comparisons need no other read) and the member.
 struct MemberSlot {
   uint64_t prefix;
   DataMember* member;
+};
+
+// A leaf of a table's index: `count` slots in key order, chained to the
+// leaves before and after it.
+struct MemberLeaf {
+  MemberLeaf* previous;
+  MemberLeaf* next;
+  uint32_t count;
+  uint32_t capacity;
+
+  MemberSlot* Slots() noexcept { return reinterpret_cast<MemberSlot*>(this + 1); }
+  const MemberSlot* Slots() const noexcept { return reinterpret_cast<const MemberSlot*>(this + 1); }
 };
 }  // namespace internal
 
@@ -441,33 +456,42 @@ class DataValue::BasicMemberIterator {
 
   BasicMemberIterator() noexcept = default;
   template <bool kOther, std::enable_if_t<kConst && !kOther, int> = 0>
-  BasicMemberIterator(const BasicMemberIterator<kOther>& other) noexcept : slot_(other.slot_) {}
+  BasicMemberIterator(const BasicMemberIterator<kOther>& other) noexcept
+      : leaf_(other.leaf_), at_(other.at_) {}
 
-  reference operator*() const noexcept { return *slot_->member; }
-  pointer operator->() const noexcept { return slot_->member; }
+  reference operator*() const noexcept { return *leaf_->Slots()[at_].member; }
+  pointer operator->() const noexcept { return leaf_->Slots()[at_].member; }
+  // The end of a table is one past the last slot of its last leaf.
   BasicMemberIterator& operator++() noexcept {
-    ++slot_;
+    if (++at_ == leaf_->count && leaf_->next != nullptr) {
+      leaf_ = leaf_->next;
+      at_ = 0;
+    }
     return *this;
   }
   BasicMemberIterator operator++(int) noexcept {
     BasicMemberIterator before = *this;
-    ++slot_;
+    ++*this;
     return before;
   }
   BasicMemberIterator& operator--() noexcept {
-    --slot_;
+    if (at_ == 0) {
+      leaf_ = leaf_->previous;
+      at_ = leaf_->count;
+    }
+    --at_;
     return *this;
   }
   BasicMemberIterator operator--(int) noexcept {
     BasicMemberIterator before = *this;
-    --slot_;
+    --*this;
     return before;
   }
   friend bool operator==(const BasicMemberIterator& a, const BasicMemberIterator& b) noexcept {
-    return a.slot_ == b.slot_;
+    return a.leaf_ == b.leaf_ && a.at_ == b.at_;
   }
   friend bool operator!=(const BasicMemberIterator& a, const BasicMemberIterator& b) noexcept {
-    return a.slot_ != b.slot_;
+    return !(a == b);
   }
 
  private:
@@ -476,8 +500,10 @@ class DataValue::BasicMemberIterator {
   friend class BasicMemberIterator;
   template <bool>
   friend class BasicMemberRange;
-  explicit BasicMemberIterator(const internal::MemberSlot* slot) noexcept : slot_(slot) {}
-  const internal::MemberSlot* slot_ = nullptr;
+  BasicMemberIterator(const internal::MemberLeaf* leaf, uint32_t at) noexcept
+      : leaf_(leaf), at_(at) {}
+  const internal::MemberLeaf* leaf_ = nullptr;
+  uint32_t at_ = 0;
 };
 
 template <bool kConst>
@@ -486,14 +512,16 @@ class DataValue::BasicMemberRange {
   using iterator = BasicMemberIterator<kConst>;
   iterator begin() const noexcept { return begin_; }
   iterator end() const noexcept { return end_; }
-  std::size_t size() const noexcept { return static_cast<std::size_t>(end_.slot_ - begin_.slot_); }
-  bool empty() const noexcept { return begin_ == end_; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
 
  private:
   friend class DataValue;
-  BasicMemberRange(iterator b, iterator e) noexcept : begin_(b), end_(e) {}
+  BasicMemberRange(iterator b, iterator e, std::size_t size) noexcept
+      : begin_(b), end_(e), size_(size) {}
   iterator begin_;
   iterator end_;
+  std::size_t size_;
 };
 
 inline void swap(DataValue& a, DataValue& b) noexcept {
