@@ -425,10 +425,12 @@ struct DataMember {
 };
 
 namespace internal {
-// An entry of a table's index: the first eight key bytes as a number (so
-// most comparisons need no other read) and the member.
+// An entry of a table's index: the first eight key bytes as a number, then
+// eight more bytes that tell the order of most keys sharing those (so that
+// comparisons seldom read the member), then the member.
 struct MemberSlot {
   uint64_t prefix;
+  uint64_t tail;
   DataMember* member;
 };
 

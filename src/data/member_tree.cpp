@@ -28,19 +28,65 @@ constexpr uint32_t kFirstLeafSlots = 4;
 static_assert(sizeof(DataMember) % alignof(MemberLeaf) == 0);
 static_assert(sizeof(MemberLeaf) % alignof(MemberSlot) == 0);
 
-uint32_t LeafLowerBound(const MemberLeaf& leaf, const KeyProbe& probe) noexcept {
-  const MemberSlot* slots = leaf.Slots();
-  uint32_t low = 0;
-  uint32_t high = leaf.count;
+// A search of a node touches a handful of its cache lines, one after the
+// other; asking for them all first lets their loads overlap.
+void PrefetchBytes(const void* begin, std::size_t bytes) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  constexpr std::size_t kLine = 64;
+  const char* p = static_cast<const char*>(begin);
+  for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(p + at);
+#else
+  (void)begin;
+  (void)bytes;
+#endif
+}
+
+// Orders slots by their prefix and tail alone, without branches to mispredict.
+bool PairBelow(const MemberSlot& slot, const KeyProbe& probe) noexcept {
+  return (slot.prefix < probe.prefix) | ((slot.prefix == probe.prefix) & (slot.tail < probe.tail));
+}
+bool PairNotAbove(const MemberSlot& slot, const KeyProbe& probe) noexcept {
+  return (slot.prefix < probe.prefix) | ((slot.prefix == probe.prefix) & (slot.tail <= probe.tail));
+}
+
+template <bool (*kBefore)(const MemberSlot&, const KeyProbe&)>
+uint32_t PairBound(const MemberSlot* slots, uint32_t n, const KeyProbe& probe) noexcept {
+  if (n == 0) return 0;
+  const MemberSlot* base = slots;
+  while (n > 1) {
+    uint32_t half = n / 2;
+    base = kBefore(base[half], probe) ? base + half : base;
+    n -= half;
+  }
+  return static_cast<uint32_t>(base - slots) + (kBefore(*base, probe) ? 1 : 0);
+}
+
+// The first of `n` slots whose key is not below the probe's (kUpper: is
+// above it). Prefix and tail tell but between long keys whose first 14
+// bytes are the same: those are told apart by their keys.
+template <bool kUpper>
+uint32_t KeyBound(const MemberSlot* slots, uint32_t n, const KeyProbe& probe) noexcept {
+  PrefetchBytes(slots, sizeof(MemberSlot) * n);
+  if (probe.fits) {
+    return kUpper ? PairBound<PairNotAbove>(slots, n, probe)
+                  : PairBound<PairBelow>(slots, n, probe);
+  }
+  uint32_t low = PairBound<PairBelow>(slots, n, probe);
+  uint32_t high = low + PairBound<PairNotAbove>(slots + low, n - low, probe);
   while (low < high) {
     uint32_t middle = low + (high - low) / 2;
-    if (KeyBelow(slots[middle], probe)) {
+    int order = slots[middle].member->first.view().compare(probe.key);
+    if (kUpper ? order <= 0 : order < 0) {
       low = middle + 1;
     } else {
       high = middle;
     }
   }
   return low;
+}
+
+uint32_t LeafLowerBound(const MemberLeaf& leaf, const KeyProbe& probe) noexcept {
+  return KeyBound<false>(leaf.Slots(), leaf.count, probe);
 }
 
 }  // namespace
@@ -107,17 +153,7 @@ DataMember* MemberTree::Find(const KeyProbe& probe) const noexcept {
   void* node = root_;
   for (int level = 0; level < height_; ++level) {
     const Inner& inner = *static_cast<const Inner*>(node);
-    uint32_t low = 0;
-    uint32_t high = inner.count - 1;
-    while (low < high) {
-      uint32_t middle = low + (high - low) / 2;
-      if (CompareKey(inner.separators[middle], probe) <= 0) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    node = inner.children[low];
+    node = inner.children[KeyBound<true>(inner.separators, inner.count - 1, probe)];
   }
   const MemberLeaf& leaf = *static_cast<const MemberLeaf*>(node);
   uint32_t at = LeafLowerBound(leaf, probe);
@@ -148,16 +184,7 @@ DataMember* MemberTree::Locate(const KeyProbe& probe, Path& path) const noexcept
   path.height = height_;
   for (int level = 0; level < height_; ++level) {
     Inner* inner = static_cast<Inner*>(node);
-    uint32_t low = 0;
-    uint32_t high = inner->count - 1;
-    while (low < high) {
-      uint32_t middle = low + (high - low) / 2;
-      if (CompareKey(inner->separators[middle], probe) <= 0) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
+    uint32_t low = KeyBound<true>(inner->separators, inner->count - 1, probe);
     path.inners[level] = inner;
     path.child[level] = low;
     node = inner->children[low];
@@ -237,7 +264,7 @@ DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
   // the room as it was.
   DataMember* made = new (room_next_) DataMember(probe.key);
   room_next_ += sizeof(DataMember);
-  Link(path, MemberSlot{probe.prefix, made});
+  Link(path, MemberSlot{probe.prefix, probe.tail, made});
   return *made;
 }
 

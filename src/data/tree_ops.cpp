@@ -57,7 +57,7 @@ void Fill(const ArrayNode& source, ArrayNode& target) {
 }  // namespace
 
 void DataValueTreeOps::CopyMembers(const ArrayNode& source, ArrayNode& target) {
-  target.members.Reserve(source.members.size());  // nothing when made with the room
+  // `target` was made with room for them all.
   source.members.ForEachMember([&target](const DataMember& member) {
     // Keys come in order, so each goes behind the last.
     target.members.Append(internal::KeyProbe(member.first.view())).second = member.second;
@@ -175,7 +175,8 @@ bool PartsEqual(const ArrayNode& a, const ArrayNode& b,
       }
       const internal::MemberSlot& sa = leaf_a->Slots()[i];
       const internal::MemberSlot& sb = leaf_b->Slots()[at_b++];
-      if (sa.prefix != sb.prefix || sa.member->first.view() != sb.member->first.view() ||
+      if (sa.prefix != sb.prefix || sa.tail != sb.tail ||
+          sa.member->first.view() != sb.member->first.view() ||
           !ShallowEqual(sa.member->second, sb.member->second, nested)) {
         return false;
       }
