@@ -30,15 +30,20 @@
 // Where things live: a string of up to 14 bytes sits inside the value itself,
 // a longer one in one block on the heap. A table's sequence is one block that
 // grows by half; its members sit in blocks that never move, reached through
-// one sorted index. So a reference to an element stays valid until the
-// sequence grows, and a reference to a member (or a member's value) stays
-// valid while the table lives, however many members are added to it.
+// a B+ tree index, so that adding a member costs O(log n) whatever the order
+// of the keys. So a reference to an element stays valid until the sequence
+// grows, and a reference to a member (or a member's value) stays valid while
+// the table lives, however many members are added to it. Adding a member
+// invalidates member iterators. A copy of a table is one allocation for the
+// table and its keyed part.
 //
 // Host and module build values from this one definition and must share the C
 // runtime heap. Nothing here is exported by the module: a host links the
 // static library tessel_data (Tessel::data) itself.
 //
-// A value has no lock: one value must not be used by two threads at once.
+// A value has no lock: one value must not be changed by one thread while
+// another uses it. Reading (find, element, iteration, copying, comparing)
+// writes nothing, so several threads may read one value at once.
 // Copying, assigning, comparing and destroying never recurse on the depth of
 // the value, so a value nested a million levels deep is handled like any other.
 //
@@ -234,7 +239,12 @@ class DataValue {
 
   // Every assignment releases what the target held and returns the target.
   // Copy assignment builds the copy first, so a failed copy changes nothing
-  // and a value may be assigned one of its own members.
+  // and a value may be assigned one of its own members, or be copied into
+  // one. A value may be moved into one of its own members or elements only
+  // as a copy (v.member("b") = v): a move there would make the value hold
+  // itself, so it leaves both as they are. Moving a value into a value nested
+  // deeper inside it is not allowed.
+  // Move assignment takes the source's payload and leaves the source null.
   DataValue& operator=(const DataValue& other);
   DataValue& operator=(DataValue&& other) noexcept;
   template <typename T, std::enable_if_t<std::is_same_v<T, bool>, int> = 0>
@@ -313,7 +323,8 @@ class DataValue {
   // A value that is not an array becomes an empty array; its content is lost.
   void ensureArray();
   // Room for `more` members beyond the present ones (after ensureArray), so
-  // that adding them allocates nothing for the keyed part. Throws
+  // that adding them in key order after the present keys allocates nothing
+  // for the keyed part (in another order the index may need more). Throws
   // std::length_error past the member limit.
   void reserveMembers(uint32_t more);
   // The element at `index`, growing the sequence with null elements up to it.

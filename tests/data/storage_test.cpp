@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/values.h"
@@ -211,6 +212,28 @@ TEST(DataValueStorage, MovingAValueIntoItsOwnMemberOrElementChangesNothing) {
   DataValue inner = *v.find("long key of this table");
   v = std::move(v.member("long key of this table"));
   EXPECT_EQ(v, inner);
+}
+
+// Reads write nothing: threads may read one table at once (ThreadSanitizer
+// checks it in its build).
+TEST(DataValueStorage, ThreadsReadOneTableAtOnce) {
+  DataValue table;
+  for (const std::string& key : ManyKeys(10'000)) table.member(key) = Str(key);
+  const DataValue& read = table;
+  std::vector<std::thread> readers;
+  std::vector<int> found(4, 0);
+  for (std::size_t t = 0; t < found.size(); ++t) {
+    readers.emplace_back([&read, &found, t] {
+      for (const auto& [key, value] : read.members()) {
+        const DataValue* again = read.find(key);
+        if (again == &value && again->stringValue() == key.view()) ++found[t];
+      }
+      DataValue copy = read;
+      if (!(copy == read)) found[t] = -1;
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  for (int n : found) EXPECT_EQ(n, 10'000);
 }
 
 TEST(DataValueStorage, CopiesShareNothing) {
