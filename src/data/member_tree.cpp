@@ -41,24 +41,25 @@ void PrefetchBytes(const void* begin, std::size_t bytes) noexcept {
 #endif
 }
 
-// Orders slots by their prefix and tail alone, without branches to mispredict.
-bool PairBelow(const MemberSlot& slot, const KeyProbe& probe) noexcept {
-  return (slot.prefix < probe.prefix) | ((slot.prefix == probe.prefix) & (slot.tail < probe.tail));
-}
-bool PairNotAbove(const MemberSlot& slot, const KeyProbe& probe) noexcept {
-  return (slot.prefix < probe.prefix) | ((slot.prefix == probe.prefix) & (slot.tail <= probe.tail));
-}
-
-template <bool (*kBefore)(const MemberSlot&, const KeyProbe&)>
-uint32_t PairBound(const MemberSlot* slots, uint32_t n, const KeyProbe& probe) noexcept {
+// Orders slots by their prefix and tail alone, without branches to mispredict
+// (kOrEqual: not above the probe, else below it).
+template <bool kOrEqual>
+inline uint32_t PairBound(const MemberSlot* slots, uint32_t n, const KeyProbe& probe) noexcept {
   if (n == 0) return 0;
+  const uint64_t prefix = probe.prefix;
+  const uint64_t tail = probe.tail;
+  auto before = [prefix, tail](const MemberSlot& slot) -> uint32_t {
+    uint32_t tail_before = kOrEqual ? slot.tail <= tail : slot.tail < tail;
+    return static_cast<uint32_t>(slot.prefix < prefix) |
+           (static_cast<uint32_t>(slot.prefix == prefix) & tail_before);
+  };
   const MemberSlot* base = slots;
   while (n > 1) {
     uint32_t half = n / 2;
-    base = kBefore(base[half], probe) ? base + half : base;
+    base += half & (0u - before(base[half]));
     n -= half;
   }
-  return static_cast<uint32_t>(base - slots) + (kBefore(*base, probe) ? 1 : 0);
+  return static_cast<uint32_t>(base - slots) + before(*base);
 }
 
 // The first of `n` slots whose key is not below the probe's (kUpper: is
@@ -68,11 +69,10 @@ template <bool kUpper>
 uint32_t KeyBound(const MemberSlot* slots, uint32_t n, const KeyProbe& probe) noexcept {
   PrefetchBytes(slots, sizeof(MemberSlot) * n);
   if (probe.fits) {
-    return kUpper ? PairBound<PairNotAbove>(slots, n, probe)
-                  : PairBound<PairBelow>(slots, n, probe);
+    return PairBound<kUpper>(slots, n, probe);
   }
-  uint32_t low = PairBound<PairBelow>(slots, n, probe);
-  uint32_t high = low + PairBound<PairNotAbove>(slots + low, n - low, probe);
+  uint32_t low = PairBound<false>(slots, n, probe);
+  uint32_t high = low + PairBound<true>(slots + low, n - low, probe);
   while (low < high) {
     uint32_t middle = low + (high - low) / 2;
     int order = slots[middle].member->first.view().compare(probe.key);
@@ -161,23 +161,29 @@ DataMember* MemberTree::Find(const KeyProbe& probe) const noexcept {
   return leaf.Slots()[at].member;
 }
 
-void MemberTree::RightmostPath(Path& path) const noexcept {
+void MemberTree::EdgePath(Path& path, bool last) const noexcept {
   void* node = root_;
   path.height = height_;
   for (int level = 0; level < height_; ++level) {
     Inner* inner = static_cast<Inner*>(node);
+    uint32_t child = last ? inner->count - 1 : 0;
     path.inners[level] = inner;
-    path.child[level] = inner->count - 1;
-    node = inner->children[inner->count - 1];
+    path.child[level] = child;
+    node = inner->children[child];
   }
   path.leaf = static_cast<MemberLeaf*>(node);
-  path.at = path.leaf != nullptr ? path.leaf->count : 0;
+  path.at = path.leaf != nullptr && last ? path.leaf->count : 0;
 }
 
 DataMember* MemberTree::Locate(const KeyProbe& probe, Path& path) const noexcept {
-  // Tables are often filled in key order: a key past the last goes behind it.
+  // Tables are often filled in key order, or in reverse: a key past the last
+  // goes behind it, one before the first in front of it, without a search.
   if (count_ == 0 || CompareKey(last_leaf_->Slots()[last_leaf_->count - 1], probe) < 0) {
-    RightmostPath(path);
+    EdgePath(path, true);
+    return nullptr;
+  }
+  if (CompareKey(first_leaf_->Slots()[0], probe) > 0) {
+    EdgePath(path, false);
     return nullptr;
   }
   void* node = root_;
@@ -270,7 +276,7 @@ DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
 
 DataMember& MemberTree::Append(const KeyProbe& probe) {
   Path path;
-  RightmostPath(path);
+  EdgePath(path, true);
   return InsertAt(probe, path);
 }
 

@@ -88,7 +88,8 @@ class MemberTree {
   // Bytes that the index may take from the room while `path` gets one more
   // slot.
   std::size_t GrowthBytes(const Path& path) const noexcept;
-  void RightmostPath(Path& path) const noexcept;
+  // The path to the end of the table (`last`), or to its start.
+  void EdgePath(Path& path, bool last) const noexcept;
   // Makes sure `bytes` can be carved without an allocation failure later.
   void EnsureRoom(std::size_t bytes);
   void* Carve(std::size_t bytes) noexcept;
