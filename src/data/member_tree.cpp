@@ -402,6 +402,8 @@ void MemberTree::InsertIntoInner(const Path& path, int level, MemberSlot separat
   root->separators[0] = separator;
   root_ = root;
   ++height_;
+  // Every node off the table's two edges is at least half full.
+  assert(height_ < kMaxHeight);
 }
 
 }  // namespace tessel::internal
