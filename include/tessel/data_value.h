@@ -240,11 +240,11 @@ class DataValue {
   // Every assignment releases what the target held and returns the target.
   // Copy assignment builds the copy first, so a failed copy changes nothing
   // and a value may be assigned one of its own members, or be copied into
-  // one. A value may be moved into one of its own members or elements only
-  // as a copy (v.member("b") = v): a move there would make the value hold
-  // itself, so it leaves both as they are. Moving a value into a value nested
-  // deeper inside it is not allowed.
-  // Move assignment takes the source's payload and leaves the source null.
+  // one (v.member("b") = v). Move assignment takes the source's payload and
+  // leaves the source null. A move into one of the source's own members or
+  // elements (v.member("b") = std::move(v)) would make the value hold itself:
+  // it changes nothing. Moving a value into a value nested deeper inside it
+  // is not allowed.
   DataValue& operator=(const DataValue& other);
   DataValue& operator=(DataValue&& other) noexcept;
   template <typename T, std::enable_if_t<std::is_same_v<T, bool>, int> = 0>
