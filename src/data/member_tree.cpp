@@ -280,6 +280,34 @@ DataMember& MemberTree::Append(const KeyProbe& probe) {
   return InsertAt(probe, path);
 }
 
+void MemberTree::AppendCopy(const MemberSlot& source) {
+  const DataMember& from = *source.member;
+  if (last_leaf_ != nullptr && last_leaf_->count < last_leaf_->capacity) {
+    // Room in the last leaf: no path to walk.
+    EnsureRoom(sizeof(DataMember));
+    DataMember* made = new (room_next_) DataMember(from.first.view(), from.second);
+    room_next_ += sizeof(DataMember);
+    last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{source.prefix, source.tail, made};
+    ++count_;
+    return;
+  }
+  Path path;
+  EdgePath(path, true);
+  EnsureRoom(sizeof(DataMember) + GrowthBytes(path));
+  DataMember* made = new (room_next_) DataMember(from.first.view(), from.second);
+  room_next_ += sizeof(DataMember);
+  Link(path, MemberSlot{source.prefix, source.tail, made});
+}
+
+void MemberTree::CopyFrom(const MemberTree& source) {
+  for (const MemberLeaf* leaf = source.first_leaf_; leaf != nullptr; leaf = leaf->next) {
+    const MemberSlot* slots = leaf->Slots();
+    // Members added out of key order lie scattered: their loads overlap.
+    for (uint32_t i = 0; i < leaf->count; ++i) PrefetchBytes(slots[i].member, sizeof(DataMember));
+    for (uint32_t i = 0; i < leaf->count; ++i) AppendCopy(slots[i]);
+  }
+}
+
 void MemberTree::Link(const Path& path, MemberSlot slot) noexcept {
   ++count_;
   MemberLeaf* leaf = path.leaf;

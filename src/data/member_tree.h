@@ -65,6 +65,9 @@ class MemberTree {
   // Makes a null member under the probe's key, which sorts after every
   // present key.
   DataMember& Append(const KeyProbe& probe);
+  // Copies of the members of `source` behind the present ones, which sort
+  // before them all. On a failure, what is copied stays.
+  void CopyFrom(const MemberTree& source);
   // Room for `more` members added after the present ones in key order.
   void Reserve(uint32_t more);
   // Whether `p` lies in the storage of this tree's members.
@@ -97,6 +100,8 @@ class MemberTree {
   // Puts `slot` where `path` says, splitting what is full; never fails once
   // GrowthBytes(path) are in the room.
   void Link(const Path& path, MemberSlot slot) noexcept;
+  // A copy of the slot's member behind the last one.
+  void AppendCopy(const MemberSlot& source);
   void InsertIntoInner(const Path& path, int level, MemberSlot separator, void* child) noexcept;
 
   void* root_ = nullptr;

@@ -57,11 +57,7 @@ void Fill(const ArrayNode& source, ArrayNode& target) {
 }  // namespace
 
 void DataValueTreeOps::CopyMembers(const ArrayNode& source, ArrayNode& target) {
-  // `target` was made with room for them all.
-  source.members.ForEachMember([&target](const DataMember& member) {
-    // Keys come in order, so each goes behind the last.
-    target.members.Append(internal::KeyProbe(member.first.view())).second = member.second;
-  });
+  target.members.CopyFrom(source.members);
 }
 
 namespace {
