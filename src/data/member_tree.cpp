@@ -41,25 +41,26 @@ void PrefetchBytes(const void* begin, std::size_t bytes) noexcept {
 #endif
 }
 
-// Orders slots by their prefix and tail alone, without branches to mispredict
-// (kOrEqual: not above the probe, else below it).
+// Orders slots by their prefix and tail alone (kOrEqual: the first slot
+// above the probe, else the first not below it).
 template <bool kOrEqual>
 inline uint32_t PairBound(const MemberSlot* slots, uint32_t n, const KeyProbe& probe) noexcept {
-  if (n == 0) return 0;
   const uint64_t prefix = probe.prefix;
   const uint64_t tail = probe.tail;
-  auto before = [prefix, tail](const MemberSlot& slot) -> uint32_t {
-    uint32_t tail_before = kOrEqual ? slot.tail <= tail : slot.tail < tail;
-    return static_cast<uint32_t>(slot.prefix < prefix) |
-           (static_cast<uint32_t>(slot.prefix == prefix) & tail_before);
-  };
-  const MemberSlot* base = slots;
-  while (n > 1) {
-    uint32_t half = n / 2;
-    base += half & (0u - before(base[half]));
-    n -= half;
+  uint32_t low = 0;
+  uint32_t high = n;
+  while (low < high) {
+    uint32_t middle = low + (high - low) / 2;
+    const MemberSlot& slot = slots[middle];
+    bool before = slot.prefix != prefix ? slot.prefix < prefix
+                                        : (kOrEqual ? slot.tail <= tail : slot.tail < tail);
+    if (before) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
   }
-  return static_cast<uint32_t>(base - slots) + before(*base);
+  return low;
 }
 
 // The first of `n` slots whose key is not below the probe's (kUpper: is
@@ -67,7 +68,9 @@ inline uint32_t PairBound(const MemberSlot* slots, uint32_t n, const KeyProbe& p
 // bytes are the same: those are told apart by their keys.
 template <bool kUpper>
 uint32_t KeyBound(const MemberSlot* slots, uint32_t n, const KeyProbe& probe) noexcept {
-  PrefetchBytes(slots, sizeof(MemberSlot) * n);
+  // A small node is read in a few lines anyway.
+  constexpr uint32_t kPrefetchPast = 16;
+  if (n > kPrefetchPast) PrefetchBytes(slots, sizeof(MemberSlot) * n);
   if (probe.fits) {
     return PairBound<kUpper>(slots, n, probe);
   }
