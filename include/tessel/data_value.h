@@ -470,15 +470,17 @@ class DataValue::BasicMemberIterator {
   BasicMemberIterator() noexcept = default;
   template <bool kOther, std::enable_if_t<kConst && !kOther, int> = 0>
   BasicMemberIterator(const BasicMemberIterator<kOther>& other) noexcept
-      : leaf_(other.leaf_), at_(other.at_) {}
+      : slot_(other.slot_), leaf_end_(other.leaf_end_), leaf_(other.leaf_) {}
 
-  reference operator*() const noexcept { return *leaf_->Slots()[at_].member; }
-  pointer operator->() const noexcept { return leaf_->Slots()[at_].member; }
-  // The end of a table is one past the last slot of its last leaf.
+  reference operator*() const noexcept { return *slot_->member; }
+  pointer operator->() const noexcept { return slot_->member; }
+  // The end of a table is one past the last slot of its last leaf; no other
+  // position is ever one past the slots of a leaf.
   BasicMemberIterator& operator++() noexcept {
-    if (++at_ == leaf_->count && leaf_->next != nullptr) {
+    if (++slot_ == leaf_end_ && leaf_->next != nullptr) {
       leaf_ = leaf_->next;
-      at_ = 0;
+      slot_ = leaf_->Slots();
+      leaf_end_ = slot_ + leaf_->count;
     }
     return *this;
   }
@@ -488,11 +490,12 @@ class DataValue::BasicMemberIterator {
     return before;
   }
   BasicMemberIterator& operator--() noexcept {
-    if (at_ == 0) {
+    if (slot_ == leaf_->Slots()) {
       leaf_ = leaf_->previous;
-      at_ = leaf_->count;
+      leaf_end_ = leaf_->Slots() + leaf_->count;
+      slot_ = leaf_end_;
     }
-    --at_;
+    --slot_;
     return *this;
   }
   BasicMemberIterator operator--(int) noexcept {
@@ -501,10 +504,10 @@ class DataValue::BasicMemberIterator {
     return before;
   }
   friend bool operator==(const BasicMemberIterator& a, const BasicMemberIterator& b) noexcept {
-    return a.leaf_ == b.leaf_ && a.at_ == b.at_;
+    return a.slot_ == b.slot_;
   }
   friend bool operator!=(const BasicMemberIterator& a, const BasicMemberIterator& b) noexcept {
-    return !(a == b);
+    return a.slot_ != b.slot_;
   }
 
  private:
@@ -513,10 +516,14 @@ class DataValue::BasicMemberIterator {
   friend class BasicMemberIterator;
   template <bool>
   friend class BasicMemberRange;
+  // At slot `at` of `leaf` (null for a table without an index).
   BasicMemberIterator(const internal::MemberLeaf* leaf, uint32_t at) noexcept
-      : leaf_(leaf), at_(at) {}
+      : slot_(leaf != nullptr ? leaf->Slots() + at : nullptr),
+        leaf_end_(leaf != nullptr ? leaf->Slots() + leaf->count : nullptr),
+        leaf_(leaf) {}
+  const internal::MemberSlot* slot_ = nullptr;
+  const internal::MemberSlot* leaf_end_ = nullptr;
   const internal::MemberLeaf* leaf_ = nullptr;
-  uint32_t at_ = 0;
 };
 
 template <bool kConst>
