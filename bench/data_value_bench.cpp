@@ -7,10 +7,16 @@
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <boost/json.hpp>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tessel/data_value.h"
 
@@ -268,6 +274,122 @@ void Rapid_Append1000(benchmark::State& state) {
   }
 }
 
+// ---- A table of many keys, in key order, in random order, in reverse -----
+//
+// The same keys for every library: "key" and seven digits, so that the
+// order of the numbers is the keys' order. Each iteration builds the table
+// by lookup-or-insert and releases it. RapidJSON has no keyed insertion (its
+// AddMember appends without a lookup), so it sits this row out.
+
+enum KeyOrder : int64_t { kSorted = 0, kRandom = 1, kReverse = 2 };
+
+const std::vector<std::string>& TableKeys(int64_t count, int64_t order) {
+  static std::map<std::pair<int64_t, int64_t>, std::vector<std::string>> made;
+  std::vector<std::string>& keys = made[{count, order}];
+  if (keys.empty()) {
+    for (int64_t i = 0; i < count; ++i) {
+      char key[32];
+      std::snprintf(key, sizeof key, "key%07lld", static_cast<long long>(i));
+      keys.emplace_back(key);
+    }
+    if (order == kRandom) std::shuffle(keys.begin(), keys.end(), std::mt19937_64(20));
+    if (order == kReverse) std::reverse(keys.begin(), keys.end());
+  }
+  return keys;
+}
+
+void DataValue_TableOfKeys(benchmark::State& state) {
+  const auto& keys = TableKeys(state.range(0), state.range(1));
+  for (auto _ : state) {
+    DataValue table;
+    int32_t n = 0;
+    for (const std::string& key : keys) table.member(key) = n++;
+    benchmark::DoNotOptimize(table);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Nlohmann_TableOfKeys(benchmark::State& state) {
+  const auto& keys = TableKeys(state.range(0), state.range(1));
+  for (auto _ : state) {
+    Json table = Json::object();
+    int32_t n = 0;
+    for (const std::string& key : keys) table[key] = n++;
+    benchmark::DoNotOptimize(table);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Boost_TableOfKeys(benchmark::State& state) {
+  const auto& keys = TableKeys(state.range(0), state.range(1));
+  for (auto _ : state) {
+    bj::object table;
+    int32_t n = 0;
+    for (const std::string& key : keys) table[key] = n++;
+    benchmark::DoNotOptimize(table);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void TableRows(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"keys", "order"});
+  for (int64_t count : {100'000, 1'000'000}) {
+    for (int64_t order : {kSorted, kRandom, kReverse}) b->Args({count, order});
+  }
+  b->Unit(benchmark::kMillisecond);
+}
+
+// Lookups and a walk in key order over the 100,000-key table.
+void DataValue_FindIn100k(benchmark::State& state) {
+  const auto& keys = TableKeys(100'000, kRandom);
+  DataValue table;
+  int32_t n = 0;
+  for (const std::string& key : keys) table.member(key) = n++;
+  const DataValue& read = table;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (const std::string& key : keys) sum += read.find(key)->intValue();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void Boost_FindIn100k(benchmark::State& state) {
+  const auto& keys = TableKeys(100'000, kRandom);
+  bj::object table;
+  int32_t n = 0;
+  for (const std::string& key : keys) table[key] = n++;
+  const bj::object& read = table;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (const std::string& key : keys) sum += read.find(key)->value().as_int64();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void DataValue_IterateKeyOrder100k(benchmark::State& state) {
+  const auto& keys = TableKeys(100'000, kRandom);
+  DataValue table;
+  int32_t n = 0;
+  for (const std::string& key : keys) table.member(key) = n++;
+  const DataValue& read = table;
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (const auto& [key, value] : read.members()) sum += value.intValue() + key.size();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void DataValue_Copy100k(benchmark::State& state) {
+  const auto& keys = TableKeys(100'000, kRandom);
+  DataValue table;
+  int32_t n = 0;
+  for (const std::string& key : keys) table.member(key) = n++;
+  for (auto _ : state) {
+    DataValue copy = table;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+
 // ---- Destruction of a value 100,000 levels deep -----------------------
 
 constexpr int kDeep = 100'000;
@@ -337,6 +459,13 @@ BENCHMARK(DataValue_Append1000);
 BENCHMARK(Nlohmann_Append1000);
 BENCHMARK(Boost_Append1000);
 BENCHMARK(Rapid_Append1000);
+BENCHMARK(DataValue_TableOfKeys)->Apply(TableRows);
+BENCHMARK(Nlohmann_TableOfKeys)->Apply(TableRows);
+BENCHMARK(Boost_TableOfKeys)->Apply(TableRows);
+BENCHMARK(DataValue_FindIn100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(Boost_FindIn100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataValue_IterateKeyOrder100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataValue_Copy100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataValue_DestroyDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(Nlohmann_DestroyDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(Boost_DestroyDeep)->Unit(benchmark::kMillisecond);

@@ -30,15 +30,20 @@
 // Where things live: a string of up to 14 bytes sits inside the value itself,
 // a longer one in one block on the heap. A table's sequence is one block that
 // grows by half; its members sit in blocks that never move, reached through
-// one sorted index. So a reference to an element stays valid until the
-// sequence grows, and a reference to a member (or a member's value) stays
-// valid while the table lives, however many members are added to it.
+// a B+ tree index, so that adding a member costs O(log n) whatever the order
+// of the keys. So a reference to an element stays valid until the sequence
+// grows, and a reference to a member (or a member's value) stays valid while
+// the table lives, however many members are added to it. Adding a member
+// invalidates member iterators. A copy of a table is one allocation for the
+// table and its keyed part.
 //
 // Host and module build values from this one definition and must share the C
 // runtime heap. Nothing here is exported by the module: a host links the
 // static library tessel_data (Tessel::data) itself.
 //
-// A value has no lock: one value must not be used by two threads at once.
+// A value has no lock: one value must not be changed by one thread while
+// another uses it. Reading (find, element, iteration, copying, comparing)
+// writes nothing, so several threads may read one value at once.
 // Copying, assigning, comparing and destroying never recurse on the depth of
 // the value, so a value nested a million levels deep is handled like any other.
 //
@@ -78,7 +83,9 @@ class DataValueTreeOps;
 namespace internal {
 struct ArrayNode;
 struct MemberSlot;
+struct MemberLeaf;
 class ByteString;
+class MemberTree;
 class SortedTable;
 
 // Integer types that convert to a value: every standard and extended integer
@@ -232,7 +239,12 @@ class DataValue {
 
   // Every assignment releases what the target held and returns the target.
   // Copy assignment builds the copy first, so a failed copy changes nothing
-  // and a value may be assigned one of its own members.
+  // and a value may be assigned one of its own members, or be copied into
+  // one (v.member("b") = v). Move assignment takes the source's payload and
+  // leaves the source null. A move into one of the source's own members or
+  // elements (v.member("b") = std::move(v)) would make the value hold itself:
+  // it changes nothing. Moving a value into a value nested deeper inside it
+  // is not allowed.
   DataValue& operator=(const DataValue& other);
   DataValue& operator=(DataValue&& other) noexcept;
   template <typename T, std::enable_if_t<std::is_same_v<T, bool>, int> = 0>
@@ -311,7 +323,8 @@ class DataValue {
   // A value that is not an array becomes an empty array; its content is lost.
   void ensureArray();
   // Room for `more` members beyond the present ones (after ensureArray), so
-  // that adding them allocates nothing for the keyed part. Throws
+  // that adding them in key order after the present keys allocates nothing
+  // for the keyed part (in another order the index may need more). Throws
   // std::length_error past the member limit.
   void reserveMembers(uint32_t more);
   // The element at `index`, growing the sequence with null elements up to it.
@@ -416,17 +429,32 @@ struct DataMember {
 
  private:
   friend struct internal::ArrayNode;
+  friend class internal::MemberTree;
   friend class DataValueTreeOps;
   explicit DataMember(std::string_view key) : first(key) {}
   DataMember(std::string_view key, const DataValue& value) : first(key), second(value) {}
 };
 
 namespace internal {
-// An entry of a table's sorted index: the first eight key bytes as a number
-// (so most comparisons need no other read) and the member.
+// An entry of a table's index: the first eight key bytes as a number, then
+// eight more bytes that tell the order of most keys sharing those (so that
+// comparisons seldom read the member), then the member.
 struct MemberSlot {
   uint64_t prefix;
+  uint64_t tail;
   DataMember* member;
+};
+
+// A leaf of a table's index: `count` slots in key order, chained to the
+// leaves before and after it.
+struct MemberLeaf {
+  MemberLeaf* previous;
+  MemberLeaf* next;
+  uint32_t count;
+  uint32_t capacity;
+
+  MemberSlot* Slots() noexcept { return reinterpret_cast<MemberSlot*>(this + 1); }
+  const MemberSlot* Slots() const noexcept { return reinterpret_cast<const MemberSlot*>(this + 1); }
 };
 }  // namespace internal
 
@@ -441,26 +469,38 @@ class DataValue::BasicMemberIterator {
 
   BasicMemberIterator() noexcept = default;
   template <bool kOther, std::enable_if_t<kConst && !kOther, int> = 0>
-  BasicMemberIterator(const BasicMemberIterator<kOther>& other) noexcept : slot_(other.slot_) {}
+  BasicMemberIterator(const BasicMemberIterator<kOther>& other) noexcept
+      : slot_(other.slot_), leaf_end_(other.leaf_end_), leaf_(other.leaf_) {}
 
   reference operator*() const noexcept { return *slot_->member; }
   pointer operator->() const noexcept { return slot_->member; }
+  // The end of a table is one past the last slot of its last leaf; no other
+  // position is ever one past the slots of a leaf.
   BasicMemberIterator& operator++() noexcept {
-    ++slot_;
+    if (++slot_ == leaf_end_ && leaf_->next != nullptr) {
+      leaf_ = leaf_->next;
+      slot_ = leaf_->Slots();
+      leaf_end_ = slot_ + leaf_->count;
+    }
     return *this;
   }
   BasicMemberIterator operator++(int) noexcept {
     BasicMemberIterator before = *this;
-    ++slot_;
+    ++*this;
     return before;
   }
   BasicMemberIterator& operator--() noexcept {
+    if (slot_ == leaf_->Slots()) {
+      leaf_ = leaf_->previous;
+      leaf_end_ = leaf_->Slots() + leaf_->count;
+      slot_ = leaf_end_;
+    }
     --slot_;
     return *this;
   }
   BasicMemberIterator operator--(int) noexcept {
     BasicMemberIterator before = *this;
-    --slot_;
+    --*this;
     return before;
   }
   friend bool operator==(const BasicMemberIterator& a, const BasicMemberIterator& b) noexcept {
@@ -476,8 +516,14 @@ class DataValue::BasicMemberIterator {
   friend class BasicMemberIterator;
   template <bool>
   friend class BasicMemberRange;
-  explicit BasicMemberIterator(const internal::MemberSlot* slot) noexcept : slot_(slot) {}
+  // At slot `at` of `leaf` (null for a table without an index).
+  BasicMemberIterator(const internal::MemberLeaf* leaf, uint32_t at) noexcept
+      : slot_(leaf != nullptr ? leaf->Slots() + at : nullptr),
+        leaf_end_(leaf != nullptr ? leaf->Slots() + leaf->count : nullptr),
+        leaf_(leaf) {}
   const internal::MemberSlot* slot_ = nullptr;
+  const internal::MemberSlot* leaf_end_ = nullptr;
+  const internal::MemberLeaf* leaf_ = nullptr;
 };
 
 template <bool kConst>
@@ -486,14 +532,16 @@ class DataValue::BasicMemberRange {
   using iterator = BasicMemberIterator<kConst>;
   iterator begin() const noexcept { return begin_; }
   iterator end() const noexcept { return end_; }
-  std::size_t size() const noexcept { return static_cast<std::size_t>(end_.slot_ - begin_.slot_); }
-  bool empty() const noexcept { return begin_ == end_; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
 
  private:
   friend class DataValue;
-  BasicMemberRange(iterator b, iterator e) noexcept : begin_(b), end_(e) {}
+  BasicMemberRange(iterator b, iterator e, std::size_t size) noexcept
+      : begin_(b), end_(e), size_(size) {}
   iterator begin_;
   iterator end_;
+  std::size_t size_;
 };
 
 inline void swap(DataValue& a, DataValue& b) noexcept {

@@ -26,15 +26,15 @@ class ByteString {
   // A key of up to 14 bytes lies in its sixteen bytes zero-padded, its
   // length and tag behind: ordering the two halves as big-endian numbers
   // orders such keys. The second half, as such a number:
-  static bool IsInline(const DataKey& key) noexcept {
-    return key.bytes_[kTagByte] == kTagInlineString;
+  // A longer key's bytes 8 to 13 and two 0xFF bytes, as such a number: it
+  // orders the key against any inline key whose first eight bytes are the
+  // same (an inline key has its length, at most 14, where the 0xFF is), and
+  // against a longer key unless their first 14 bytes are the same.
+  static uint64_t LongTail(std::string_view text) noexcept {
+    return BigEndian(Load<uint64_t>(text.data() + 8) | Placed(0xFF, kInlineLengthByte - 8) |
+                     Placed(0xFF, kTagByte - 8));
   }
-  static uint64_t Tail(const DataKey& key) noexcept {
-    uint64_t word;
-    std::memcpy(&word, key.bytes_ + 8, sizeof word);
-    return BigEndian(word);
-  }
-  // The same for `text`, which must fit inline.
+  // The second half, as such a number, for `text`, which must fit inline.
   static uint64_t Tail(std::string_view text) noexcept {
     uint64_t word = text.size() > 8 ? LoadPadded(text.data() + 8, text.size() - 8) : 0;
     return BigEndian(word | Placed(text.size(), kInlineLengthByte - 8) |
@@ -101,7 +101,7 @@ struct KeyProbe {
       : key(text),
         prefix(ByteString::Prefix(text)),
         fits(text.size() <= kMaxInlineBytes),
-        tail(fits ? ByteString::Tail(text) : 0) {}
+        tail(fits ? ByteString::Tail(text) : ByteString::LongTail(text)) {}
 
   std::string_view key;
   uint64_t prefix;
@@ -113,12 +113,9 @@ struct KeyProbe {
 // is equal to it, or sorts after it.
 inline int CompareKey(const MemberSlot& slot, const KeyProbe& probe) noexcept {
   if (slot.prefix != probe.prefix) return slot.prefix < probe.prefix ? -1 : 1;
-  const DataKey& key = slot.member->first;
-  if (probe.fits && ByteString::IsInline(key)) {
-    uint64_t tail = ByteString::Tail(key);
-    return tail < probe.tail ? -1 : (tail > probe.tail ? 1 : 0);
-  }
-  return key.view().compare(probe.key);
+  if (slot.tail != probe.tail) return slot.tail < probe.tail ? -1 : 1;
+  if (probe.fits) return 0;  // the same inline key
+  return slot.member->first.view().compare(probe.key);
 }
 
 // Whether the slot's key sorts before the probe's; the prefixes mostly tell.

@@ -15,11 +15,8 @@ namespace tessel {
 
 using internal::ArrayNode;
 using internal::ByteString;
-using internal::CompareKey;
-using internal::KeyBelow;
 using internal::KeyProbe;
-using internal::MemberChunk;
-using internal::MemberSlot;
+using internal::MemberTree;
 
 namespace internal {
 
@@ -55,30 +52,12 @@ void ByteString::Release(unsigned char* bytes) noexcept {
 
 // ---- Array payloads ---------------------------------------------------------
 
-static_assert(sizeof(ArrayNode) % alignof(MemberChunk) == 0);
-static_assert(sizeof(MemberChunk) % alignof(DataMember) == 0);
-static_assert(sizeof(DataMember) % alignof(MemberSlot) == 0);
-
-MemberSlot* ArrayNode::InlineSlots() noexcept {
-  return reinterpret_cast<MemberSlot*>(InlineChunk()->Members() + inline_room);
-}
+static_assert(sizeof(ArrayNode) % alignof(DataMember) == 0);
 
 ArrayNode* ArrayNode::Create(uint32_t member_room) {
-  std::size_t bytes = sizeof(ArrayNode);
-  if (member_room > 0) {
-    bytes += sizeof(MemberChunk) + (sizeof(DataMember) + sizeof(MemberSlot)) * member_room;
-  }
-  auto* node = new (::operator new(bytes)) ArrayNode();
-  if (member_room > 0) {
-    node->inline_room = member_room;
-    MemberChunk* chunk = node->InlineChunk();
-    chunk->previous = nullptr;
-    chunk->used = 0;
-    chunk->capacity = member_room;
-    node->chunks = chunk;
-    node->slots = node->InlineSlots();
-    node->slot_capacity = member_room;
-  }
+  std::size_t room = MemberTree::RoomBytes(member_room);
+  auto* node = new (::operator new(sizeof(ArrayNode) + room)) ArrayNode();
+  if (member_room > 0) node->members.AdoptRoom(node + 1, room, member_room);
   return node;
 }
 
@@ -101,15 +80,16 @@ void ArrayNode::Destroy(ArrayNode* node) noexcept {
 ArrayNode::~ArrayNode() {
   for (uint32_t i = 0; i < count; ++i) items[i].~DataValue();
   ::operator delete(items);
-  MemberChunk* own = inline_room > 0 ? InlineChunk() : nullptr;
-  while (chunks != nullptr) {
-    MemberChunk* chunk = chunks;
-    chunks = chunk->previous;
-    DataMember* members = chunk->Members();
-    for (uint32_t i = 0; i < chunk->used; ++i) members[i].~DataMember();
-    if (chunk != own) ::operator delete(chunk);
+}
+
+bool ArrayNode::Holds(const DataValue* value) const noexcept {
+  // Compared as integers: the blocks are unrelated objects.
+  auto at = reinterpret_cast<uintptr_t>(value);
+  auto first = reinterpret_cast<uintptr_t>(items);
+  if (items != nullptr && at >= first && at - first < sizeof(DataValue) * std::size_t{count}) {
+    return true;
   }
-  if (inline_room == 0 || slots != InlineSlots()) ::operator delete(slots);
+  return members.Holds(value);
 }
 
 void ArrayNode::GrowTo(uint32_t required) {
@@ -130,88 +110,13 @@ void ArrayNode::GrowTo(uint32_t required) {
   count = required;
 }
 
-inline uint32_t ArrayNode::LowerBound(const KeyProbe& probe) const noexcept {
-  uint32_t low = 0;
-  uint32_t high = member_count;
-  while (low < high) {
-    uint32_t middle = low + (high - low) / 2;
-    if (KeyBelow(slots[middle], probe)) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return low;
-}
-
-DataMember* ArrayNode::FindMember(std::string_view key) const noexcept {
-  KeyProbe probe(key);
-  uint32_t at = LowerBound(probe);
-  if (at == member_count || CompareKey(slots[at], probe) != 0) return nullptr;
-  return slots[at].member;
-}
-
-void ArrayNode::GrowSlots(uint32_t required) {
-  if (required <= slot_capacity) return;
-  uint64_t grown = std::max<uint64_t>(uint64_t{slot_capacity} * 2, 4);
-  auto fresh_capacity = static_cast<uint32_t>(
-      std::min<uint64_t>(std::max<uint64_t>(grown, required), DataValue::kMaxMembers));
-  auto* fresh = static_cast<MemberSlot*>(::operator new(sizeof(MemberSlot) * fresh_capacity));
-  if (member_count > 0) std::memcpy(fresh, slots, sizeof(MemberSlot) * member_count);
-  if (inline_room == 0 || slots != InlineSlots()) ::operator delete(slots);
-  slots = fresh;
-  slot_capacity = fresh_capacity;
-}
-
-void ArrayNode::ReserveMembers(uint32_t more) {
-  GrowSlots(member_count + more);
-  if (chunks != nullptr && chunks->capacity - chunks->used >= more) return;
-  auto* chunk = static_cast<MemberChunk*>(
-      ::operator new (sizeof(MemberChunk) + sizeof(DataMember) * std::size_t{more}));
-  chunk->previous = chunks;
-  chunk->used = 0;
-  chunk->capacity = more;
-  chunks = chunk;
-}
-
-DataMember& ArrayNode::MakeMember(std::string_view key) {
-  if (chunks == nullptr || chunks->used == chunks->capacity) {
-    // Each block as large as the table so far: few blocks, little spare room.
-    uint32_t room =
-        std::min(std::max<uint32_t>(member_count, 4), DataValue::kMaxMembers - member_count);
-    ReserveMembers(room);
-  }
-  DataMember* made = new (chunks->Members() + chunks->used) DataMember(key);
-  ++chunks->used;
-  return *made;
-}
-
-DataMember& ArrayNode::InsertMember(uint32_t at, uint64_t prefix, std::string_view key) {
-  if (member_count == slot_capacity) GrowSlots(member_count + 1);
-  DataMember& made = MakeMember(key);
-  if (at < member_count) {
-    std::memmove(slots + at + 1, slots + at, sizeof(MemberSlot) * (member_count - at));
-  }
-  slots[at] = MemberSlot{prefix, &made};
-  ++member_count;
-  return made;
-}
-
 SortedTable::SortedTable(DataValue& table, uint32_t members) {
   table.becomeArray(members);
   node_ = table.arrayNode();
 }
 
 DataValue& SortedTable::Add(const Key& key) {
-  return node_->AppendInRoom(key.prefix, key.key).second;
-}
-
-DataMember& ArrayNode::AppendInRoom(uint64_t prefix, std::string_view key) {
-  MemberChunk& chunk = *chunks;
-  DataMember* made = new (chunk.Members() + chunk.used) DataMember(key);
-  ++chunk.used;
-  slots[member_count++] = MemberSlot{prefix, made};
-  return *made;
+  return node_->members.Append(key).second;
 }
 
 }  // namespace internal
@@ -286,6 +191,9 @@ DataValue& DataValue::operator=(const DataValue& other) {
 }
 
 DataValue& DataValue::operator=(DataValue&& other) noexcept {
+  // A value cannot hold itself: a move into one of the source's own members
+  // or elements leaves both as they are.
+  if (other.isArray() && other.arrayNode()->Holds(this)) return *this;
   // Through a temporary, so that `other` may live inside this value.
   DataValue taken(std::move(other));
   swap(taken);
@@ -326,7 +234,7 @@ int32_t DataValue::size() const noexcept {
 }
 
 int32_t DataValue::keyCount() const noexcept {
-  return isArray() ? static_cast<int32_t>(arrayNode()->member_count) : 0;
+  return isArray() ? static_cast<int32_t>(arrayNode()->members.size()) : 0;
 }
 
 uint32_t DataValue::capacity() const noexcept {
@@ -335,13 +243,13 @@ uint32_t DataValue::capacity() const noexcept {
 
 const DataValue* DataValue::find(std::string_view key) const noexcept {
   if (!isArray()) return nullptr;
-  DataMember* found = arrayNode()->FindMember(key);
+  DataMember* found = arrayNode()->members.Find(KeyProbe(key));
   return found ? &found->second : nullptr;
 }
 
 DataValue* DataValue::find(std::string_view key) noexcept {
   if (!isArray()) return nullptr;
-  DataMember* found = arrayNode()->FindMember(key);
+  DataMember* found = arrayNode()->members.Find(KeyProbe(key));
   return found ? &found->second : nullptr;
 }
 
@@ -365,12 +273,12 @@ void DataValue::becomeArray(uint32_t member_room) {
 }
 
 void DataValue::reserveMembers(uint32_t more) {
-  uint32_t present = isArray() ? arrayNode()->member_count : 0;
+  uint32_t present = isArray() ? arrayNode()->members.size() : 0;
   if (more > kMaxMembers - present) {
     throw std::length_error("DataValue::reserveMembers: past the member limit");
   }
   if (!isArray()) return becomeArray(more);
-  if (more > 0) arrayNode()->ReserveMembers(more);
+  arrayNode()->members.Reserve(more);
 }
 
 DataValue& DataValue::at(uint32_t index) {
@@ -398,23 +306,18 @@ DataValue& DataValue::member(std::string_view key) {
   constexpr uint32_t kFirstRoom = 4;
   if (!isArray()) {
     becomeArray(kFirstRoom);
-  } else if (arrayNode()->chunks == nullptr) {
+  } else if (!arrayNode()->members.HasStorage()) {
     ArrayNode* grown = ArrayNode::WithMemberRoom(arrayNode(), kFirstRoom);
     std::memcpy(bytes_, &grown, sizeof grown);
   }
-  ArrayNode& node = *arrayNode();
+  MemberTree& members = arrayNode()->members;
   KeyProbe probe(key);
-  // Tables are often filled in key order: a key past the last goes behind it.
-  uint32_t at = node.member_count;
-  if (at > 0 && CompareKey(node.slots[at - 1], probe) >= 0) {
-    at = node.LowerBound(probe);
-    const MemberSlot& slot = node.slots[at];
-    if (CompareKey(slot, probe) == 0) return slot.member->second;
-  }
-  if (node.member_count >= kMaxMembers) {
+  MemberTree::Path path;
+  if (DataMember* found = members.Locate(probe, path)) return found->second;
+  if (members.size() >= kMaxMembers) {
     throw std::length_error("DataValue::member: keyed part at its member limit");
   }
-  return node.InsertMember(at, probe.prefix, key).second;
+  return members.InsertAt(probe, path).second;
 }
 
 // ---- Iteration --------------------------------------------------------------
@@ -432,22 +335,24 @@ DataValue::ConstIterator DataValue::end() const noexcept {
   return isArray() ? arrayNode()->items + arrayNode()->count : nullptr;
 }
 DataValue::MemberIterator DataValue::membersBegin() noexcept {
-  return MemberIterator(isArray() ? arrayNode()->slots : nullptr);
+  return MemberIterator(isArray() ? arrayNode()->members.FirstLeaf() : nullptr, 0);
 }
 DataValue::MemberIterator DataValue::membersEnd() noexcept {
-  return MemberIterator(isArray() ? arrayNode()->slots + arrayNode()->member_count : nullptr);
+  const internal::MemberLeaf* last = isArray() ? arrayNode()->members.LastLeaf() : nullptr;
+  return MemberIterator(last, last != nullptr ? last->count : 0);
 }
 DataValue::ConstMemberIterator DataValue::membersBegin() const noexcept {
-  return ConstMemberIterator(isArray() ? arrayNode()->slots : nullptr);
+  return ConstMemberIterator(isArray() ? arrayNode()->members.FirstLeaf() : nullptr, 0);
 }
 DataValue::ConstMemberIterator DataValue::membersEnd() const noexcept {
-  return ConstMemberIterator(isArray() ? arrayNode()->slots + arrayNode()->member_count : nullptr);
+  const internal::MemberLeaf* last = isArray() ? arrayNode()->members.LastLeaf() : nullptr;
+  return ConstMemberIterator(last, last != nullptr ? last->count : 0);
 }
 DataValue::Members DataValue::members() noexcept {
-  return Members(membersBegin(), membersEnd());
+  return Members(membersBegin(), membersEnd(), static_cast<std::size_t>(keyCount()));
 }
 DataValue::ConstMembers DataValue::members() const noexcept {
-  return ConstMembers(membersBegin(), membersEnd());
+  return ConstMembers(membersBegin(), membersEnd(), static_cast<std::size_t>(keyCount()));
 }
 
 // ---- Readings ---------------------------------------------------------------

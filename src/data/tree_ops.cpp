@@ -51,22 +51,13 @@ void Fill(const ArrayNode& source, ArrayNode& target) {
       target.count = i + 1;  // what is built stays releasable
     }
   }
-  if (source.member_count > 0) DataValueTreeOps::CopyMembers(source, target);
+  if (source.members.size() > 0) DataValueTreeOps::CopyMembers(source, target);
 }
 
 }  // namespace
 
 void DataValueTreeOps::CopyMembers(const ArrayNode& source, ArrayNode& target) {
-  target.ReserveMembers(source.member_count);
-  internal::MemberChunk& chunk = *target.chunks;
-  DataMember* members = chunk.Members();
-  for (uint32_t i = 0; i < source.member_count; ++i) {
-    const internal::MemberSlot& slot = source.slots[i];
-    DataMember* made = new (members + i) DataMember(slot.member->first.view(), slot.member->second);
-    chunk.used = i + 1;  // what is built stays releasable
-    target.slots[i] = internal::MemberSlot{slot.prefix, made};
-    target.member_count = i + 1;
-  }
+  target.members.CopyFrom(source.members);
 }
 
 namespace {
@@ -78,7 +69,7 @@ struct NodeRelease {
 }  // namespace
 
 ArrayNode* DataValueTreeOps::Clone(const ArrayNode& source) {
-  std::unique_ptr<ArrayNode, NodeRelease> target(ArrayNode::Create(source.member_count));
+  std::unique_ptr<ArrayNode, NodeRelease> target(ArrayNode::Create(source.members.size()));
   CopyContext& context = t_copy;
   if (context.jobs != nullptr) {
     if (context.depth < kMaxCopyRecursion) {
@@ -133,10 +124,7 @@ void DataValueTreeOps::Destroy(ArrayNode* root) noexcept {
       }
     };
     for (uint32_t i = 0; i < node->count; ++i) unhook(node->items[i]);
-    for (internal::MemberChunk* chunk = node->chunks; chunk != nullptr; chunk = chunk->previous) {
-      DataMember* members = chunk->Members();
-      for (uint32_t i = 0; i < chunk->used; ++i) unhook(members[i].second);
-    }
+    node->members.ForEachMember([&unhook](DataMember& member) { unhook(member.second); });
     ArrayNode::Destroy(node);
   }
 }
@@ -167,16 +155,27 @@ bool ShallowEqual(const DataValue& a, const DataValue& b,
 
 bool PartsEqual(const ArrayNode& a, const ArrayNode& b,
                 std::vector<std::pair<const DataValue*, const DataValue*>>& nested) {
-  if (a.count != b.count || a.member_count != b.member_count) return false;
+  if (a.count != b.count || a.members.size() != b.members.size()) return false;
   for (uint32_t i = 0; i < a.count; ++i) {
     if (!ShallowEqual(a.items[i], b.items[i], nested)) return false;
   }
-  for (uint32_t i = 0; i < a.member_count; ++i) {
-    const DataMember& ma = *a.slots[i].member;
-    const DataMember& mb = *b.slots[i].member;
-    if (a.slots[i].prefix != b.slots[i].prefix || ma.first.view() != mb.first.view() ||
-        !ShallowEqual(ma.second, mb.second, nested)) {
-      return false;
+  // Both indexes in step, leaf by leaf.
+  const internal::MemberLeaf* leaf_b = b.members.FirstLeaf();
+  uint32_t at_b = 0;
+  for (const internal::MemberLeaf* leaf_a = a.members.FirstLeaf(); leaf_a != nullptr;
+       leaf_a = leaf_a->next) {
+    for (uint32_t i = 0; i < leaf_a->count; ++i) {
+      while (at_b == leaf_b->count) {
+        leaf_b = leaf_b->next;
+        at_b = 0;
+      }
+      const internal::MemberSlot& sa = leaf_a->Slots()[i];
+      const internal::MemberSlot& sb = leaf_b->Slots()[at_b++];
+      if (sa.prefix != sb.prefix || sa.tail != sb.tail ||
+          sa.member->first.view() != sb.member->first.view() ||
+          !ShallowEqual(sa.member->second, sb.member->second, nested)) {
+        return false;
+      }
     }
   }
   return true;

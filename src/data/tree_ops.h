@@ -19,8 +19,8 @@ class DataValueTreeOps {
   static void Destroy(internal::ArrayNode* root) noexcept;
   // Deep equality of two array payloads.
   static bool Equal(const internal::ArrayNode& a, const internal::ArrayNode& b);
-  // Copies the members of `source` into `target`, which has none, in one
-  // block of members and one index.
+  // Copies the members of `source` into `target`, which has none and was
+  // made with room for them.
   static void CopyMembers(const internal::ArrayNode& source, internal::ArrayNode& target);
 };
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/values.h"
@@ -105,6 +108,132 @@ TEST(DataValueStorage, MemberReferencesSurviveInsertions) {
               table.find("k" + std::to_string((i * 7919) % 5000)));
   }
   EXPECT_EQ(*keys.back(), "k0");
+}
+
+// Keys in every order a table may meet, in numbers that make the index split
+// its leaves and its inner nodes more than once. Some keys are long and share
+// their first 14 bytes and more, so that the index must read them to order them.
+std::vector<std::string> ManyKeys(std::size_t count) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string number = std::to_string(i * 7 % count);
+    switch (i % 3) {
+      case 0:
+        keys.push_back("k" + number);
+        break;
+      case 1:
+        keys.push_back("shared/prefix/long/" + number);
+        break;
+      default:
+        keys.push_back("shared/prefix" + number);  // inline or long, same first bytes
+        break;
+    }
+  }
+  return keys;
+}
+
+TEST(DataValueStorage, EveryInsertionOrderGivesTheSameTable) {
+  std::vector<std::string> keys = ManyKeys(20'000);
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  });
+  std::vector<std::string> reverse(sorted.rbegin(), sorted.rend());
+  std::vector<std::string> shuffled = sorted;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  // From both ends towards the middle: each key lands beside the last one.
+  std::vector<std::string> zigzag;
+  for (std::size_t low = 0, high = sorted.size(); low < high;) {
+    zigzag.push_back(sorted[low++]);
+    if (low < high) zigzag.push_back(sorted[--high]);
+  }
+
+  DataValue reference;
+  for (const std::string& key : sorted) reference.member(key) = Str(key);
+  for (const std::vector<std::string>* order : {&sorted, &reverse, &shuffled, &zigzag, &keys}) {
+    DataValue table;
+    for (const std::string& key : *order) table.member(key) = Str(key);
+    ASSERT_EQ(table.keyCount(), static_cast<int32_t>(sorted.size()));
+    EXPECT_EQ(table.members().size(), sorted.size());
+    std::size_t at = 0;
+    for (const auto& [key, value] : table.members()) {
+      ASSERT_EQ(key, sorted[at]) << at;
+      EXPECT_EQ(value.stringValue(), sorted[at]);
+      ++at;
+    }
+    EXPECT_EQ(at, sorted.size());
+    // Backwards from the end, across every leaf.
+    auto it = table.membersEnd();
+    for (std::size_t back = sorted.size(); back-- > 0;) {
+      --it;
+      ASSERT_EQ(it->first, sorted[back]) << back;
+    }
+    EXPECT_EQ(it, table.membersBegin());
+    for (const std::string& key : shuffled) {
+      const DataValue* found = table.find(key);
+      ASSERT_NE(found, nullptr) << key;
+      EXPECT_EQ(found->stringValue(), key);
+    }
+    for (std::string_view absent : {"", "k", "shared/prefix", "shared/prefix/long/", "zz"}) {
+      EXPECT_EQ(table.find(absent), nullptr) << absent;
+    }
+    // Built in another order, the index has another shape; equality and
+    // copies do not depend on it.
+    EXPECT_EQ(table, reference);
+    DataValue copy = table;
+    EXPECT_EQ(copy, reference);
+    // A second insertion of each key finds the member it made.
+    for (const std::string& key : *order) table.member(key) = 1;
+    EXPECT_EQ(table.keyCount(), static_cast<int32_t>(sorted.size()));
+    EXPECT_NE(table, reference);
+  }
+}
+
+// A move cannot make a value hold itself: moving a value into one of its own
+// members or elements leaves it as it was.
+TEST(DataValueStorage, MovingAValueIntoItsOwnMemberOrElementChangesNothing) {
+  DataValue v =
+      Both({{"a", Int(1)}, {"long key of this table", Str(std::string(40, 'x'))}}, {Str("e")});
+  DataValue& member = v.member("b");
+  const DataValue before = v;
+  member = std::move(v);
+  EXPECT_EQ(v, before);
+  DataValue& element = v.at(0);
+  element = std::move(v);
+  EXPECT_EQ(v, before);
+  // A table grown past its own block, its members in later blocks.
+  for (int32_t i = 0; i < 1000; ++i) v.member("m" + std::to_string(i)) = i;
+  const DataValue grown = v;
+  v.member("m999") = std::move(v);
+  EXPECT_EQ(v, grown);
+  // The other way round, a value takes one of its own members.
+  DataValue inner = *v.find("long key of this table");
+  v = std::move(v.member("long key of this table"));
+  EXPECT_EQ(v, inner);
+}
+
+// Reads write nothing: threads may read one table at once (ThreadSanitizer
+// checks it in its build).
+TEST(DataValueStorage, ThreadsReadOneTableAtOnce) {
+  DataValue table;
+  for (const std::string& key : ManyKeys(10'000)) table.member(key) = Str(key);
+  const DataValue& read = table;
+  std::vector<std::thread> readers;
+  std::vector<int> found(4, 0);
+  for (std::size_t t = 0; t < found.size(); ++t) {
+    readers.emplace_back([&read, &found, t] {
+      for (const auto& [key, value] : read.members()) {
+        const DataValue* again = read.find(key);
+        if (again == &value && again->stringValue() == key.view()) ++found[t];
+      }
+      DataValue copy = read;
+      if (!(copy == read)) found[t] = -1;
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  for (int n : found) EXPECT_EQ(n, 10'000);
 }
 
 TEST(DataValueStorage, CopiesShareNothing) {

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/failing_allocator.h"
 #include "support/values.h"
@@ -105,6 +111,90 @@ TEST(DataValueAllocationFailure, NewMemberLeavesTheKeyedPartAsItWas) {
         EXPECT_TRUE(v == expected);
       });
   ExpectClean(report, "member insertion");
+}
+
+// Tables whose next member makes the index grow: the first leaf outgrowing
+// its room, a full leaf splitting, and a split that reaches a full root and
+// makes a new one (64 x 64 members in key order fill every node).
+TEST(DataValueAllocationFailure, IndexGrowthLeavesTheTableAsItWas) {
+  for (int members : {4, 64, 64 * 64}) {
+    auto table = [members] {
+      DataValue v;
+      for (int i = 0; i < members; ++i) v.member(Long("m") + std::to_string(100000 + i * 2)) = i;
+      return v;
+    };
+    // Between the first two keys: the split is in the first leaf.
+    const std::string key = Long("m") + "100001";
+    auto report = WalkAllocationFailures(
+        table, [&key](DataValue& v) { v.member(key) = Str(Long("new")); },
+        [&](DataValue& v, bool threw) {
+          DataValue expected = table();
+          if (!threw) {
+            expected.member(key) = Str(Long("new"));
+          } else if (v.find(key) != nullptr) {
+            expected.member(key);  // made; only the string assigned to it failed
+          }
+          EXPECT_TRUE(v == expected) << members;
+          EXPECT_EQ(v.members().size(), static_cast<std::size_t>(expected.keyCount()));
+        });
+    ExpectClean(report, "index growth");
+  }
+}
+
+uint64_t AllocationsOf(const std::function<void()>& operation) {
+  ArmAllocationFailure(std::numeric_limits<uint64_t>::max());
+  operation();
+  uint64_t made = AllocationsSinceArm();
+  DisarmAllocationFailure();
+  return made;
+}
+
+// Short keys and integers allocate nothing of their own, so what is counted
+// is the table's storage.
+TEST(DataValueAllocationFailure, ATableOfKnownSizeIsOneAllocation) {
+  for (int members : {1, 7, 64, 65, 5000}) {
+    std::vector<int> order(static_cast<std::size_t>(members));
+    for (int i = 0; i < members; ++i) order[static_cast<std::size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(3));
+    DataValue source;
+    for (int i : order) source.member("k" + std::to_string(i)) = i;
+    DataValue* copy = nullptr;
+    EXPECT_EQ(AllocationsOf([&] { copy = new DataValue(source); }), 2u) << members;  // and `new`
+    EXPECT_TRUE(*copy == source);
+    delete copy;
+
+    // Room made in a new table, and in one that has members already.
+    DataValue reserved;
+    reserved.reserveMembers(static_cast<uint32_t>(members));
+    DataValue grown = Obj({{"a", Int(1)}, {"b", Int(2)}, {"c", Int(3)}, {"d", Int(4)}});
+    grown.reserveMembers(static_cast<uint32_t>(members));
+    EXPECT_EQ(AllocationsOf([&] {
+                for (int i = 0; i < members; ++i) {
+                  reserved.member("k" + std::to_string(100000 + i));
+                  grown.member("k" + std::to_string(100000 + i));
+                }
+              }),
+              0u)
+        << members;
+  }
+  EXPECT_EQ(AllocationsOf([] {
+              DataValue made = DataValue::table({{"b", 1}, {"a", 2}, {"c", DataValue()}});
+            }),
+            1u);
+}
+
+// The blocks of a table grow with it: a tenfold table takes a few more.
+TEST(DataValueAllocationFailure, TableStorageTakesLogarithmicallyManyBlocks) {
+  for (int members : {1'000, 10'000, 100'000}) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < members; ++i) keys.push_back("k" + std::to_string(i));
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(5));
+    DataValue table;
+    uint64_t made = AllocationsOf([&] {
+      for (const std::string& key : keys) table.member(key) = 1;
+    });
+    EXPECT_LE(made, static_cast<uint64_t>(2 * std::log2(members) + 4)) << members;
+  }
 }
 
 TEST(DataValueAllocationFailure, SequenceGrowthLeavesTheElementsAsTheyWere) {
