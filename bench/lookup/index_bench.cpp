@@ -43,8 +43,12 @@ struct Fixture {
   explicit Fixture(int entries) : registry(handlers) {
     std::mt19937 random(7);
     int id = 0;
-    for (const auto& [group, key] : Places(entries))
-      registry.Register(group, key, MakeEntry(++id, random));
+    {
+      // Filed in bulk, as the configuration loader files them.
+      AppRegistry::BulkRegistration bulk(registry);
+      for (const auto& [group, key] : Places(entries))
+        registry.Register(group, key, MakeEntry(++id, random));
+    }
     groups = registry.Snapshot();
   }
   HandlerTable handlers;

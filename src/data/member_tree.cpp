@@ -278,6 +278,15 @@ DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
 }
 
 DataMember& MemberTree::Append(const KeyProbe& probe) {
+  if (last_leaf_ != nullptr && last_leaf_->count < last_leaf_->capacity) {
+    // Room in the last leaf: no path to walk (a result item's seven keys).
+    EnsureRoom(sizeof(DataMember));
+    DataMember* made = new (room_next_) DataMember(probe.key);
+    room_next_ += sizeof(DataMember);
+    last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{probe.prefix, probe.tail, made};
+    ++count_;
+    return *made;
+  }
   Path path;
   EdgePath(path, true);
   return InsertAt(probe, path);

@@ -45,6 +45,19 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key, App
   return true;
 }
 
+// The lock is taken here and given back in the destructor, a span the
+// analysis cannot follow.
+AppRegistry::BulkRegistration::BulkRegistration(AppRegistry& registry)
+    TESSEL_NO_THREAD_SAFETY_ANALYSIS : registry_(registry) {
+  registry_.lock_.lock();
+  if (registry_.bulk_depth_++ == 0) registry_.index_.BeginBulk();
+}
+
+AppRegistry::BulkRegistration::~BulkRegistration() TESSEL_NO_THREAD_SAFETY_ANALYSIS {
+  if (--registry_.bulk_depth_ == 0) registry_.index_.EndBulk();
+  registry_.lock_.unlock();
+}
+
 std::size_t AppRegistry::IndexHeapBytes() const {
   port::ReentrantLockGuard hold(lock_);
   return index_.HeapBytes();

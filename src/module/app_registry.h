@@ -47,6 +47,21 @@ class AppRegistry {
   // The same, taking the entry over instead of copying it.
   bool Register(std::string_view group, std::string_view app_key, AppEntry&& entry);
 
+  // Registrations in bulk, as the configuration loader makes them: for its
+  // life the scope holds the registry lock, and the index orders what the
+  // registrations add once, when the scope ends, instead of at each one.
+  // REQUIRES: no view of the registry is opened while it lives.
+  class BulkRegistration {
+   public:
+    explicit BulkRegistration(AppRegistry& registry);
+    ~BulkRegistration();
+    BulkRegistration(const BulkRegistration&) = delete;
+    BulkRegistration& operator=(const BulkRegistration&) = delete;
+
+   private:
+    AppRegistry& registry_;
+  };
+
   // A copy of everything registered, for inspection.
   Groups Snapshot() const;
 
@@ -70,6 +85,8 @@ class AppRegistry {
   MetaIndex index_ TESSEL_GUARDED_BY(lock_);
   // RegistryViews alive; only their thread can be here while they are.
   mutable uint32_t open_views_ TESSEL_GUARDED_BY(lock_) = 0;
+  // BulkRegistrations alive, nested or not.
+  uint32_t bulk_depth_ TESSEL_GUARDED_BY(lock_) = 0;
 };
 
 }  // namespace tessel

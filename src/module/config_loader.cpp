@@ -117,6 +117,8 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
   HVRKXMLTAG top = document.Parse(bytes, length);
 
   size_t seen = 0;
+  // The index orders the file's items once, at the end.
+  AppRegistry::BulkRegistration bulk(registry);
   int group_count = SubTagCount(top);
   for (int g = 0; g < group_count; ++g) {
     HVRKXMLTAG group = SubTag(top, g);

@@ -37,6 +37,7 @@ void MetaIndex::Reserve(const AppEntry& entry) {
     // order with, is enough.
     if (!it->second.slots.empty()) ReserveOneMore(it->second.run_ends);
     ReserveOneMore(it->second.slots);
+    if (bulk_) ReserveOneMore(bulk_listings_);
     // A merge copies aside a run that is at most half the listing.
     std::size_t half = it->second.slots.size() / 2 + 1;
     if (merge_buffer_.capacity() < half)
@@ -53,6 +54,17 @@ void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
     if (!slots.empty() && slots.back() == slot) continue;
     // In order: the last run grows. Otherwise the slot starts a run of its own.
     bool in_order = slots.empty() || slots.back() < slot;
+    if (bulk_) {
+      // Cannot fail after Reserve; EndBulk orders the whole listing.
+      if (slots.size() == slots.capacity()) continue;
+      if (!in_order && !listing.awaits_order) {
+        if (bulk_listings_.size() == bulk_listings_.capacity()) continue;
+        listing.awaits_order = true;
+        bulk_listings_.push_back(&listing);
+      }
+      slots.push_back(slot);
+      continue;
+    }
     // Cannot happen after Reserve.
     if (slots.size() == slots.capacity() ||
         (!in_order && listing.run_ends.size() == listing.run_ends.capacity()))
@@ -61,6 +73,19 @@ void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
     slots.push_back(slot);
     MergeTail(listing);
   }
+}
+
+void MetaIndex::EndBulk() noexcept {
+  for (Listing* listing : bulk_listings_) {
+    // The runs from before the bulk and what it appended, in one order.
+    std::vector<AppKeySlot>& slots = listing->slots;
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    listing->run_ends.clear();
+    listing->awaits_order = false;
+  }
+  bulk_listings_.clear();
+  bulk_ = false;
 }
 
 void MetaIndex::MergeTail(Listing& listing) noexcept {

@@ -74,6 +74,12 @@ class MetaIndex {
   void Reserve(const AppEntry& entry);
   void Add(const AppKeySlot& slot, const AppEntry& entry) noexcept;
 
+  // Registrations in bulk (a configuration file's items): between the two
+  // calls Add only appends, and EndBulk orders each listing that took a
+  // slot out of order, once. No listing may be read in between.
+  void BeginBulk() noexcept { bulk_ = true; }
+  void EndBulk() noexcept;
+
   // The app keys holding an entry that lists `name`; empty when there is
   // none. Reads each part of the name in place.
   MetaListing AppKeysListing(const NameInParts& name) const;
@@ -119,6 +125,7 @@ class MetaIndex {
   struct Listing {
     std::vector<AppKeySlot> slots;
     std::vector<uint32_t> run_ends;
+    bool awaits_order = false;  // in bulk_listings_, to be ordered by EndBulk
   };
 
   // Merges the last runs while the last is at least as long as the one
@@ -130,6 +137,9 @@ class MetaIndex {
   // Room for the longest run a merge copies aside, kept from one merge to
   // the next so that merging never allocates.
   std::vector<AppKeySlot> merge_buffer_;
+  bool bulk_ = false;
+  // The listings a bulk registration put out of order (map nodes never move).
+  std::vector<Listing*> bulk_listings_;
 };
 
 }  // namespace tessel

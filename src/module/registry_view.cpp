@@ -1,6 +1,7 @@
 #include "module/registry_view.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "module/app_registry.h"
@@ -20,6 +21,10 @@ AppKeyEntries EntriesOf(const AppKeySlot& slot) {
 RegistryView::RegistryView(const AppRegistry& registry) TESSEL_NO_THREAD_SAFETY_ANALYSIS
     : registry_(registry) {
   registry_.lock_.lock();
+  if (registry_.bulk_depth_ != 0) {
+    registry_.lock_.unlock();
+    throw std::logic_error("RegistryView: the registry is taking registrations in bulk");
+  }
   ++registry_.open_views_;
 }
 

@@ -164,17 +164,29 @@ TEST(RegistryViewOrderTest, ListingsReadInWalkOrderWhateverTheRegistrationOrder)
   const std::vector<std::pair<const char*, const std::vector<std::string>*>> orders = {
       {"sorted", &keys}, {"reversed", &reversed}, {"shuffled", &shuffled}, {"twice", &twice}};
   for (const auto& [what, order] : orders) {
-    HandlerTable handlers;
-    AppRegistry registry(handlers);
-    for (const std::string& key : *order) registry.Register("G", key, Entry(0, {"x"}));
-    RegistryView view(registry);
-    std::vector<Seen> seen;
-    const NameInParts x = NameInParts::Whole("x");
-    view.ForEachAppKeyListingAny({&x, 1}, [&](const AppKeyEntries& app_key) {
-      seen.push_back(
-          {std::string(app_key.group), std::string(app_key.key), {}, app_key.first_listing});
-    });
-    EXPECT_EQ(seen, walk_order) << what;
+    for (bool bulk : {false, true}) {
+      HandlerTable handlers;
+      AppRegistry registry(handlers);
+      if (bulk) {
+        // Half before, half in bulk: the bulk orders its listings at its end.
+        const std::size_t half = order->size() / 2;
+        for (std::size_t i = 0; i < half; ++i) registry.Register("G", (*order)[i], Entry(0, {"x"}));
+        AppRegistry::BulkRegistration in_bulk(registry);
+        for (std::size_t i = half; i < order->size(); ++i)
+          registry.Register("G", (*order)[i], Entry(0, {"x"}));
+        EXPECT_THROW(RegistryView{registry}, std::logic_error) << "a view during a bulk";
+      } else {
+        for (const std::string& key : *order) registry.Register("G", key, Entry(0, {"x"}));
+      }
+      RegistryView view(registry);
+      std::vector<Seen> seen;
+      const NameInParts x = NameInParts::Whole("x");
+      view.ForEachAppKeyListingAny({&x, 1}, [&](const AppKeyEntries& app_key) {
+        seen.push_back(
+            {std::string(app_key.group), std::string(app_key.key), {}, app_key.first_listing});
+      });
+      EXPECT_EQ(seen, walk_order) << what << (bulk ? ", half in bulk" : "");
+    }
   }
 }
 
