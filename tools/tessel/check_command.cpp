@@ -37,7 +37,7 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
     contents[i] = std::string();  // done with the bytes
     if (options.report) {
       PrintDocument(
-          out, toJson(ConfigCheckReport(check, InputName(files[i])), style.pretty ? 2 : 0), style);
+          out, toJson(ConfigCheckReport(check, InputName(files[i])), DocumentIndent(style)), style);
     }
     for (const Diagnostic& d : check.diagnostics) {
       err << InputName(files[i]) << ':' << d.line << ':' << d.column << ": "
