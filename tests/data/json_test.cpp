@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -315,7 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1, column 8: an unpaired surrogate escape in a string"},
         BadJson{"high_then_space_then_byte", R"("\ud83d \udc80")",
                 "line 1, column 2: an unpaired surrogate escape in a string"},
+        BadJson{"high_then_escape_then_byte", R"("\ud83d\n\udc80")",
+                "line 1, column 2: an unpaired surrogate escape in a string"},
         BadJson{"control", "[\"a\x01\"]", "line 1, column 4: a control character in a string"},
+        BadJson{"byte_then_last_control", "[\"\\udc80\x1f\"]",
+                "line 1, column 9: a control character in a string"},
         BadJson{"byte_then_control", "[\"\\udc80\x01\"]",
                 "line 1, column 9: a control character in a string"},
         BadJson{"byte_then_raw_invalid_utf8", "[\"\\udc80\xc3\xa9\xe0\x9f\xbf\"]",
@@ -325,6 +330,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1, column 8: an invalid escape in a string"},
         BadJson{"byte_then_short_escape", R"("\udc80\u12")",
                 "line 1, column 8: an invalid escape in a string"},
+        BadJson{"byte_then_letter_past_f", R"("\udc80\u00g0")",
+                "line 1, column 8: an invalid escape in a string"},
+        BadJson{"byte_then_capital_past_f", R"("\udc80\u00G0")",
+                "line 1, column 8: an invalid escape in a string"},
+        BadJson{"byte_then_first_low_surrogate", R"("\udc80\udc00\udc80")",
+                "line 1, column 8: an unpaired surrogate escape in a string"},
         BadJson{"unterminated", R"(["abc)", "line 1, column 6: a string without its closing quote"},
         BadJson{"byte_unterminated", "\"\\udc80",
                 "line 1, column 1: a string without its closing quote"},
@@ -356,8 +367,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"nul_alone", "\0"s, "line 1, column 1: a NUL byte"},
         BadJson{"nul_in_string", "[\"a\0\"]"s, "line 1, column 4: a control"},
         BadJson{"nul_in_byte_string", "\"\\udc80\0\""s, "line 1, column 8: "},
-        BadJson{"unquoted_key", "{1: 1}", "line 1, column 2: expected a member"}),
+        BadJson{"unquoted_key", "{1: 1}", "line 1, column 2: expected a member"},
+        BadJson{"missing_colon", R"({"a" 1})", "line 1, column 6: expected ':' after a member"},
+        BadJson{"number_without_fraction_digits", "[1.]",
+                "line 1, column 4: a number that is not valid JSON"}),
     [](const ::testing::TestParamInfo<BadJson>& info) { return std::string(info.param.name); });
+
+// A text may end anywhere inside an escape: reading stays within the text
+// (a buffer of its exact size, so that a sanitizer build sees a read past
+// it), and the text is refused.
+TEST(JsonTest, TextEndingInsideAnEscapeIsReadWithinIt) {
+  for (const std::string text : {R"("\udc80\u123)", R"("\udc80\u12)", R"("\udc80\u)", R"("\udc80\)",
+                                 R"("\ud83d\udc8)", R"(["\udc80", "\u00e)", R"("\u123)"}) {
+    const auto exact = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), exact.get());
+    EXPECT_THROW(fromJson(std::string_view(exact.get(), text.size())), JsonError) << text;
+  }
+}
 
 TEST(JsonTest, ErrorsDoNotRepeatTheTextRead) {
   for (const char* text :
