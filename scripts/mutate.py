@@ -22,7 +22,6 @@ SIGTERM); a copy left behind by a killed run is put back at the next start.
 
 import argparse
 import os
-import random
 import re
 import signal
 import subprocess
@@ -198,10 +197,16 @@ def faults_of_file(path: Path, seed: int, cap: int):
             in_block_comment = "*/" not in line
             continue
         found.extend(faults_of_line(path, number, line))
-    # The same faults for the same seed, file and text, whatever else changed.
-    rng = random.Random(seed ^ zlib.crc32(str(path.relative_to(ROOT)).encode()))
-    rng.shuffle(found)
-    return sorted(found[:cap], key=lambda f: f.line)
+    # Each fault draws its rank from the seed, the file and the text of the
+    # fault alone, so that an edit elsewhere in the file leaves the choice of
+    # the others as it was.
+    name = str(path.relative_to(ROOT))
+
+    def rank(fault):
+        key = f"{seed}\0{name}\0{fault.kind}\0{fault.before.strip()}\0{fault.after.strip()}"
+        return zlib.crc32(key.encode()), fault.line
+
+    return sorted(sorted(found, key=rank)[:cap], key=lambda f: f.line)
 
 
 # --- Running --------------------------------------------------------------
@@ -261,7 +266,8 @@ class Runner:
                    timeout=timeout) == 0
 
     def tests_pass(self):
-        """True when every test passed within the time allowed."""
+        """True when every test passed within the time allowed (a run that
+        hangs, as a fault may make one, catches the fault)."""
         deadline = time.monotonic() + self.args.timeout
         if not self.args.program:
             return run(["ctest", "--test-dir", str(self.build_dir), "-j", str(self.args.jobs),
@@ -283,7 +289,10 @@ def mutate_folder(runner, folder, args):
     survivors = []
     for path in files:
         original = path.read_bytes()
-        for fault in faults_of_file(path, args.seed, args.max_per_file):
+        faults = faults_of_file(path, args.seed, args.max_per_file)
+        if faults:
+            print(f"  {path.relative_to(ROOT)}: {len(faults)} faults", flush=True)
+        for fault in faults:
             lines = original.decode("utf-8").splitlines(keepends=True)
             assert lines[fault.line] == fault.before
             lines[fault.line] = fault.after
@@ -315,7 +324,8 @@ def main():
     parser.add_argument("--program", action="append", default=[],
                         help="a test program to build and run (build-dir/bin/NAME); "
                              "without one, everything is built and ctest runs the suite")
-    parser.add_argument("--timeout", type=int, default=300, help="seconds for one test run")
+    parser.add_argument("--timeout", type=int, default=120,
+                        help="seconds for one run of the tests; longer catches the fault")
     parser.add_argument("--build-timeout", type=int, default=600)
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "6")))
     parser.add_argument("--list", action="store_true", help="only print the faults chosen")
