@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/utf8.h"
+#include "read_reasons.h"
 
 namespace tessel::internal {
 
@@ -73,10 +74,10 @@ std::string DecodeLiteral(std::string_view text, std::size_t begin, std::size_t 
   std::size_t i = begin;
   while (i < end) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20) throw ReadError("control character in a string", i);
+    if (c < 0x20) throw ReadError(kReasonControlCharacter, i);
     if (c >= 0x80) {
       std::size_t length = Utf8SequenceLength(text.substr(i, end - i));
-      if (length == 0) throw ReadError("invalid UTF-8 byte in a string", i);
+      if (length == 0) throw ReadError(kReasonNotUtf8, i);
       out.append(text.substr(i, length));
       i += length;
       continue;
@@ -86,7 +87,7 @@ std::string DecodeLiteral(std::string_view text, std::size_t begin, std::size_t 
       ++i;
       continue;
     }
-    if (i + 1 >= end) throw ReadError("unfinished escape in a string", i);
+    if (i + 1 >= end) throw ReadError(kReasonInvalidEscape, i);
     char e = text[i + 1];
     const char* simple = nullptr;
     switch (e) {
@@ -124,17 +125,17 @@ std::string DecodeLiteral(std::string_view text, std::size_t begin, std::size_t 
     }
     std::optional<uint32_t> unit =
         e == 'u' && i + 6 <= end ? ReadUnicodeEscape(text, i) : std::nullopt;
-    if (!unit) throw ReadError("invalid escape in a string", i);
+    if (!unit) throw ReadError(kReasonInvalidEscape, i);
     if (IsHighSurrogate(*unit)) {
       std::optional<uint32_t> low = i + 12 <= end ? ReadUnicodeEscape(text, i + 6) : std::nullopt;
-      if (!low || !IsLowSurrogate(*low)) throw ReadError("unpaired surrogate escape", i);
+      if (!low || !IsLowSurrogate(*low)) throw ReadError(kReasonUnpairedSurrogate, i);
       AppendUtf8(out, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
       i += 12;
     } else if (IsByteEscape(*unit)) {
       out += static_cast<char>(*unit & 0xFF);
       i += 6;
     } else if (IsLowSurrogate(*unit)) {
-      throw ReadError("unpaired surrogate escape", i);
+      throw ReadError(kReasonUnpairedSurrogate, i);
     } else {
       AppendUtf8(out, *unit);
       i += 6;
@@ -157,7 +158,7 @@ PreparedJson PrepareByteEscapes(std::string_view text) {
     bool has_byte_escape = false;
     std::size_t close = ScanLiteral(text, i, has_byte_escape);
     if (has_byte_escape) {
-      if (close == text.size()) throw ReadError("unterminated string", i);
+      if (close == text.size()) throw ReadError(kReasonNoClosingQuote, i);
       prepared.byte_strings.emplace(literal_index, DecodeLiteral(text, i + 1, close));
       for (std::size_t k = i + 1; k < close; ++k) prepared.text[k] = 'x';
     }

@@ -9,6 +9,7 @@
 
 #include "byte_escapes.h"
 #include "data/json_writer.h"
+#include "read_reasons.h"
 #include "text_position.h"
 
 namespace tessel {
@@ -26,11 +27,11 @@ constexpr const char* kEndsEarly = "the text ends before the JSON value does";
 std::string ReasonOf(std::string_view message) {
   auto has = [&](std::string_view part) { return message.find(part) != std::string_view::npos; };
   if (has("number overflow")) return "a number beyond the range of a double";
-  if (has("missing closing quote")) return "a string without its closing quote";
-  if (has("control character")) return "a control character in a string (write it as an escape)";
-  if (has("ill-formed UTF-8")) return "bytes that are not UTF-8 in a string";
-  if (has("surrogate")) return "an unpaired surrogate escape in a string";
-  if (has("invalid string")) return "an invalid escape in a string";
+  if (has("missing closing quote")) return internal::kReasonNoClosingQuote;
+  if (has("control character")) return internal::kReasonControlCharacter;
+  if (has("ill-formed UTF-8")) return internal::kReasonNotUtf8;
+  if (has("surrogate")) return internal::kReasonUnpairedSurrogate;
+  if (has("invalid string")) return internal::kReasonInvalidEscape;
   if (has("invalid number")) return "a number that is not valid JSON";
   if (has("invalid literal")) return "not a JSON value (a string needs double quotes)";
   if (has("unexpected end of input")) return kEndsEarly;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "data/json_writer.h"
+#include "data/utf8.h"
 #include "support/values.h"
 
 namespace tessel {
@@ -104,7 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                   Both({{"x", Int(1)}}, {Int(1), Int(2)}), "{\"[]\": [1, 2], \"x\": 1}"},
         RoundTrip{"duplicate_sequences", "{\"[]\": [1], \"[]\": [2]}", List({Int(2)}), "[2]"},
         RoundTrip{"duplicate_scalar_then_sequence", "{\"[]\": 5, \"[]\": [3]}", List({Int(3)}),
-                  "[3]"}),
+                  "[3]"},
+        // Byte escapes among other escapes: a pair at the very end of the
+        // run, a space right after it, in a member name and in its value.
+        RoundTrip{"pair_ends_a_run_of_escapes", R"("\udc80\u00e9\ud83d\ude00")",
+                  Str("\x80\xc3\xa9\xf0\x9f\x98\x80"), "\"\\udc80\xc3\xa9\xf0\x9f\x98\x80\""},
+        RoundTrip{"space_after_a_run_of_escapes", R"({"\udcff\ud83d\ude00 ": "\udc80\u00e9 x"})",
+                  Obj({{"\xff\xf0\x9f\x98\x80 ", Str("\x80\xc3\xa9 x")}}),
+                  "{\"\\udcff\xf0\x9f\x98\x80 \": \"\\udc80\xc3\xa9 x\"}"},
+        // An escaped backslash: "\\udc80" is text, not a byte escape.
+        RoundTrip{"escaped_backslash_then_udc", R"(["\\udc80", "\udc80\\udc80"])",
+                  List({Str("\\udc80"), Str("\x80\\udc80")}), R"(["\\udc80", "\udc80\\udc80"])"}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 // Indented text: each element and member on a line of its own, two more
@@ -144,12 +156,17 @@ TEST(JsonTest, NumbersThatJsonCannotHoldAreWrittenAsNull) {
   EXPECT_EQ(toJson(DataValue(std::nan(""))), "null");
 }
 
-// Strings that are not valid UTF-8: each stray byte becomes \udcXX, and the
-// text reads back to the same bytes.
+// The edges of well-formed UTF-8, through the writer, the reader and the
+// module's own check alike: bytes of a valid sequence are written as they
+// stand, every other byte as \udcXX, and the text reads back to the same
+// bytes. `escape`, for a valid one, is the character as a JSON escape: it
+// reads back to the same bytes, alone and next to a byte escape (which the
+// reader decodes itself).
 struct ByteCase {
   const char* name;
   std::string bytes;
   std::string written;
+  std::string escape = "";
 };
 
 void PrintTo(const ByteCase& c, std::ostream* os) {
@@ -166,6 +183,13 @@ TEST_P(JsonByteStringTest, EscapesStrayBytesAndReadsThemBack) {
   DataValue read = fromJson(text);
   ASSERT_EQ(read.type(), DataType::string);
   EXPECT_EQ(read.stringValue(), c.bytes);
+  // The writer escapes exactly the bytes that the check refuses.
+  EXPECT_EQ(internal::IsValidUtf8(c.bytes), c.written.find("\\udc") == std::string::npos);
+  if (!c.escape.empty()) {
+    EXPECT_EQ(fromJson("\"" + c.escape + "\"").stringValue(), c.bytes);
+    EXPECT_EQ(fromJson("\"\\udcff" + c.escape + "\"").stringValue(), "\xff" + c.bytes);
+    EXPECT_EQ(fromJson("\"" + c.escape + "\\udcff\"").stringValue(), c.bytes + "\xff");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +202,46 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"encoded_surrogate", "\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},
         ByteCase{"past_unicode", "\xf4\x90\x80\x80", "\"\\udcf4\\udc90\\udc80\\udc80\""},
         ByteCase{"mixed_with_text", "\xc3\xa9\x80\xc3\xbc\"", "\"\xc3\xa9\\udc80\xc3\xbc\\\"\""},
-        ByteCase{"latin1", "caf\xe9", "\"caf\\udce9\""}),
+        ByteCase{"latin1", "caf\xe9", "\"caf\\udce9\""},
+        // One and two bytes.
+        ByteCase{"u007f", "\x7f", "\"\x7f\"", "\\u007f"},
+        ByteCase{"u0080", "\xc2\x80", "\"\xc2\x80\"", "\\u0080"},
+        ByteCase{"overlong_two_bytes_c1", "\xc1\xbf", "\"\\udcc1\\udcbf\""},
+        ByteCase{"u07ff", "\xdf\xbf", "\"\xdf\xbf\"", "\\u07ff"},
+        ByteCase{"two_bytes_at_the_end", "a\xc3\xa9", "\"a\xc3\xa9\""},
+        ByteCase{"second_byte_not_continuation", "\xc3(", "\"\\udcc3(\""},
+        // Three bytes: the overlong forms, the surrogates, a bad third byte.
+        ByteCase{"u0800", "\xe0\xa0\x80", "\"\xe0\xa0\x80\"", "\\u0800"},
+        ByteCase{"overlong_three_bytes", "\xe0\x9f\xbf", "\"\\udce0\\udc9f\\udcbf\""},
+        ByteCase{"overlong_three_bytes_lowest", "\xe0\x80\x80", "\"\\udce0\\udc80\\udc80\""},
+        ByteCase{"u1000", "\xe1\x80\x80", "\"\xe1\x80\x80\"", "\\u1000"},
+        ByteCase{"ud7ff", "\xed\x9f\xbf", "\"\xed\x9f\xbf\"", "\\ud7ff"},
+        ByteCase{"encoded_last_surrogate", "\xed\xbf\xbf", "\"\\udced\\udcbf\\udcbf\""},
+        ByteCase{"ue000", "\xee\x80\x80", "\"\xee\x80\x80\"", "\\ue000"},
+        ByteCase{"uffff", "\xef\xbf\xbf", "\"\xef\xbf\xbf\"", "\\uffff"},
+        ByteCase{"euro_then_letter",
+                 "\xe2\x82\xac"
+                 "A",
+                 "\"\xe2\x82\xac"
+                 "A\""},
+        ByteCase{"bad_third_byte", "\xe2\x82(", "\"\\udce2\\udc82(\""},
+        ByteCase{"third_byte_starts_a_sequence", "\xe2\x82\xc3\xa9", "\"\\udce2\\udc82\xc3\xa9\""},
+        ByteCase{"three_bytes_cut_off", "\xe2\x82", "\"\\udce2\\udc82\""},
+        // Four bytes: the overlong forms, a bad fourth byte, past U+10FFFF.
+        ByteCase{"u10000", "\xf0\x90\x80\x80", "\"\xf0\x90\x80\x80\"", "\\ud800\\udc00"},
+        ByteCase{"overlong_four_bytes", "\xf0\x8f\xbf\xbf", "\"\\udcf0\\udc8f\\udcbf\\udcbf\""},
+        ByteCase{"overlong_four_bytes_lowest", "\xf0\x80\x80\x80",
+                 "\"\\udcf0\\udc80\\udc80\\udc80\""},
+        ByteCase{"u40000", "\xf1\x80\x80\x80", "\"\xf1\x80\x80\x80\"", "\\ud8c0\\udc00"},
+        ByteCase{"bad_fourth_byte",
+                 "\xf0\x9f\x98"
+                 "A",
+                 "\"\\udcf0\\udc9f\\udc98A\""},
+        ByteCase{"bad_third_of_four", "\xf0\x9f(\x80", "\"\\udcf0\\udc9f(\\udc80\""},
+        ByteCase{"four_bytes_cut_off", "\xf0\x9f\x98", "\"\\udcf0\\udc9f\\udc98\""},
+        ByteCase{"u10ffff", "\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\"", "\\udbff\\udfff"},
+        ByteCase{"lead_f5", "\xf5\x80\x80\x80", "\"\\udcf5\\udc80\\udc80\\udc80\""},
+        ByteCase{"lead_f8", "\xf8\x88\x80\x80\x80", "\"\\udcf8\\udc88\\udc80\\udc80\\udc80\""}),
     [](const ::testing::TestParamInfo<ByteCase>& info) { return std::string(info.param.name); });
 
 TEST(JsonTest, ByteEscapesInKeysAndAmongOtherStrings) {
@@ -238,12 +301,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"second_value", "1 2", "line 1, column 3: "},
         BadJson{"bad_literal_on_line_two", "[1,\n  tru]", "line 2, column 6: "},
         BadJson{"raw_invalid_utf8", "\"\xff\"", "line 1, column 2: "},
-        BadJson{"lone_low_below_bytes", "\"\\udc41\"", "line 1, "},
-        BadJson{"lone_high", "\"\\ud800\"", "line 1, "},
-        BadJson{"byte_then_lone_high", "\"\\udc80\\ud800\"", "line 1, column 8: "},
-        BadJson{"byte_then_control", "[\"\\udc80\x01\"]", "line 1, column 9: "},
-        BadJson{"byte_then_bad_escape", "\"\\udc80\\q\"", "line 1, column 8: "},
-        BadJson{"byte_unterminated", "\"\\udc80", "line 1, column 1: "},
+        // Each fault in a string has one reason, whether or not the string
+        // also holds a byte escape (which the reader decodes itself, and
+        // whose errors point at the escape or the byte at fault).
+        BadJson{"lone_low_below_bytes", "\"\\udc41\"",
+                "line 1, column 7: an unpaired surrogate escape in a string"},
+        BadJson{"lone_high", "\"\\ud800\"",
+                "line 1, column 8: an unpaired surrogate escape in a string"},
+        BadJson{"byte_then_lone_low", R"("\udc80\udc41")",
+                "line 1, column 8: an unpaired surrogate escape in a string"},
+        BadJson{"byte_then_lone_high", "\"\\udc80\\ud800\"",
+                "line 1, column 8: an unpaired surrogate escape in a string"},
+        BadJson{"byte_then_high_then_letter", R"("\udc80\ud83d\u0041")",
+                "line 1, column 8: an unpaired surrogate escape in a string"},
+        BadJson{"high_then_space_then_byte", R"("\ud83d \udc80")",
+                "line 1, column 2: an unpaired surrogate escape in a string"},
+        BadJson{"high_then_escape_then_byte", R"("\ud83d\n\udc80")",
+                "line 1, column 2: an unpaired surrogate escape in a string"},
+        BadJson{"control", "[\"a\x01\"]", "line 1, column 4: a control character in a string"},
+        BadJson{"byte_then_last_control", "[\"\\udc80\x1f\"]",
+                "line 1, column 9: a control character in a string"},
+        BadJson{"byte_then_control", "[\"\\udc80\x01\"]",
+                "line 1, column 9: a control character in a string"},
+        BadJson{"byte_then_raw_invalid_utf8", "[\"\\udc80\xc3\xa9\xe0\x9f\xbf\"]",
+                "line 1, column 10: bytes that are not UTF-8 in a string"},
+        BadJson{"bad_escape", R"("\q")", "line 1, column 3: an invalid escape in a string"},
+        BadJson{"byte_then_bad_escape", "\"\\udc80\\q\"",
+                "line 1, column 8: an invalid escape in a string"},
+        BadJson{"byte_then_short_escape", R"("\udc80\u12")",
+                "line 1, column 8: an invalid escape in a string"},
+        BadJson{"byte_then_letter_past_f", R"("\udc80\u00g0")",
+                "line 1, column 8: an invalid escape in a string"},
+        BadJson{"byte_then_capital_past_f", R"("\udc80\u00G0")",
+                "line 1, column 8: an invalid escape in a string"},
+        BadJson{"byte_then_first_low_surrogate", R"("\udc80\udc00\udc80")",
+                "line 1, column 8: an unpaired surrogate escape in a string"},
+        BadJson{"unterminated", R"(["abc)", "line 1, column 6: a string without its closing quote"},
+        BadJson{"byte_unterminated", "\"\\udc80",
+                "line 1, column 1: a string without its closing quote"},
+        BadJson{"byte_then_backslash_unterminated", R"("\udc80\)",
+                "line 1, column 1: a string without its closing quote"},
+        // Past a string with byte escapes, or with characters of several
+        // bytes, the column still counts characters; a stray ']' or '}'
+        // where a value belongs.
+        BadJson{"stray_bracket", R"({"Url": [1, ]})", "line 1, column 13: expected a value here"},
+        BadJson{"stray_brace", R"({"Url": })", "line 1, column 9: expected a value here"},
+        BadJson{"stray_bracket_after_byte_key", R"({"\udc80": [1, ]})",
+                "line 1, column 16: expected a value here"},
+        BadJson{"stray_bracket_after_two_byte_text", "[\"\xc3\xa9\", ]",
+                "line 1, column 7: expected a value here"},
+        BadJson{"missing_comma_after_byte_string", R"(["\udc80" 1])",
+                "line 1, column 11: not valid JSON here"},
         BadJson{"number_overflow", "[1e400]",
                 "line 1, column 6: a number beyond the range of a double"},
         BadJson{"bare_word", "[abc]", "line 1, column 2: not a JSON value"},
@@ -259,8 +367,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"nul_alone", "\0"s, "line 1, column 1: a NUL byte"},
         BadJson{"nul_in_string", "[\"a\0\"]"s, "line 1, column 4: a control"},
         BadJson{"nul_in_byte_string", "\"\\udc80\0\""s, "line 1, column 8: "},
-        BadJson{"unquoted_key", "{1: 1}", "line 1, column 2: expected a member"}),
+        BadJson{"unquoted_key", "{1: 1}", "line 1, column 2: expected a member"},
+        BadJson{"missing_colon", R"({"a" 1})", "line 1, column 6: expected ':' after a member"},
+        BadJson{"number_without_fraction_digits", "[1.]",
+                "line 1, column 4: a number that is not valid JSON"}),
     [](const ::testing::TestParamInfo<BadJson>& info) { return std::string(info.param.name); });
+
+// A text may end anywhere inside an escape: reading stays within the text
+// (a buffer of its exact size, so that a sanitizer build sees a read past
+// it), and the text is refused.
+TEST(JsonTest, TextEndingInsideAnEscapeIsReadWithinIt) {
+  for (const std::string text : {R"("\udc80\u123)", R"("\udc80\u12)", R"("\udc80\u)", R"("\udc80\)",
+                                 R"("\ud83d\udc8)", R"(["\udc80", "\u00e)", R"("\u123)"}) {
+    const auto exact = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), exact.get());
+    EXPECT_THROW(fromJson(std::string_view(exact.get(), text.size())), JsonError) << text;
+  }
+}
 
 TEST(JsonTest, ErrorsDoNotRepeatTheTextRead) {
   for (const char* text :

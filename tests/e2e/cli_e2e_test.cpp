@@ -311,6 +311,48 @@ TEST(CommandLine, OnlyRegularFilesAreRead) {
 }
 #endif
 
+#if defined(__linux__)
+// A file that opens but cannot be read is bad input, however it is given,
+// never an empty text: /proc/self/mem fails its first read, and
+// /proc/sys/vm/drop_caches is a file that may only be written (tessel only
+// ever reads).
+TEST(CommandLine, AFileWhoseReadFailsIsBadInput) {
+  const std::string mem = "/proc/self/mem";
+  const std::string write_only = "/proc/sys/vm/drop_caches";
+  const std::vector<std::vector<std::string>> uses = {
+      {"search", "@FILE"},
+      {"request", "@FILE"},
+      {"explain", "@FILE"},
+      {"--register", "FILE", "search", "{}"},
+      {"--proxy", "FILE", "render-config"},
+      {"--strings", "FILE", "open", "u"},
+      {"check", "FILE"},
+  };
+  for (const std::string& file : {mem, write_only}) {
+    if (!fs::exists(file)) continue;
+    for (std::vector<std::string> args : uses) {
+      for (std::string& arg : args) {
+        if (arg == "FILE") arg = file;
+        if (arg == "@FILE") arg = "@" + file;
+      }
+      fs::path data = ScratchDir("data");
+      args.insert(args.begin(), {"--data-dir", data.string()});
+      RunResult run = RunTessel(args);
+      const std::string shown = args[2] + " " + args[3];
+      EXPECT_EQ(run.exit_code, 2) << shown << ": " << run.err;
+      EXPECT_EQ(run.out, "") << shown;
+      if (file == mem) {
+        EXPECT_EQ(run.err, "tessel: cannot read " + mem + "\n") << shown;
+      } else {
+        EXPECT_EQ(run.err.rfind("tessel: cannot read " + write_only, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      }
+      EXPECT_TRUE(fs::is_empty(data)) << shown;
+    }
+  }
+}
+#endif
+
 // The module file as tessel names it: absolute, in the system's own form.
 std::string Absolute(const fs::path& path) {
   return fs::absolute(path).lexically_normal().string();

@@ -424,6 +424,26 @@ TEST(TerminalOutput, CheckReportsAreIndentedToo) {
   EXPECT_EQ(Json::parse(run.out), Json::parse(RunTessel({"check", "--report", file}).out));
 }
 
+// explain --json follows the output style as every other document does.
+TEST(TerminalOutput, ExplanationsAreIndentedToo) {
+  const std::vector<std::string> explain = {"explain", "--json", R"({"OpenUrl": "u"})"};
+  const auto with = [&explain](std::vector<std::string> options) {
+    options.insert(options.end(), explain.begin(), explain.end());
+    return options;
+  };
+  const RunResult piped = RunTessel(explain);
+  ASSERT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(Lines(piped.out), 1u) << piped.out;
+  for (const RunResult& indented :
+       {RunTesselOnTerminal(explain, {{"NO_COLOR", "1"}}), RunTessel(with({"--pretty"}))}) {
+    ASSERT_EQ(indented.exit_code, 0) << indented.err;
+    EXPECT_EQ(indented.out.rfind("{\n  \"context\": ", 0), 0u) << indented.out;
+    EXPECT_EQ(Json::parse(indented.out), Json::parse(piped.out));
+  }
+  const RunResult compact = RunTesselOnTerminal(with({"--compact"}), {{"NO_COLOR", "1"}});
+  EXPECT_EQ(compact.out, piped.out);
+}
+
 // Errors and help go where they always go, whatever standard output is.
 TEST(TerminalOutput, ErrorsStayOneLineOnStandardError) {
   RunResult run = RunTesselOnTerminal({"serch", "{}"});

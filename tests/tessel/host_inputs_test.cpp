@@ -120,6 +120,11 @@ TEST(SecretMask, MasksThePasswordFieldByItsPlace) {
            Case{"no_proxy", Settings("a", 1, "u", "pw", "d"), "", ""},
            // A text of another shape: the whole description goes.
            Case{"unknown_shape", Settings("a", 1, "u", "pw", "d"), "HTTP; a; pw", "***"},
+           // Up to the last storage setting, so that a password holding one
+           // goes whole.
+           Case{"unknown_shape_password_holds_storage",
+                Settings("a", 1, "u", "p\" storage=\"secret", "d"),
+                "HTTP, elsewhere, 1, u, p\" storage=\"secret, d", "***"},
        }) {
     EXPECT_EQ(MaskProxyPassword(Config(c.description), {c.settings}), Config(c.shown)) << c.name;
   }

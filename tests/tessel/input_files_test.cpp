@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <istream>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 
 #include "host_inputs.h"
@@ -25,6 +29,38 @@ TEST(InputFilesTest, ReadBoundedStopsPastTheLimit) {
   }
   std::istringstream empty("");
   EXPECT_EQ(ReadBounded(empty, "-", 0), "");
+}
+
+// A source that opens but fails when read: the read error is reported as
+// such, never taken for an empty or a short text.
+class FailingSource : public std::streambuf {
+ protected:
+  int_type underflow() override { throw std::runtime_error("input/output error"); }
+};
+
+TEST(InputFilesTest, AFailedReadIsAnError) {
+  FailingSource source;
+  std::istream in(&source);
+  try {
+    ReadBounded(in, "f.json", kMaxInputBytes);
+    FAIL() << "a failed read passed for a text";
+  } catch (const InputError& e) {
+    EXPECT_STREQ(e.what(), "cannot read f.json");
+  }
+#if defined(__linux__)
+  // A regular file that opens, whose first read fails (nothing is mapped at
+  // address 0). Only ever read.
+  EXPECT_THROW(
+      {
+        try {
+          ReadInputBytes("/proc/self/mem");
+        } catch (const InputError& e) {
+          EXPECT_STREQ(e.what(), "cannot read /proc/self/mem");
+          throw;
+        }
+      },
+      InputError);
+#endif
 }
 
 }  // namespace

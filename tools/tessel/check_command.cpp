@@ -58,7 +58,7 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
     contents[i] = std::string();  // done with the bytes
     if (options.report) {
       PrintDocument(
-          out, toJson(ConfigCheckReport(check, InputName(files[i])), style.pretty ? 2 : 0), style);
+          out, toJson(ConfigCheckReport(check, InputName(files[i])), DocumentIndent(style)), style);
     }
     // A file can draw a diagnostic per item, and standard error writes
     // each piece it is given at once: the lines go in one write per file,

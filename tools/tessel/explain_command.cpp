@@ -40,7 +40,7 @@ void RunExplainCommand(const ExplainOptions& options, const ExplainSetup& setup,
   request.app_key = options.app_key;
   DataValue explanation = ExplainSearch(setup, request);
   if (options.json) {
-    PrintDocument(out, toJson(explanation), style);
+    PrintDocument(out, toJson(explanation, DocumentIndent(style)), style);
   } else {
     out << ExplanationText(explanation);
   }

@@ -551,7 +551,7 @@ int Run(int argc, const char* const* argv) {
   } else if (render_config->parsed()) {
     args.command = ModuleCommand::kRenderConfig;
   }
-  args.indent = style.pretty ? 2 : 0;
+  args.indent = DocumentIndent(style);
   return RunModule(options, std::move(args), style);
 }
 

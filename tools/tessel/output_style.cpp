@@ -32,6 +32,10 @@ bool IsPunctuation(char c) {
 
 }  // namespace
 
+unsigned DocumentIndent(const OutputStyle& style) {
+  return style.pretty ? 2 : 0;
+}
+
 OutputStyle ChooseOutputStyle(std::optional<bool> pretty, bool terminal,
                               std::string_view no_color) {
   OutputStyle style;

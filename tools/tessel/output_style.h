@@ -17,6 +17,10 @@ struct OutputStyle {
   bool colour = false;
 };
 
+// The indentation of a JSON document in `style`: two spaces a level when
+// pretty, none (one line) otherwise.
+unsigned DocumentIndent(const OutputStyle& style);
+
 // `pretty` is the choice of --pretty or --compact, when one was given.
 OutputStyle ChooseOutputStyle(std::optional<bool> pretty);
 OutputStyle ChooseOutputStyle(std::optional<bool> pretty, bool terminal, std::string_view no_color);
