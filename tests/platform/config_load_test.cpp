@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "nimbo/vrk_xml.h"
 #include "nimbo/zy_fs.h"
 #include "platform_test_support.h"
 
@@ -34,13 +36,25 @@ class ConfigLoadStatusTest : public platform_test::PlatformTest {
   }
 
   // Opens the configuration file as the loader does and, when `read` says
-  // so, reads it whole.
+  // so, reads it whole and has the XML library parse the content.
   static void Open(bool read = true, const wchar_t* alias_path = kConfig) {
     Ref<IZyFile> file;
     FS::CreateFileW(alias_path, 0, file.Out());
     if (!file || !read) return;
     Ref<IZyBuffer> buffer;
     EXPECT_EQ(file->ReadAll(buffer.Out()), ZY_OK);
+    Parse(buffer.get());
+  }
+
+  static void Parse(IZyBuffer* buffer) {
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+    buffer->GetBuffer(&bytes);
+    buffer->GetLength(&length);
+    HVRKXMLPARSER parser = vrkCreateXMLParser();
+    ASSERT_NE(parser, nullptr);
+    vrkParserXMLBuffer(parser, bytes, length, VRK_XML_UTF8);
+    vrkDeleteXMLParser(parser);
   }
 
   fs::path File() const { return platform_ / "NimboApp" / "MetaAppConfig.xml"; }
