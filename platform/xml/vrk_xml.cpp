@@ -129,14 +129,19 @@ nimbo::internal::BufferParse Outcome(nimbo::internal::XmlParseResult& result, co
   }
   if (result.error.located) {
     // The offset is in the UTF-8 text the parser read: the bytes as they are,
-    // or as converted from the encoding they declare.
-    std::string converted;
-    const std::string_view text =
-        nimbo::internal::DocumentText(bytes, length, flags != VRK_XML_UTF8, converted);
-    const nimbo::internal::XmlTextPosition at =
-        nimbo::internal::XmlPositionOf(text, result.error.offset);
-    outcome.line = at.line;
-    outcome.column = at.column;
+    // or as converted from the encoding they declare. Converting them again
+    // may run out of memory: the failure then has no place, and the parse
+    // still answers as it did.
+    try {
+      std::string converted;
+      const std::string_view text =
+          nimbo::internal::DocumentText(bytes, length, flags != VRK_XML_UTF8, converted);
+      const nimbo::internal::XmlTextPosition at =
+          nimbo::internal::XmlPositionOf(text, result.error.offset);
+      outcome.line = at.line;
+      outcome.column = at.column;
+    } catch (const std::bad_alloc&) {
+    }
   }
   outcome.message = std::move(result.error.message);
   return outcome;
