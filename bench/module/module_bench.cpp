@@ -218,9 +218,9 @@ void BM_PlatformXmlWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * items);
 }
 
-// The platform's load status after the file was read once: a second parse
-// of the content kept, and the count of its items. Beside BM_PlatformXmlWalk,
-// the cost a host adds by asking.
+// The platform's load status after the file was read and parsed once, as
+// the loader does: what the platform noted then, the same for any size of
+// file. Beside BM_TesselInit, the cost a host adds by asking.
 void BM_ConfigLoadStatus(benchmark::State& state) {
   int items = static_cast<int>(state.range(0));
   nimbo::control::Reset();
@@ -231,8 +231,16 @@ void BM_ConfigLoadStatus(benchmark::State& state) {
   if (file == nullptr) return state.SkipWithError("no configuration file");
   IZyBuffer* buffer = nullptr;
   file->ReadAll(&buffer);
-  if (buffer != nullptr) buffer->Release();
   file->Release();
+  if (buffer == nullptr) return state.SkipWithError("the configuration file was not read");
+  const std::uint8_t* bytes = nullptr;
+  std::uint32_t length = 0;
+  buffer->GetBuffer(&bytes);
+  buffer->GetLength(&length);
+  HVRKXMLPARSER parser = vrkCreateXMLParser();
+  vrkParserXMLBuffer(parser, bytes, length, VRK_XML_UTF8);
+  vrkDeleteXMLParser(parser);
+  buffer->Release();
   for (auto _ : state) {
     const nimbo::control::ConfigLoadStatus status = nimbo::control::ConfigLoad();
     if (status.items != static_cast<std::size_t>(items)) {
@@ -458,7 +466,7 @@ void Register() {
   benchmark::RegisterBenchmark("BM_PlatformXmlWalk", BM_PlatformXmlWalk)
       ->Arg(1'000)
       ->Unit(benchmark::kMicrosecond);
-  for (int n : {1'000, 10'000, 100'000}) {
+  for (int n : kCheckSizes) {
     benchmark::RegisterBenchmark("BM_ConfigLoadStatus", BM_ConfigLoadStatus)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);

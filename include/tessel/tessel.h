@@ -118,8 +118,8 @@ extern "C" {
 // Loads the configuration file once per process; later calls do nothing.
 // Two threads calling it first at once load the file once. Always true: a
 // missing, unreadable or malformed file loads nothing, and so does not
-// retry. The platform's read-back (FileActivities, XmlParses in
-// <nimbo_control/control.h>) tells a host which it was.
+// retry. The platform's ConfigLoad (in <nimbo_control/control.h>) tells a
+// host which it was.
 // Throws: std::bad_alloc. Items filed before the failure stay registered; the
 // load does not count as done, so the next call reads the file again and
 // files only the items not yet filed.

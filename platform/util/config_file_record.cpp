@@ -53,10 +53,33 @@ void RecordConfigOpen(ConfigFileRecord record) {
   state.last = std::move(record);
 }
 
-void RecordFileContent(std::uint64_t activity, const FileBytes& content) noexcept {
+void RecordFileContent(std::uint64_t activity, const void* content, std::size_t length) noexcept {
   Record& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  if (state.last && state.last->activity == activity) state.last->content = content;
+  if (!state.last || state.last->activity != activity) return;
+  state.last->read = true;
+  state.last->length = length;
+  state.last->content = content;
+}
+
+void ForgetFileContent(std::uint64_t activity, const void* content) noexcept {
+  Record& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.last && state.last->activity == activity && state.last->content == content) {
+    state.last->content = nullptr;
+  }
+}
+
+void RecordBufferParse(const void* bytes, std::size_t length, BufferParse&& parse) noexcept {
+  std::optional<BufferParse> old;  // its message freed after the lock is released
+  Record& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (!state.last || state.last->content == nullptr || state.last->content != bytes ||
+      state.last->length != length) {
+    return;
+  }
+  old.swap(state.last->parse);
+  state.last->parse.emplace(std::move(parse));
 }
 
 std::optional<ConfigFileRecord> LastConfigOpen() {

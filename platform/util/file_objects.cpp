@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,7 +15,11 @@ namespace {
 
 class Buffer final : public RefCounted<Buffer, IZyBuffer> {
  public:
-  explicit Buffer(FileBytes bytes) : bytes_(std::move(bytes)) {}
+  Buffer(std::vector<std::uint8_t> bytes, std::uint64_t activity)
+      : bytes_(std::move(bytes)), activity_(activity) {}
+  ~Buffer() { ForgetFileContent(activity_, Bytes()); }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
 
   ZyResult QueryInterface(const ZyGuid& iid, void** out) override {
     if (out == nullptr) return ZY_E_POINTER;
@@ -26,19 +29,24 @@ class Buffer final : public RefCounted<Buffer, IZyBuffer> {
 
   ZyResult GetBuffer(const std::uint8_t** bytes) override {
     if (bytes == nullptr) return ZY_E_POINTER;
-    static const std::uint8_t kNoBytes = 0;
-    *bytes = bytes_->empty() ? &kNoBytes : bytes_->data();
+    *bytes = Bytes();
     return ZY_OK;
   }
 
   ZyResult GetLength(std::uint32_t* length) override {
     if (length == nullptr) return ZY_E_POINTER;
-    *length = static_cast<std::uint32_t>(bytes_->size());
+    *length = static_cast<std::uint32_t>(bytes_.size());
     return ZY_OK;
   }
 
+  // Never null, and while the buffer lives no other buffer's, empty or not:
+  // the configuration's parse is known by it.
+  const std::uint8_t* Bytes() const { return bytes_.empty() ? &no_bytes_ : bytes_.data(); }
+
  private:
-  const FileBytes bytes_;  // shared with the configuration record when it is that file
+  const std::vector<std::uint8_t> bytes_;
+  const std::uint64_t activity_;  // the file open it was read under
+  const std::uint8_t no_bytes_ = 0;
 };
 
 class File final : public RefCounted<File, IZyFile> {
@@ -73,10 +81,11 @@ class File final : public RefCounted<File, IZyFile> {
       bytes.insert(bytes.end(), chunk, chunk + got);
     }
     if (stream_.bad()) return ZY_E_FAIL;
-    auto content = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-    *buffer = new Buffer(content);
+    const std::size_t length = bytes.size();
+    auto* read = new Buffer(std::move(bytes), activity_);
+    *buffer = read;
     MarkFileRead(activity_);
-    RecordFileContent(activity_, content);
+    RecordFileContent(activity_, read->Bytes(), length);
     return ZY_OK;
   }
 

@@ -16,12 +16,17 @@
 #include <memory>
 #include <memory_resource>
 #include <new>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "util/buffer_parse.h"
+#include "xml/document_text.h"
 #include "xml/parse_log.h"
 #include "xml/xml_document.h"
+#include "xml/xml_text_position.h"
 
 using nimbo::internal::XmlDocument;
 using nimbo::internal::XmlElement;
@@ -107,16 +112,56 @@ HVRKXMLPARSER vrkCreateXMLParser() {
   return new (std::nothrow) VrkXmlParser();
 }
 
+namespace {
+
+// What the utility library keeps of a parse for the configuration load's
+// status. The items are counted in the tree as the parse built it, not from
+// the handles the loader asks for: a resumed load skips the items an earlier
+// one filed without asking for them, and a caller may ask for a handle twice,
+// so only the tree says how many the file holds.
+nimbo::internal::BufferParse Outcome(nimbo::internal::XmlParseResult& result, const void* bytes,
+                                     std::size_t length, int flags) {
+  nimbo::internal::BufferParse outcome;
+  if (result.document != nullptr) {
+    outcome.well_formed = true;
+    outcome.elements_three_levels_down = nimbo::internal::ElementsThreeLevelsDown(*result.document);
+    return outcome;
+  }
+  if (result.error.located) {
+    // The offset is in the UTF-8 text the parser read: the bytes as they are,
+    // or as converted from the encoding they declare. Converting them again
+    // may run out of memory: the failure then has no place, and the parse
+    // still answers as it did.
+    try {
+      std::string converted;
+      const std::string_view text =
+          nimbo::internal::DocumentText(bytes, length, flags != VRK_XML_UTF8, converted);
+      const nimbo::internal::XmlTextPosition at =
+          nimbo::internal::XmlPositionOf(text, result.error.offset);
+      outcome.line = at.line;
+      outcome.column = at.column;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  outcome.message = std::move(result.error.message);
+  return outcome;
+}
+
+}  // namespace
+
 int vrkParserXMLBuffer(HVRKXMLPARSER parser, const void* bytes, std::uint32_t length, int flags) {
   if (parser == nullptr) return 0;
   parser->borrowed_top = nullptr;
   parser->keeper.Clear();
+  nimbo::internal::XmlParseResult result;
   if (bytes != nullptr && length != 0) {
-    parser->keeper.document =
-        nimbo::internal::ParseXmlDocument(bytes, length, flags != VRK_XML_UTF8).document;
+    result = nimbo::internal::ParseXmlDocument(bytes, length, flags != VRK_XML_UTF8);
   }
+  nimbo::internal::BufferParse outcome = Outcome(result, bytes, length, flags);
+  parser->keeper.document = std::move(result.document);
   const bool parsed = parser->keeper.document != nullptr;
   nimbo::internal::RecordXmlParse(bytes == nullptr ? 0 : length, parsed);  // for hosts to read back
+  nimbo::internal::RecordBufferParse(bytes, length, std::move(outcome));
   return parsed ? 1 : 0;
 }
 

@@ -52,6 +52,10 @@ XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool dete
 
 XmlElement TopElement(const XmlDocument& document);
 
+// The number of elements three levels under the top element (its
+// sub-elements' sub-elements' sub-elements), counted while the tree was built.
+std::size_t ElementsThreeLevelsDown(const XmlDocument& document);
+
 // The element's first sub-element, and the next element after a sub-element,
 // in document order (text, comments and other nodes left out); a null node
 // past the last one.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "xml/xml_text_position.h"
+
 namespace nimbo::internal {
 
 namespace {
@@ -52,6 +54,7 @@ bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
     parent.last_child = node;
   }
   open_.push_back(OpenElement{node, nullptr});
+  if (open_.size() == 4) ++document_->elements_three_levels_down;  // the top element is open_[0]
   return true;
 }
 
@@ -70,35 +73,20 @@ std::shared_ptr<const XmlDocument> XmlTreeBuilder::Finish() {
   return std::move(document_);
 }
 
-namespace {
-
-// The line, from 1, of the byte at `offset`; counted only for a message, so
-// that parsing counts no lines.
-std::size_t LineAt(std::string_view text, std::size_t offset) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-      ++line;
-    }
-  }
-  return line;
-}
-
-}  // namespace
-
 std::string TagMismatchMessage(const XmlTreeBuilder& tree, std::string_view text,
                                std::string_view end_name) {
   const XmlTreeBuilder::OpenElement* open = tree.Innermost();
   if (open == nullptr) return "Unexpected end tag : " + std::string(end_name);
   return "Opening and ending tag mismatch: " + std::string(open->node->name) + " line " +
-         std::to_string(LineAt(text, open->node->offset)) + " and " + std::string(end_name);
+         std::to_string(XmlPositionOf(text, open->node->offset).line) + " and " +
+         std::string(end_name);
 }
 
 std::string PrematureEndMessage(const XmlTreeBuilder& tree, std::string_view text) {
   const XmlTreeBuilder::OpenElement* open = tree.Innermost();
   if (open == nullptr) return "Document is empty";
   return "Premature end of data in tag " + std::string(open->node->name) + " line " +
-         std::to_string(LineAt(text, open->node->offset));
+         std::to_string(XmlPositionOf(text, open->node->offset).line);
 }
 
 std::string TooDeepMessage() {
@@ -117,6 +105,10 @@ std::string_view NameAt(std::string_view text, std::size_t at) {
 
 XmlElement TopElement(const XmlDocument& document) {
   return XmlElement{document.top};
+}
+
+std::size_t ElementsThreeLevelsDown(const XmlDocument& document) {
+  return document.elements_three_levels_down;
 }
 
 XmlElement FirstSubElement(XmlElement element) {

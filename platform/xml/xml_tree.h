@@ -38,6 +38,9 @@ class XmlDocument {
   std::pmr::monotonic_buffer_resource nodes;
   std::pmr::monotonic_buffer_resource texts;
   XmlNode* top = nullptr;
+  // Counted as the tree is built, so that knowing it walks nothing: the
+  // configuration's items (group, app key, item) are these.
+  std::size_t elements_three_levels_down = 0;
 };
 
 // Documents nested deeper are refused in every build, so that the builds

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "nimbo/vrk_xml.h"
 #include "nimbo/zy_fs.h"
 #include "platform_test_support.h"
 
@@ -34,13 +36,33 @@ class ConfigLoadStatusTest : public platform_test::PlatformTest {
   }
 
   // Opens the configuration file as the loader does and, when `read` says
-  // so, reads it whole.
+  // so, reads it whole and has the XML library parse the content.
   static void Open(bool read = true, const wchar_t* alias_path = kConfig) {
     Ref<IZyFile> file;
     FS::CreateFileW(alias_path, 0, file.Out());
     if (!file || !read) return;
     Ref<IZyBuffer> buffer;
     EXPECT_EQ(file->ReadAll(buffer.Out()), ZY_OK);
+    Parse(buffer.get());
+  }
+
+  static void Parse(IZyBuffer* buffer, int flags = VRK_XML_UTF8) {
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+    buffer->GetBuffer(&bytes);
+    buffer->GetLength(&length);
+    HVRKXMLPARSER parser = vrkCreateXMLParser();
+    ASSERT_NE(parser, nullptr);
+    vrkParserXMLBuffer(parser, bytes, length, flags);
+    vrkDeleteXMLParser(parser);
+  }
+
+  // Opens and reads a file without parsing it; the buffer is the caller's.
+  static void Read(const wchar_t* alias_path, Ref<IZyBuffer>& buffer) {
+    Ref<IZyFile> file;
+    FS::CreateFileW(alias_path, 0, file.Out());
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->ReadAll(buffer.Out()), ZY_OK);
   }
 
   fs::path File() const { return platform_ / "NimboApp" / "MetaAppConfig.xml"; }
@@ -168,6 +190,59 @@ TEST_F(ConfigLoadStatusTest, DescribesTheContentReadAtTheLastOpen) {
   fs::remove(File());
   Open();
   EXPECT_EQ(ConfigLoad().outcome, ConfigLoadOutcome::kNotFound);
+}
+
+// Only a parse of the very buffer the configuration was read into tells its
+// status: not a parse of other bytes, and not one of bytes that a freed
+// buffer's address came to hold.
+TEST_F(ConfigLoadStatusTest, OnlyTheParseOfTheConfigurationsBufferCounts) {
+  Write("<Root><G><K><I/></K></G>");  // malformed
+  WriteFile("platform/NimboApp/Other.xml", "<Root><G><K><I/></K></G></Root>");
+  {
+    Ref<IZyBuffer> config;
+    Read(kConfig, config);
+    EXPECT_EQ(ConfigLoad().outcome, ConfigLoadOutcome::kUnreadable);  // read, not yet parsed
+    Ref<IZyBuffer> other;
+    Read(L"platformmisc:NimboApp\\Other.xml", other);
+    Parse(other.get());
+    EXPECT_EQ(ConfigLoad().outcome, ConfigLoadOutcome::kUnreadable);
+    Parse(config.get());
+    EXPECT_EQ(ConfigLoad().outcome, ConfigLoadOutcome::kMalformed);
+  }
+  // Freed before its parse: content of the same length read next, likely
+  // at the same address, is another file's.
+  Write("<Root><G><K><I/></K></G></Root>");
+  {
+    Ref<IZyBuffer> config;
+    Read(kConfig, config);
+  }
+  Ref<IZyBuffer> other;
+  Read(L"platformmisc:NimboApp\\Other.xml", other);
+  Parse(other.get());
+  EXPECT_EQ(ConfigLoad().outcome, ConfigLoadOutcome::kUnreadable);
+}
+
+// The parse's own reading of the content places its failure: a text the
+// parser converted from another encoding is placed in its characters.
+TEST_F(ConfigLoadStatusTest, AConvertedTextIsPlacedInItsCharacters) {
+  const std::string utf8 = "<Root>\n<A t=\"\xC3\xA9\"></B>";
+  std::string utf16 = "\xFF\xFE";  // UTF-16LE with its byte order mark
+  for (const char c : utf8) {
+    // U+00E9 as one unit; every other character here is ASCII.
+    if (c == '\xC3') continue;
+    utf16 += c == '\xA9' ? '\xE9' : c;
+    utf16 += '\0';
+  }
+  Write(utf16);
+  Ref<IZyBuffer> config;
+  Read(kConfig, config);
+  Parse(config.get(), VRK_XML_DETECT);
+  const ConfigLoadStatus status = ConfigLoad();
+  EXPECT_EQ(status.outcome, ConfigLoadOutcome::kMalformed);
+#ifndef _WIN32
+  EXPECT_EQ(status.line, 2u);
+  EXPECT_EQ(status.column, 12u);  // the end tag's name, as in UTF-8
+#endif
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include <string>
 
 #include "source_excerpt.h"
-#include "xml_text_position.h"
+#include "xml/xml_text_position.h"
 
 namespace tessel::cli {
+
+using nimbo::internal::XmlPositionOf;
+using nimbo::internal::XmlTextPosition;
+using nimbo::internal::XmlTextPositions;
 namespace {
 
 // A text marks with '^' where the fault is and with '@' where a parser

@@ -13,10 +13,14 @@
 #include "module/attribute_number.h"
 #include "source_excerpt.h"
 #include "unreachable_items.h"
+#include "xml/xml_text_position.h"
 #include "xml_fault.h"
-#include "xml_text_position.h"
 
 namespace tessel::cli {
+
+using nimbo::internal::XmlPositionOf;
+using nimbo::internal::XmlTextPosition;
+using nimbo::internal::XmlTextPositions;
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "source_excerpt.h"
 
-#include "xml_text_position.h"
+#include "xml/xml_text_position.h"
 
 namespace tessel::cli {
+
+using nimbo::internal::EndsXmlLine;
 
 namespace {
 

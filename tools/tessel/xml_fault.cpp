@@ -4,10 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "xml/xml_text_position.h"
 #include "xml/xml_tree.h"
-#include "xml_text_position.h"
 
 namespace tessel::cli {
+
+using nimbo::internal::EndsXmlLine;
+using nimbo::internal::XmlPositionOf;
 
 namespace {
 

@@ -136,7 +136,9 @@ enum class ConfigLoadOutcome {
   kNotFound,        // the alias names no file (alias not set), or nothing is there
   kNotRegularFile,  // something is there but it is not a regular file: see file_type
   kUnreadable,      // a regular file that could not be opened or read whole, or a
-                    // place whose type cannot be read (file_type kUnknown)
+                    // place whose type cannot be read (file_type kUnknown), or
+                    // content read that the load never had parsed (it ran out of
+                    // memory first)
   kMalformed,       // read, but not a well-formed XML document: see line, column, message
   kLoaded,          // read and well-formed: see items
 };
@@ -171,10 +173,12 @@ struct ConfigLoadStatus {
   std::size_t items = 0;
 };
 
-// How the last open of kConfigAliasPath went. The platform keeps the content
-// it last read under that path (until the next open of it or ResetUtil) and
-// reads it again here, as the loader has the XML library read it (UTF-8),
-// through the same parser: one parse of the file per call.
+// How the last open of kConfigAliasPath went (until the next open of it or
+// ResetUtil). The platform notes it as the load goes: what was at the path,
+// whether the content was read, and what the XML library's parse of that
+// content gave (the last parse of it, while its buffer lived). It keeps none
+// of the content, and this call parses nothing: it costs the same for any
+// file.
 ZYUTIL_API ConfigLoadStatus ConfigLoad();
 
 // The number of platform objects alive (files, buffers, data objects, core

@@ -1,14 +1,15 @@
 // Line and column of a byte offset in an XML text. XML reads a CR, an LF
 // and a CR LF pair alike as one line end, so a file saved with any of them
-// is counted as an editor shows it.
+// is counted as an editor shows it. The XML library places its errors with
+// it, and tessel's linter its findings, so that the two always agree.
 
-#ifndef TESSEL_TOOLS_TESSEL_XML_TEXT_POSITION_H_
-#define TESSEL_TOOLS_TESSEL_XML_TEXT_POSITION_H_
+#ifndef TESSEL_PLATFORM_XML_XML_TEXT_POSITION_H_
+#define TESSEL_PLATFORM_XML_XML_TEXT_POSITION_H_
 
 #include <cstddef>
 #include <string_view>
 
-namespace tessel::cli {
+namespace nimbo::internal {
 
 // 1-based; a column counts characters (UTF-8 continuation bytes add none).
 struct XmlTextPosition {
@@ -36,6 +37,6 @@ XmlTextPosition XmlPositionOf(std::string_view text, std::size_t offset) noexcep
 // (the CR of a CR LF pair counts as a character of no line of its own).
 bool EndsXmlLine(std::string_view text, std::size_t at) noexcept;
 
-}  // namespace tessel::cli
+}  // namespace nimbo::internal
 
-#endif  // TESSEL_TOOLS_TESSEL_XML_TEXT_POSITION_H_
+#endif  // TESSEL_PLATFORM_XML_XML_TEXT_POSITION_H_

@@ -1,6 +1,6 @@
-#include "xml_text_position.h"
+#include "xml/xml_text_position.h"
 
-namespace tessel::cli {
+namespace nimbo::internal {
 
 bool EndsXmlLine(std::string_view text, std::size_t at) noexcept {
   return text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
@@ -29,4 +29,4 @@ XmlTextPosition XmlPositionOf(std::string_view text, std::size_t offset) noexcep
   return XmlTextPositions(text).At(offset);
 }
 
-}  // namespace tessel::cli
+}  // namespace nimbo::internal
