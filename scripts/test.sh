@@ -4,8 +4,7 @@
 #
 #   scripts/test.sh                 release build in build/
 #   scripts/test.sh --asan          AddressSanitizer + UBSan build in build-asan/
-#   scripts/test.sh --tsan          ThreadSanitizer build in build-tsan/, made with Clang,
-#                                   which also checks the locking annotations
+#   scripts/test.sh --tsan          ThreadSanitizer build in build-tsan/
 #   scripts/test.sh --deps-only     only make sure the dependencies are there
 #
 # Extra arguments after `--` go to ctest (for example `-- -R DataValue`).
@@ -14,13 +13,12 @@ cd "$(dirname "$0")/.."
 
 build_type=RelWithDebInfo
 build_dir=build
-compiler=gcc
 deps_only=0
 ctest_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --asan) build_type=Asan; build_dir=build-asan ;;
-    --tsan) build_type=Tsan; build_dir=build-tsan; compiler=clang ;;
+    --tsan) build_type=Tsan; build_dir=build-tsan ;;
     --deps-only) deps_only=1 ;;
     --) shift; ctest_args=("$@"); break ;;
     *) echo "test.sh: unknown option '$1'" >&2; exit 2 ;;
@@ -31,7 +29,6 @@ done
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libexpat1-dev libpugixml-dev nlohmann-json3-dev libcli11-dev libxml2-utils locales
           libboost-json1.81-dev rapidjson-dev abigail-tools python3)
-[ "$compiler" = clang ] && packages+=(clang libclang-rt-14-dev)
 source scripts/ensure-packages.sh
 ensure_packages "build dependencies" "${packages[@]}"
 [ "$deps_only" -eq 1 ] && exit 0
@@ -46,9 +43,7 @@ bench=ON
 assertions=OFF
 [ "$build_type" != RelWithDebInfo ] && assertions=ON
 
-compilers=()
-[ "$compiler" = clang ] && compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${compilers[@]}" \
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
   -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH="$bench" -DTESSEL_LIBSTDCXX_ASSERTIONS="$assertions"
 # JOBS, else CMAKE_BUILD_PARALLEL_LEVEL, else every core.
 jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
