@@ -172,7 +172,8 @@ TEST_F(Explain, DescribesTheContextItems) {
                                             {"Type": "Share.Nope", "Value": {"Text": "t"}},
                                             {"Type": "Share.Notes", "Value": {"Text": "t"}}]})"});
   EXPECT_EQ(explained["context"], Json::parse(R"([
-      {"type": "Shar", "group": "Shar", "appKey": "", "names": ["Text"], "groupFound": false},
+      {"type": "Shar", "group": "Shar", "appKey": "", "names": ["Text"], "groupFound": false,
+       "didYouMean": "Share"},
       {"type": "Share.Nope", "group": "Share", "appKey": "Nope", "names": ["Text"],
        "groupFound": true, "appKeyFound": false},
       {"type": "Share.Notes", "group": "Share", "appKey": "Notes", "names": ["Text"],
@@ -182,7 +183,7 @@ TEST_F(Explain, DescribesTheContextItems) {
 
   RunResult text = Run({"explain", R"({"Context": {"Type": "Shar", "Value": {"Text": "t"}}})"});
   EXPECT_NE(text.out.find("context item \"Shar\": group \"Shar\", every app key, names \"Text\": "
-                          "no such group\n"),
+                          "no such group; did you mean \"Share\"?\n"),
             std::string::npos)
       << text.out;
 }
