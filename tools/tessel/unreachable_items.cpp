@@ -232,6 +232,7 @@ std::vector<Reach> FindUnreachableEntries(
   constexpr std::size_t kScanned = 32;
   std::vector<std::string_view> scanned;
   std::unordered_map<std::string_view, NameId> hashed;
+  if (total > kScanned) hashed.reserve(total);
   auto id_of = [&](std::string_view name) {
     if (total <= kScanned) {
       auto it = std::find(scanned.begin(), scanned.end(), name);
