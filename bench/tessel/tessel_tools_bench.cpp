@@ -42,7 +42,8 @@ Lists PoolOfNames(int items) {
 Lists OwnNames(int items) {
   Lists lists(static_cast<std::size_t>(items));
   for (int i = 0; i < items; ++i) {
-    for (int k = 0; k < 5; ++k) lists[i].push_back("Name" + std::to_string(i) + "." + std::to_string(k));
+    for (int k = 0; k < 5; ++k)
+      lists[i].push_back("Name" + std::to_string(i) + "." + std::to_string(k));
   }
   return lists;
 }

@@ -89,8 +89,9 @@ TEST(NearMissTest, CaseEditsAndSwapsButNothingFar) {
            Case{"Text", {"Text"}, std::nullopt},                    // itself
        }) {
     EXPECT_EQ(ClosestName(c.typed, c.known), c.suggestion) << c.typed;
+    if (c.suggestion) continue;
     for (std::string_view known : c.known) {
-      if (!c.suggestion) EXPECT_EQ(NearMissDistance(c.typed, known), std::nullopt) << c.typed;
+      EXPECT_EQ(NearMissDistance(c.typed, known), std::nullopt) << c.typed;
     }
   }
 }
