@@ -212,6 +212,67 @@ DataValue DescribeContext(const DataValue& query, const AppRegistry::Groups& gro
   return items;
 }
 
+// The app key nearest to `app_key` among those of every group.
+std::optional<std::string_view> NearestAppKey(const AppRegistry::Groups& groups,
+                                              std::string_view app_key) {
+  std::vector<std::string_view> keys;
+  std::unordered_set<std::string_view> seen;
+  for (const auto& [group, keys_of_group] : groups) {
+    for (const auto& [key, entries] : keys_of_group) {
+      if (seen.insert(key).second) keys.push_back(key);
+    }
+  }
+  return ClosestName(app_key, keys);
+}
+
+// Each search that ran: how many app keys it visited, the names it looked
+// up in the registry's index and who lists them, and why it visited none.
+DataValue DescribeSearches(const VisitRecorder& recorder, const ExplainRequest& request,
+                           const AppRegistry& registry, const AppRegistry::Groups& groups,
+                           const DataValue& explanation) {
+  const std::optional<std::string_view> app_key =
+      request.app_key && !request.app_key->empty()
+          ? std::optional<std::string_view>(*request.app_key)
+          : std::nullopt;
+  DataValue searches;
+  searches.ensureArray();
+  for (std::string_view search : recorder.searches) {
+    DataValue& out = searches.at(static_cast<uint32_t>(searches.size()));
+    out.member("search") = DataValue(search);
+    const int32_t visited = static_cast<int32_t>(
+        std::count_if(recorder.visits.begin(), recorder.visits.end(),
+                      [&](const Visit& visit) { return visit.search == search; }));
+    out.member("visited") = DataValue(visited);
+    if (search == "context") {
+      if (visited == 0) {
+        out.member("reason") =
+            DataValue(WhyNothingWasVisited(search, explanation, DataValue(), true));
+      }
+      continue;
+    }
+    // The fallback and the search by action take the names of the whole
+    // query, as the caller passed it.
+    const MetaNames collected = CollectMetaNames(request.query);
+    const std::vector<std::string> names(collected.begin(), collected.end());
+    const std::optional<std::string_view> in_key = search == "action" ? app_key : std::nullopt;
+    if (in_key) out.member("appKey") = DataValue(*in_key);
+    out.member("names") = DescribeNamesTried(registry, groups, names, in_key);
+    bool key_held = true;
+    if (in_key) {
+      key_held = std::any_of(groups.begin(), groups.end(),
+                             [&](const auto& group) { return group.second.count(*in_key) != 0; });
+      if (!key_held) {
+        if (auto near = NearestAppKey(groups, *in_key)) out.member("didYouMean") = DataValue(*near);
+      }
+    }
+    if (visited == 0) {
+      out.member("reason") =
+          DataValue(WhyNothingWasVisited(search, explanation, *out.find("names"), key_held));
+    }
+  }
+  return searches;
+}
+
 }  // namespace
 
 DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request) {
@@ -266,55 +327,8 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
     }
   }
 
-  // Each search that ran: how many app keys it visited, the names it looked
-  // up in the registry's index and who lists them, and why it visited none.
-  const std::optional<std::string_view> app_key =
-      request.app_key && !request.app_key->empty()
-          ? std::optional<std::string_view>(*request.app_key)
-          : std::nullopt;
-  DataValue& searches = explanation.member("searches");
-  searches.ensureArray();
-  for (std::string_view search : recorder.searches) {
-    DataValue& out = searches.at(static_cast<uint32_t>(searches.size()));
-    out.member("search") = DataValue(search);
-    const int32_t visited = static_cast<int32_t>(
-        std::count_if(recorder.visits.begin(), recorder.visits.end(),
-                      [&](const Visit& visit) { return visit.search == search; }));
-    out.member("visited") = DataValue(visited);
-    if (search == "context") {
-      if (visited == 0) {
-        out.member("reason") =
-            DataValue(WhyNothingWasVisited(search, explanation, DataValue(), true));
-      }
-      continue;
-    }
-    // The fallback and the search by action take the names of the whole
-    // query, as the caller passed it.
-    const MetaNames collected = CollectMetaNames(request.query);
-    const std::vector<std::string> names(collected.begin(), collected.end());
-    const std::optional<std::string_view> in_key = search == "action" ? app_key : std::nullopt;
-    if (in_key) out.member("appKey") = DataValue(*in_key);
-    out.member("names") = DescribeNamesTried(registry, groups, names, in_key);
-    bool key_held = true;
-    if (in_key) {
-      key_held = std::any_of(groups.begin(), groups.end(),
-                             [&](const auto& group) { return group.second.count(*in_key) != 0; });
-      if (!key_held) {
-        std::vector<std::string_view> keys;
-        std::unordered_set<std::string_view> seen;
-        for (const auto& [group, keys_of_group] : groups) {
-          for (const auto& [key, entries] : keys_of_group) {
-            if (seen.insert(key).second) keys.push_back(key);
-          }
-        }
-        if (auto near = ClosestName(*in_key, keys)) out.member("didYouMean") = DataValue(*near);
-      }
-    }
-    if (visited == 0) {
-      out.member("reason") =
-          DataValue(WhyNothingWasVisited(search, explanation, *out.find("names"), key_held));
-    }
-  }
+  explanation.member("searches") =
+      DescribeSearches(recorder, request, registry, groups, explanation);
   explanation.member("result") = std::move(result);
   return explanation;
 }
