@@ -5,7 +5,8 @@
 //  - `tessel explain` over registries of many distinct names: a search by
 //    action for a name listed nowhere (the near-miss search over every
 //    listed name) beside one for a listed name, and a context search whose
-//    name misses every item of a group (near misses per item).
+//    name misses every item of a group (near misses per item), and queries
+//    of ten to a thousand names listed nowhere.
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,23 @@ void BM_ExplainContextNearMisses(benchmark::State& state) {
   RunExplain(state, ExplainedSearch::kContext, "action7");
 }
 
+// A query of many names listed nowhere, over 10,000 entries: near misses
+// are looked up for the first few names only, so the names cost what the
+// index lookups cost.
+void BM_ExplainActionManyNames(benchmark::State& state) {
+  const ExplainSetup setup = ManyNames(10'000);
+  ExplainRequest request;
+  request.search = ExplainedSearch::kByAction;
+  for (auto _ : state) {
+    request.query = DataValue();
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      request.query.member("actoin" + std::to_string(i) + "x") = DataValue(1);
+    }
+    DataValue explanation = ExplainSearch(setup, request);
+    benchmark::DoNotOptimize(explanation);
+  }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : kSizes) b->Arg(n);
   b->Unit(benchmark::kMillisecond);
@@ -116,6 +134,7 @@ BENCHMARK(BM_Unreachable<OwnNames>)->Apply(Sizes);
 BENCHMARK(BM_ExplainActionListedName)->Apply(Sizes);
 BENCHMARK(BM_ExplainActionNearMiss)->Apply(Sizes);
 BENCHMARK(BM_ExplainContextNearMisses)->Apply(Sizes);
+BENCHMARK(BM_ExplainActionManyNames)->Arg(10)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessel::cli
