@@ -161,8 +161,8 @@ class ExactSearch {
 // entries. Any subset of x's listers will do, so entries whose lists are too
 // long to pay off are left out, which keeps the work linear: an entry of k
 // names is read once for each of its names, and only when k is at most
-// kMaxCountedList and below the number of x's listers (a set holding it needs
-// more entries than that to outnumber its k - 1 other names).
+// kMaxCountedList and at most the number of x's listers (a set holding it
+// needs k entries or more to outnumber its k - 1 other names).
 //
 // Returns, per name, the entry by whose end the rule proves it spent, or
 // kNever.
