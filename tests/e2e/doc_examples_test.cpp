@@ -2,7 +2,8 @@
 // "$ COMMAND" in an indented block, followed by the output it shows (standard
 // error and output together) up to a blank line or the next "$ ". Rules of
 // the documents that the comparison follows:
-//   - "$ cat FILE" shows a file the next examples read: it is written, not run;
+//   - "$ cat FILE" shows a file the next examples read: it is written (its
+//     folders made), not run;
 //   - tessel runs with "--data-dir /tmp/tessel-tour", which the tour leaves
 //     out of the commands it shows, on the bundled example platform;
 //   - a shown line "..." stands for the rest of the output, and "..." inside
@@ -135,7 +136,9 @@ TEST_P(DocExamples, RunAsShown) {
   for (const Example& example : examples) {
     const std::string where = std::string(GetParam()) + ":" + std::to_string(example.line);
     if (example.command.rfind("cat ", 0) == 0) {
-      std::ofstream file(folder / example.command.substr(4));
+      const fs::path shown_file = folder / example.command.substr(4);
+      fs::create_directories(shown_file.parent_path());
+      std::ofstream file(shown_file);
       for (const std::string& line : example.shown) file << line << '\n';
       continue;
     }

@@ -172,7 +172,8 @@ TEST_F(Explain, DescribesTheContextItems) {
                                             {"Type": "Share.Nope", "Value": {"Text": "t"}},
                                             {"Type": "Share.Notes", "Value": {"Text": "t"}}]})"});
   EXPECT_EQ(explained["context"], Json::parse(R"([
-      {"type": "Shar", "group": "Shar", "appKey": "", "names": ["Text"], "groupFound": false},
+      {"type": "Shar", "group": "Shar", "appKey": "", "names": ["Text"], "groupFound": false,
+       "didYouMean": "Share"},
       {"type": "Share.Nope", "group": "Share", "appKey": "Nope", "names": ["Text"],
        "groupFound": true, "appKeyFound": false},
       {"type": "Share.Notes", "group": "Share", "appKey": "Notes", "names": ["Text"],
@@ -182,10 +183,121 @@ TEST_F(Explain, DescribesTheContextItems) {
 
   RunResult text = Run({"explain", R"({"Context": {"Type": "Shar", "Value": {"Text": "t"}}})"});
   EXPECT_NE(text.out.find("context item \"Shar\": group \"Shar\", every app key, names \"Text\": "
-                          "no such group\n"),
+                          "no such group; did you mean \"Share\"?\n"),
             std::string::npos)
       << text.out;
 }
+
+// Why an app does not show up, as people get it wrong: a name in the wrong
+// case or mistyped, a group or app key misspelt, a query without names.
+// Each case: the explanation at a JSON pointer, and a line of the text.
+struct WhyNotCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* pointer;
+  const char* json;
+  const char* line;
+};
+
+void PrintTo(const WhyNotCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ExplainWhyNot : public Explain, public ::testing::WithParamInterface<WhyNotCase> {};
+
+TEST_P(ExplainWhyNot, SaysWhatHappenedAndWhatWasMeant) {
+  const WhyNotCase& c = GetParam();
+  platform_ = ScratchDir("platform");
+  WriteText(platform_ / "NimboApp" / "MetaAppConfig.xml", R"(<MetaAppConfig>
+  <Tools><Editor>
+    <Item><App id="1" name="Pad"/><MetaList><Text/></MetaList></Item>
+    <Item><App id="2" name="Counter"/><MetaList><Text/><Words/></MetaList></Item>
+  </Editor></Tools>
+  <Media><Player>
+    <Item><App id="3" name="Player"/><MetaList><Duration/><File/></MetaList></Item>
+  </Player></Media>
+</MetaAppConfig>)");
+  std::vector<std::string> args = c.args;
+  args.push_back("--json");
+  const Json explained = RunJson(args);
+  EXPECT_EQ(explained.at(Json::json_pointer(c.pointer)), Json::parse(c.json)) << explained.dump();
+  const RunResult text = Run(c.args);
+  EXPECT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find(std::string(c.line) + "\n"), std::string::npos) << text.out;
+  // One branch, never the either/or of both.
+  EXPECT_EQ(text.out.find(", or no app key"), std::string::npos) << text.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExplainWhyNot,
+    ::testing::Values(
+        WhyNotCase{
+            "name_in_another_case",
+            {"explain", R"({"Context": {"Type": "Tools", "Value": {"text": "hi"}}})"},
+            "/visits/0/items/0/nearMisses",
+            R"([{"name": "text", "didYouMean": "Text"}])",
+            R"(      not returned: no common name; did you mean "Text"? (the search has "text"))"},
+        WhyNotCase{
+            "name_mistyped_beside_a_taken_one",
+            {"explain", R"({"Context": {"Type": "Tools", "Value": {"Text": 1, "Wrods": 2}}})"},
+            "/visits/0/items/1",
+            R"({"position": 1, "id": 2, "name": "Counter", "metaList": ["Text", "Words"],
+                       "returned": false, "reason": "another item took the name first",
+                       "takenFirst": [{"name": "Text", "position": 0}],
+                       "compared": [{"name": "Wrods", "step": "not listed"}],
+                       "nearMisses": [{"name": "Wrods", "didYouMean": "Words"}]})",
+            R"(; did you mean "Words"? (the search has "Wrods"))"},
+        WhyNotCase{
+            "group_mistyped",
+            {"explain", R"({"Context": {"Type": "Tool", "Value": {"Text": "hi"}}})"},
+            "/context/0/didYouMean",
+            R"("Tools")",
+            R"(  no app key was visited: no context item names a group or app key that exists)"},
+        WhyNotCase{
+            "group_mistyped_in_the_text",
+            {"explain", R"({"Context": {"Type": "Tool", "Value": {"Text": "hi"}}})"},
+            "/searches/0/reason",
+            R"("no group or app key")",
+            R"(context item "Tool": group "Tool", every app key, names "Text": no such group; did you mean "Tools"?)"},
+        WhyNotCase{"app_key_mistyped",
+                   {"explain", R"({"Context": {"Type": "Tools.Edtor", "Value": {"Text": 1}}})"},
+                   "/context/0/didYouMean",
+                   R"("Editor")",
+                   R"(context item "Tools.Edtor": group "Tools", app key "Edtor", names "Text": )"
+                   R"(no such app key in the group; did you mean "Editor"?)"},
+        WhyNotCase{"action_name_in_another_case",
+                   {"explain-action", R"({"duration": 5})"},
+                   "/searches/0",
+                   R"({"search": "action", "visited": 0,
+                       "reason": "no app key lists any of the names",
+                       "names": [{"name": "duration", "appKeys": [], "didYouMean": "Duration"}]})",
+                   R"(    "duration": no app key lists it; did you mean "Duration"?)"},
+        WhyNotCase{"action_names_listed_and_not",
+                   {"explain-action", R"({"File": 1, "Zzz": 2})"},
+                   "/searches/0/names",
+                   R"([{"name": "File", "appKeys": [{"group": "Media", "appKey": "Player"}]},
+                       {"name": "Zzz", "appKeys": []}])",
+                   R"(    "File": listed by Media / Player)"},
+        WhyNotCase{
+            "action_app_key_mistyped",
+            {"explain-action", "--app-key", "Playr", R"({"Duration": 5})"},
+            "/searches/0/didYouMean",
+            R"("Player")",
+            R"(  no app key was visited: no group holds app key "Playr"; did you mean "Player"?)"},
+        WhyNotCase{"query_without_meta_names",
+                   {"explain", "[]"},
+                   "/searches",
+                   R"([{"search": "context", "visited": 0, "reason": "no context items"},
+                       {"search": "fallback", "visited": 0, "reason": "no meta names",
+                        "names": []}])",
+                   "  no app key was visited: the query gives no meta names"},
+        WhyNotCase{
+            "context_value_without_meta_names",
+            {"explain", R"({"Context": {"Type": "Tools", "Value": 5}})"},
+            "/searches/0/reason",
+            R"("no meta names")",
+            R"(context item "Tools": group "Tools", every app key, names none: its "Value" gives no meta names)"}),
+    [](const ::testing::TestParamInfo<WhyNotCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Explain, TheBuiltInAppComesFirstAndNoConfigLeavesOnlyIt) {
   Json explained = RunJson({"--no-config", "explain-action", "--json", R"({"OpenUrl": "u"})"});

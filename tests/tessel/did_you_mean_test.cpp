@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessel::cli {
 namespace {
@@ -41,6 +45,55 @@ TEST(ClosestNameTest, SuggestsOnlyLikelyTypos) {
 TEST(ClosestNameTest, PrefersACaseDifferenceThenTheFirstOfEqualDistance) {
   EXPECT_EQ(ClosestName("metalist", {"MetaLists", "MetaList"}), "MetaList");
   EXPECT_EQ(ClosestName("cat", {"bat", "hat"}), "bat");
+}
+
+TEST(EditDistanceWithinTest, AgreesWithTheWholeTableUpToItsLimit) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 3000; ++round) {
+    std::string a(random() % 9, 'a');
+    std::string b(random() % 9, 'a');
+    for (char& c : a) c = "abAB"[random() % 4];
+    for (char& c : b) c = "abAB"[random() % 4];
+    const std::size_t whole = EditDistance(a, b);
+    for (std::size_t limit : {0u, 1u, 2u, 3u, 8u}) {
+      EXPECT_EQ(EditDistanceWithin(a, b, limit), std::min(whole, limit + 1))
+          << a << " / " << b << " within " << limit;
+    }
+  }
+  // Long names past the stack rows.
+  const std::string long_a(200, 'x');
+  EXPECT_EQ(EditDistanceWithin(long_a, long_a + "yz", 3), 2u);
+  EXPECT_EQ(EditDistanceWithin(long_a, std::string(200, 'y'), 3), 4u);
+}
+
+// The near misses that `explain` and the command line suggest: meta names,
+// groups and actions as people mistype them.
+TEST(NearMissTest, CaseEditsAndSwapsButNothingFar) {
+  struct Case {
+    std::string_view typed;
+    std::vector<std::string_view> known;
+    std::optional<std::string_view> suggestion;
+  };
+  for (const Case& c : {
+           Case{"text", {"Url", "Text"}, "Text"},                   // letter case
+           Case{"DURATION", {"Duration"}, "Duration"},              // case of every letter
+           Case{"Txt", {"Text", "Url"}, "Text"},                    // one edit
+           Case{"Share.ulr", {"Share.url", "Share"}, "Share.url"},  // a swap
+           Case{"Tool", {"Text", "Tools", "Share"}, "Tools"},       // a group
+           Case{"OpenUlr", {"OpenUrl"}, "OpenUrl"},                 // an action
+           Case{"duration", {"Duration", "Duratoin"}, "Duration"},  // case before a swap
+           Case{"Url", {"Text", "File", "Share"}, std::nullopt},    // nothing close
+           Case{"Nope", {"Notes", "Mail"}, std::nullopt},           // two edits on four letters
+           Case{"a", {"c", "b"}, std::nullopt},                     // one letter is not a typo
+           Case{"a", {"c", "A"}, "A"},                              // but its case is
+           Case{"Text", {"Text"}, std::nullopt},                    // itself
+       }) {
+    EXPECT_EQ(ClosestName(c.typed, c.known), c.suggestion) << c.typed;
+    if (c.suggestion) continue;
+    for (std::string_view known : c.known) {
+      EXPECT_EQ(NearMissDistance(c.typed, known), std::nullopt) << c.typed;
+    }
+  }
 }
 
 }  // namespace

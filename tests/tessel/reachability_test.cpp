@@ -175,7 +175,34 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{"one_way_through", {{"a", "b"}, {"b", "c"}, {"a", "c"}, {"a", "b", "c"}}, 0},
         ReachCase{"no_way_through",
                   {{"a", "b"}, {"b", "c"}, {"a", "c"}, {"a", "b", "c"}, {"a", "b", "c"}},
-                  1}),
+                  1},
+        // Settled by counting: after three items of the same three names,
+        // every one of them is spent.
+        ReachCase{"same_names_many_items",
+                  {{"a", "b", "c"},
+                   {"a", "b", "c"},
+                   {"a", "b", "c"},
+                   {"a", "b", "c"},
+                   {"c", "a", "b"},
+                   {"a", "b", "c"}},
+                  3},
+        // Listers of "a" outnumber their other names ({b, c}) only with the
+        // third; "d" stays fresh, so the last is returnable.
+        ReachCase{
+            "counting_one_name", {{"a", "b"}, {"a", "c"}, {"a", "b", "c"}, {"a"}, {"a", "d"}}, 1},
+        // As many listers as other names: "d" can still get through.
+        ReachCase{"one_short_of_counting", {{"a", "d"}, {"b", "d"}, {"c", "d"}, {"d"}}, 0},
+        ReachCase{"a_pool_of_names",
+                  {{"a", "b"},
+                   {"b", "c"},
+                   {"c", "a"},
+                   {"a", "b", "c"},
+                   {"b"},
+                   {"c", "b"},
+                   {"d", "a"},
+                   {"d"},
+                   {"a", "d", "c"}},
+                  4}),
     [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReachabilityTest, TheBuiltInBrowserAppComesFirst) {
@@ -213,6 +240,74 @@ TEST_F(ReachabilityTest, RandomAppKeys) {
   EXPECT_GT(unreturned, 50u);  // the rounds do hold items that no search returns
 }
 
+// Larger random app keys, judged by the cheap rules alone (no budget for
+// the exact search): what they flag, no search returns, and what they call
+// returnable, some search does.
+TEST_F(ReachabilityTest, TheCheapRulesAloneAreSound) {
+  std::mt19937 random(22);
+  const std::vector<std::string> vocabulary = {"a", "b", "c", "d", "e", "f"};
+  std::size_t flagged = 0;
+  for (int round = 0; round < 150; ++round) {
+    std::vector<std::vector<std::string>> lists(4 + random() % 14);
+    for (auto& names : lists) {
+      const std::size_t count = 1 + random() % 4;
+      for (std::size_t i = 0; i < count; ++i) {
+        names.push_back(vocabulary[random() % vocabulary.size()]);
+      }
+    }
+    HandlerTable handlers;
+    AppRegistry registry(handlers);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      AppEntry entry;
+      entry.id = static_cast<int32_t>(i);
+      entry.MetaList = lists[i];
+      registry.Register("G", "K", entry);
+    }
+    const Ids returned = ReturnedIds(registry);
+    const std::vector<Reach> reach = FindUnreachableEntries(lists, 0);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      const bool is_returned = returned.count(static_cast<int32_t>(i)) != 0;
+      if (reach[i] == Reach::kUnreachable) {
+        EXPECT_FALSE(is_returned) << "round " << round << ", item " << i;
+        ++flagged;
+      }
+      if (reach[i] == Reach::kReturnable) {
+        EXPECT_TRUE(is_returned) << "round " << round << ", item " << i;
+      }
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(flagged, 300u);  // the rules do settle many
+}
+
+// One app key whose items all list the same ten names: a search takes one
+// item per name, so only the first ten can come back, and the cheap rules
+// say so for every size, before any budget.
+TEST(FindUnreachableEntries, SameNamesSettledWithoutTheSearch) {
+  std::vector<std::string> ten;
+  for (char c = 'a'; c < 'a' + 10; ++c) ten.push_back(std::string(1, c));
+  for (std::size_t items : {100u, 2'000u, 100'000u}) {
+    std::vector<std::vector<std::string>> lists(items, ten);
+    std::vector<Reach> reach = FindUnreachableEntries(lists, 0);
+    EXPECT_EQ(std::count(reach.begin(), reach.end(), Reach::kUnreachable), items - 10) << items;
+    EXPECT_EQ(std::count(reach.begin() + 10, reach.end(), Reach::kUnreachable), items - 10);
+    reach = FindUnreachableEntries(lists);
+    EXPECT_EQ(std::count(reach.begin(), reach.begin() + 10, Reach::kReturnable), 10) << items;
+    EXPECT_EQ(std::count(reach.begin(), reach.end(), Reach::kUndecided), 0) << items;
+  }
+}
+
+// Forty names, listed by 150 items: the forty-first item on is settled
+// by counting alone.
+TEST(FindUnreachableEntries, CountingReadsListsOfDozensOfNames) {
+  std::vector<std::string> forty;
+  for (int i = 0; i < 40; ++i) forty.push_back("n" + std::to_string(i));
+  const std::vector<std::vector<std::string>> lists(150, forty);
+  const std::vector<Reach> reach = FindUnreachableEntries(lists, 0);
+  EXPECT_EQ(std::count(reach.begin(), reach.begin() + 40, Reach::kUnreachable), 0);
+  EXPECT_EQ(std::count(reach.begin() + 40, reach.end(), Reach::kUnreachable), 110);
+}
+
 TEST(FindUnreachableEntries, LargeAppKeysStayCheap) {
   // A hundred thousand items behind one single-name item: each is settled
   // by the cheap rule, none by the search.
@@ -225,9 +320,11 @@ TEST(FindUnreachableEntries, LargeAppKeysStayCheap) {
 }
 
 TEST(FindUnreachableEntries, WhatTheBudgetCannotSettleStaysUndecided) {
-  const std::vector<std::vector<std::string>> lists = {{"a", "b"}, {"a", "b"}, {"a", "b"}};
-  EXPECT_EQ(FindUnreachableEntries(lists, 0)[2], Reach::kUndecided);
-  EXPECT_EQ(FindUnreachableEntries(lists)[2], Reach::kUnreachable);
+  // "d" has two listers and two other names, so counting cannot tell; only
+  // the search finds that "a" and "b" leave the third item nothing but "d".
+  const std::vector<std::vector<std::string>> lists = {{"a", "d"}, {"a", "b"}, {"b", "d"}, {"d"}};
+  EXPECT_EQ(FindUnreachableEntries(lists, 0)[3], Reach::kUndecided);
+  EXPECT_EQ(FindUnreachableEntries(lists)[3], Reach::kUnreachable);
 }
 
 }  // namespace

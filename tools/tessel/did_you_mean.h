@@ -17,10 +17,20 @@ namespace tessel::cli {
 // without case ("nmae" -> "name" is 1).
 std::size_t EditDistance(std::string_view a, std::string_view b);
 
-// The known name nearest to `name`, or nullopt when none is near enough to
-// be a likely typo: at most one edit for names of up to five characters,
-// two up to eight, three beyond. Among equally near names the first wins.
-// `name` itself is never suggested.
+// EditDistance(a, b) when it is at most `limit`, else limit + 1; costs
+// about (limit + 1) rows of the table when a and b differ early, and
+// nothing when their lengths differ by more than `limit`.
+std::size_t EditDistanceWithin(std::string_view a, std::string_view b, std::size_t limit);
+
+// The distance of `candidate` from `name` when `candidate` is near enough
+// to be what a mistyped `name` meant: at most one edit for names of up to
+// five characters, two up to eight, three beyond, and fewer than `name`
+// has characters; letter case alone counts 0. Nullopt when it is farther,
+// or equal to `name`.
+std::optional<std::size_t> NearMissDistance(std::string_view name, std::string_view candidate);
+
+// The known name nearest to `name` by NearMissDistance, or nullopt when
+// none is near. Among equally near names the first wins.
 std::optional<std::string_view> ClosestName(std::string_view name,
                                             std::span<const std::string_view> known);
 std::optional<std::string_view> ClosestName(std::string_view name,

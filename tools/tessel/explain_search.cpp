@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <span>
+#include <unordered_set>
 #include <utility>
 
+#include "did_you_mean.h"
+#include "explain_names.h"
 #include "lookup/app_search.h"
 #include "lookup/entry_matching.h"
 #include "lookup/meta_names.h"
@@ -35,7 +38,10 @@ struct Visit {
 
 class VisitRecorder final : public MatchObserver {
  public:
-  void BeginSearch(std::string_view name) override { search = name; }
+  void BeginSearch(std::string_view name) override {
+    search = name;
+    searches.push_back(name);
+  }
   void BeginAppKey(std::span<const AppEntry> entries, const MetaNames& names) override {
     visits.push_back(
         Visit{search, entries, std::vector<std::string>(names.begin(), names.end()), {}});
@@ -45,6 +51,7 @@ class VisitRecorder final : public MatchObserver {
   }
 
   std::string_view search;
+  std::vector<std::string_view> searches;  // in the order they began
   std::vector<Visit> visits;
 };
 
@@ -71,7 +78,8 @@ DataValue StringList(const Names& names) {
   return list;
 }
 
-DataValue DescribeItem(const Visit& visit, uint32_t position) {
+DataValue DescribeItem(const Visit& visit, const std::unordered_set<std::string_view>& name_set,
+                       uint32_t position) {
   const AppEntry& entry = visit.entries[position];
   DataValue item;
   item.member("position") = DataValue(static_cast<int32_t>(position));
@@ -121,12 +129,51 @@ DataValue DescribeItem(const Visit& visit, uint32_t position) {
     item.member("reason") = DataValue("another item took the name first");
     item.member("takenFirst") = std::move(taken_first);
   }
+  DataValue near_misses = ItemNearMisses(visit.names, name_set, entry);
+  if (near_misses.size() > 0) item.member("nearMisses") = std::move(near_misses);
   return item;
+}
+
+template <typename Map>
+std::vector<std::string_view> KeysOf(const Map& map) {
+  std::vector<std::string_view> keys;
+  keys.reserve(map.size());
+  for (const auto& [key, value] : map) keys.push_back(key);
+  return keys;
+}
+
+// Why a search visited no app key: "no context items", "no group or app
+// key" (no context item names one that exists), "no meta names" (the
+// query, or each context item whose group exists, gives none), "no group or
+// app key, or no meta names" (context items of both kinds), "no group holds
+// the app key" (the search by action in one app key), "no app key lists any
+// of the names".
+std::string_view WhyNothingWasVisited(std::string_view search, const DataValue& explanation,
+                                      const DataValue& names, bool app_key_held) {
+  if (search == "context") {
+    const DataValue& items = *explanation.find("context");
+    if (items.size() == 0) return "no context items";
+    bool missing = false;
+    bool nameless = false;
+    for (const DataValue& item : items) {
+      const DataValue* key_found = item.find("appKeyFound");
+      if (!item.find("groupFound")->boolValue() || (key_found && !key_found->boolValue())) {
+        missing = true;
+      } else {
+        nameless = true;  // it exists, so it was visited unless it has no names
+      }
+    }
+    if (missing && nameless) return "no group or app key, or no meta names";
+    return missing ? "no group or app key" : "no meta names";
+  }
+  if (names.size() == 0) return "no meta names";
+  if (!app_key_held) return "no group holds the app key";
+  return "no app key lists any of the names";
 }
 
 // The context items of a query as the context search reads them: the
 // keyed part of "Context", then each of its elements that is an array.
-DataValue DescribeContext(const DataValue& query, const AppRegistry& registry) {
+DataValue DescribeContext(const DataValue& query, const AppRegistry::Groups& groups) {
   DataValue items;
   items.ensureArray();
   const DataValue* context = query.isArray() ? query.find("Context") : nullptr;
@@ -143,11 +190,19 @@ DataValue DescribeContext(const DataValue& query, const AppRegistry& registry) {
     out.member("group") = DataValue(std::string_view(group));
     out.member("appKey") = DataValue(std::string_view(app_key));
     out.member("names") = StringList(value != nullptr ? CollectMetaNames(*value) : MetaNames());
-    const AppRegistry::Groups groups = registry.Snapshot();
     auto found = groups.find(group);
     out.member("groupFound") = DataValue(found != groups.end());
-    if (found != groups.end() && !app_key.empty()) {
-      out.member("appKeyFound") = DataValue(found->second.count(app_key) != 0);
+    if (found == groups.end()) {
+      if (auto near = ClosestName(group, KeysOf(groups)))
+        out.member("didYouMean") = DataValue(*near);
+    } else if (!app_key.empty()) {
+      const bool key_found = found->second.count(app_key) != 0;
+      out.member("appKeyFound") = DataValue(key_found);
+      if (!key_found) {
+        if (auto near = ClosestName(app_key, KeysOf(found->second))) {
+          out.member("didYouMean") = DataValue(*near);
+        }
+      }
     }
   };
   if (context->keyCount() > 0) describe(*context);
@@ -155,6 +210,67 @@ DataValue DescribeContext(const DataValue& query, const AppRegistry& registry) {
     if (element.isArray()) describe(element);
   }
   return items;
+}
+
+// The app key nearest to `app_key` among those of every group.
+std::optional<std::string_view> NearestAppKey(const AppRegistry::Groups& groups,
+                                              std::string_view app_key) {
+  std::vector<std::string_view> keys;
+  std::unordered_set<std::string_view> seen;
+  for (const auto& [group, keys_of_group] : groups) {
+    for (const auto& [key, entries] : keys_of_group) {
+      if (seen.insert(key).second) keys.push_back(key);
+    }
+  }
+  return ClosestName(app_key, keys);
+}
+
+// Each search that ran: how many app keys it visited, the names it looked
+// up in the registry's index and who lists them, and why it visited none.
+DataValue DescribeSearches(const VisitRecorder& recorder, const ExplainRequest& request,
+                           const AppRegistry& registry, const AppRegistry::Groups& groups,
+                           const DataValue& explanation) {
+  const std::optional<std::string_view> app_key =
+      request.app_key && !request.app_key->empty()
+          ? std::optional<std::string_view>(*request.app_key)
+          : std::nullopt;
+  DataValue searches;
+  searches.ensureArray();
+  for (std::string_view search : recorder.searches) {
+    DataValue& out = searches.at(static_cast<uint32_t>(searches.size()));
+    out.member("search") = DataValue(search);
+    const int32_t visited = static_cast<int32_t>(
+        std::count_if(recorder.visits.begin(), recorder.visits.end(),
+                      [&](const Visit& visit) { return visit.search == search; }));
+    out.member("visited") = DataValue(visited);
+    if (search == "context") {
+      if (visited == 0) {
+        out.member("reason") =
+            DataValue(WhyNothingWasVisited(search, explanation, DataValue(), true));
+      }
+      continue;
+    }
+    // The fallback and the search by action take the names of the whole
+    // query, as the caller passed it.
+    const MetaNames collected = CollectMetaNames(request.query);
+    const std::vector<std::string> names(collected.begin(), collected.end());
+    const std::optional<std::string_view> in_key = search == "action" ? app_key : std::nullopt;
+    if (in_key) out.member("appKey") = DataValue(*in_key);
+    out.member("names") = DescribeNamesTried(registry, groups, names, in_key);
+    bool key_held = true;
+    if (in_key) {
+      key_held = std::any_of(groups.begin(), groups.end(),
+                             [&](const auto& group) { return group.second.count(*in_key) != 0; });
+      if (!key_held) {
+        if (auto near = NearestAppKey(groups, *in_key)) out.member("didYouMean") = DataValue(*near);
+      }
+    }
+    if (visited == 0) {
+      out.member("reason") =
+          DataValue(WhyNothingWasVisited(search, explanation, *out.find("names"), key_held));
+    }
+  }
+  return searches;
 }
 
 }  // namespace
@@ -178,9 +294,10 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
     }
   }
 
+  const AppRegistry::Groups groups = registry.Snapshot();
   // Which group and app key each visited entry list is.
   std::map<const AppEntry*, std::pair<std::string, std::string>> where;
-  for (const auto& [group, keys] : registry.Snapshot()) {
+  for (const auto& [group, keys] : groups) {
     for (const auto& [key, entries] : keys) {
       where[registry.FindEntries(group, key)->data()] = {group, key};
     }
@@ -191,7 +308,7 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
       DataValue(request.search == ExplainedSearch::kContext ? "context" : "action");
   explanation.member("found") = DataValue(found);
   if (request.search == ExplainedSearch::kContext) {
-    explanation.member("context") = DescribeContext(request.query, registry);
+    explanation.member("context") = DescribeContext(request.query, groups);
   }
   DataValue& visits = explanation.member("visits");
   visits.ensureArray();
@@ -202,12 +319,16 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
     out.member("group") = DataValue(std::string_view(group));
     out.member("appKey") = DataValue(std::string_view(key));
     out.member("names") = StringList(visit.names);
+    const std::unordered_set<std::string_view> name_set(visit.names.begin(), visit.names.end());
     DataValue& items = out.member("items");
     items.ensureArray();
     for (uint32_t pos = 0; pos < visit.entries.size(); ++pos) {
-      items.at(pos) = DescribeItem(visit, pos);
+      items.at(pos) = DescribeItem(visit, name_set, pos);
     }
   }
+
+  explanation.member("searches") =
+      DescribeSearches(recorder, request, registry, groups, explanation);
   explanation.member("result") = std::move(result);
   return explanation;
 }
@@ -234,6 +355,83 @@ std::string AppOf(const DataValue& item, const char* id_key, const char* name_ke
          std::to_string(id != nullptr ? id->intValue() : 0) + ")";
 }
 
+std::string DidYouMean(const DataValue& out) {
+  const DataValue* near = out.find("didYouMean");
+  return near != nullptr ? "; did you mean \"" + Text(near) + "\"?" : std::string();
+}
+
+std::string WhyText(std::string_view reason, const DataValue& search) {
+  if (reason == "no context items") return "the query has no \"Context\" items";
+  if (reason == "no group or app key")
+    return "no context item names a group or app key that exists";
+  if (reason == "no group or app key, or no meta names") {
+    return "each context item names no group or app key that exists, or gives no meta names";
+  }
+  if (reason == "no meta names") return "the query gives no meta names";
+  if (reason == "no group holds the app key") {
+    return "no group holds app key \"" + Text(search.find("appKey")) + "\"";
+  }
+  return "no app key lists any of the names";
+}
+
+std::string ItemText(const DataValue& item) {
+  std::string text = "    " + std::to_string(item.find("position")->intValue()) + ": " +
+                     AppOf(item, "id", "name") + ", MetaList " + Joined(item.find("metaList"), "") +
+                     "\n      ";
+  if (item.find("returned")->boolValue()) {
+    text += "returned: \"" + Text(item.find("takenBy")) + "\" took it";
+  } else if (Text(item.find("reason")) == "no common name") {
+    text += "not returned: no common name";
+  } else {
+    text += "not returned: another item took the name first (";
+    bool first = true;
+    for (const DataValue& taken : *item.find("takenFirst")) {
+      text += (first ? "\"" : ", \"") + Text(taken.find("name")) + "\" by " +
+              std::to_string(taken.find("position")->intValue());
+      first = false;
+    }
+    text += ")";
+  }
+  for (const DataValue& step : *item.find("compared")) {
+    if (Text(step.find("step")) == "already taken") {
+      text += "; \"" + Text(step.find("name")) + "\": already taken";
+    }
+  }
+  if (const DataValue* misses = item.find("nearMisses")) {
+    for (const DataValue& miss : *misses) {
+      text += "; did you mean \"" + Text(miss.find("didYouMean")) + "\"? (the search has \"" +
+              Text(miss.find("name")) + "\")";
+    }
+  }
+  return text + "\n";
+}
+
+// `app_key`: the one app key the search by action was given, or null.
+std::string NamesTriedText(const DataValue& names, const DataValue* app_key) {
+  std::string text = "  names tried:\n";
+  for (const DataValue& name : names) {
+    text += "    \"" + Text(name.find("name")) + "\": ";
+    const DataValue& app_keys = *name.find("appKeys");
+    if (app_keys.size() == 0) {
+      text += app_key != nullptr ? "not listed under app key \"" + Text(app_key) + "\""
+                                 : "no app key lists it";
+      text += DidYouMean(name) + "\n";
+      continue;
+    }
+    text += "listed by ";
+    for (int32_t i = 0; i < app_keys.size(); ++i) {
+      const DataValue& where = *app_keys.element(static_cast<uint32_t>(i));
+      if (i > 0) text += ", ";
+      text += Text(where.find("group")) + " / " + Text(where.find("appKey"));
+    }
+    if (const DataValue* more = name.find("moreAppKeys")) {
+      text += " and " + std::to_string(more->intValue()) + " more";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string ExplanationText(const DataValue& explanation) {
@@ -241,58 +439,47 @@ std::string ExplanationText(const DataValue& explanation) {
   if (const DataValue* context = explanation.find("context")) {
     for (const DataValue& item : *context) {
       const std::string key = Text(item.find("appKey"));
+      const bool named = item.find("names")->size() > 0;
       text += "context item \"" + Text(item.find("type")) + "\": group \"" +
               Text(item.find("group")) + "\"" +
               (key.empty() ? ", every app key" : ", app key \"" + key + "\"") + ", names " +
-              (item.find("names")->size() > 0 ? Joined(item.find("names"), "\"") : "none");
+              (named ? Joined(item.find("names"), "\"") : "none");
       if (!item.find("groupFound")->boolValue()) {
-        text += ": no such group";
+        text += ": no such group" + DidYouMean(item);
       } else if (const DataValue* key_found = item.find("appKeyFound");
                  key_found != nullptr && !key_found->boolValue()) {
-        text += ": no such app key in the group";
+        text += ": no such app key in the group" + DidYouMean(item);
+      } else if (!named) {
+        text += ": its \"Value\" gives no meta names";
       }
       text += "\n";
     }
   }
   const DataValue* visits = explanation.find("visits");
-  if (visits == nullptr || visits->size() == 0) {
-    text +=
-        "no app key was visited: the query gives no meta names, or no app key it names "
-        "lists any of them\n";
+  const DataValue* searches = explanation.find("searches");
+  if (searches == nullptr || searches->size() == 0) {
+    text += explanation.find("context") != nullptr
+                ? "no search ran: the query is not a JSON object or list\n"
+                : "no search ran: the query is not a JSON object with members\n";
   }
-  std::string search;
-  for (const DataValue& visit : *visits) {
-    if (Text(visit.find("search")) != search) {
-      search = Text(visit.find("search"));
-      text += search == "fallback" ? "fallback search (the context search found nothing):\n"
-                                   : search + " search:\n";
+  int32_t next_visit = 0;
+  for (const DataValue& search : *searches) {
+    const std::string name = Text(search.find("search"));
+    text += name == "fallback" ? "fallback search (the context search found nothing):\n"
+                               : name + " search:\n";
+    if (const DataValue* reason = search.find("reason")) {
+      text += "  no app key was visited: " + WhyText(reason->stringValue(), search) +
+              DidYouMean(search) + "\n";
     }
-    text += "  " + Text(visit.find("group")) + " / " + Text(visit.find("appKey")) + ", names " +
-            Joined(visit.find("names"), "\"") + "\n";
-    for (const DataValue& item : *visit.find("items")) {
-      text += "    " + std::to_string(item.find("position")->intValue()) + ": " +
-              AppOf(item, "id", "name") + ", MetaList " + Joined(item.find("metaList"), "") +
-              "\n      ";
-      if (item.find("returned")->boolValue()) {
-        text += "returned: \"" + Text(item.find("takenBy")) + "\" took it";
-      } else if (Text(item.find("reason")) == "no common name") {
-        text += "not returned: no common name";
-      } else {
-        text += "not returned: another item took the name first (";
-        bool first = true;
-        for (const DataValue& taken : *item.find("takenFirst")) {
-          text += (first ? "\"" : ", \"") + Text(taken.find("name")) + "\" by " +
-                  std::to_string(taken.find("position")->intValue());
-          first = false;
-        }
-        text += ")";
-      }
-      for (const DataValue& step : *item.find("compared")) {
-        if (Text(step.find("step")) == "already taken") {
-          text += "; \"" + Text(step.find("name")) + "\": already taken";
-        }
-      }
-      text += "\n";
+    for (; next_visit < visits->size(); ++next_visit) {
+      const DataValue& visit = *visits->element(static_cast<uint32_t>(next_visit));
+      if (Text(visit.find("search")) != name) break;
+      text += "  " + Text(visit.find("group")) + " / " + Text(visit.find("appKey")) + ", names " +
+              Joined(visit.find("names"), "\"") + "\n";
+      for (const DataValue& item : *visit.find("items")) text += ItemText(item);
+    }
+    if (const DataValue* names = search.find("names"); names != nullptr && names->size() > 0) {
+      text += NamesTriedText(*names, search.find("appKey"));
     }
   }
   const DataValue* result = explanation.find("result");

@@ -152,6 +152,67 @@ class ExactSearch {
   std::unordered_set<std::string> failed_;
 };
 
+// The counting rule. Take a name x and any set A of entries up to entry i
+// that list x, and let N be the other names that the entries of A list. If
+// A has more entries than N has names, x is spent by the end of entry i in
+// every walk: were it still unspent there, each entry of A found x unspent
+// at its turn, so it had a name to spend and spent one that is not x, a name
+// of N; no name is spent twice, so N would need as many names as A has
+// entries. Any subset of x's listers will do, so entries whose lists are too
+// long to pay off are left out, which keeps the work linear: an entry of k
+// names is read once for each of its names, and only when k is at most
+// kMaxCountedList and at most the number of x's listers (a set holding it
+// needs k entries or more to outnumber its k - 1 other names).
+//
+// Returns, per name, the entry by whose end the rule proves it spent, or
+// kNever.
+constexpr std::size_t kMaxCountedList = 64;
+
+std::vector<std::size_t> SpentByCounting(const std::vector<std::vector<NameId>>& lists,
+                                         std::size_t name_count) {
+  // Each name's listers in registration order, one array for all.
+  std::vector<std::size_t> first_lister(name_count + 1, 0);
+  for (const auto& names : lists) {
+    for (NameId name : names) ++first_lister[name + 1];
+  }
+  for (std::size_t n = 0; n < name_count; ++n) first_lister[n + 1] += first_lister[n];
+  std::vector<uint32_t> listers(first_lister[name_count]);
+  std::vector<std::size_t> filled(first_lister.begin(), first_lister.end() - 1);
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    for (NameId name : lists[i]) listers[filled[name]++] = static_cast<uint32_t>(i);
+  }
+
+  std::vector<std::size_t> spent_by(name_count, kNever);
+  std::vector<NameId> seen_for(name_count, 0);  // x + 1 once counted into x's N
+  for (NameId x = 0; x < name_count; ++x) {
+    const std::size_t begin = first_lister[x];
+    const std::size_t end = first_lister[x + 1];
+    const std::size_t all = end - begin;
+    std::size_t counted = 0;  // entries in A
+    std::size_t others = 0;   // names in N
+    for (std::size_t at = begin; at < end; ++at) {
+      const std::vector<NameId>& names = lists[listers[at]];
+      if (names.size() <= kMaxCountedList && names.size() <= all) {
+        ++counted;
+        for (NameId name : names) {
+          if (name != x && seen_for[name] != x + 1) {
+            seen_for[name] = x + 1;
+            ++others;
+          }
+        }
+        if (counted > others) {
+          spent_by[x] = listers[at];
+          break;
+        }
+      }
+      // Even if every lister left joined A without a new name, A could not
+      // outnumber N: give up on x.
+      if (counted + (end - at - 1) <= others) break;
+    }
+  }
+  return spent_by;
+}
+
 }  // namespace
 
 std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& meta_lists,
@@ -171,6 +232,7 @@ std::vector<Reach> FindUnreachableEntries(
   constexpr std::size_t kScanned = 32;
   std::vector<std::string_view> scanned;
   std::unordered_map<std::string_view, NameId> hashed;
+  if (total > kScanned) hashed.reserve(total);
   auto id_of = [&](std::string_view name) {
     if (total <= kScanned) {
       auto it = std::find(scanned.begin(), scanned.end(), name);
@@ -195,26 +257,25 @@ std::vector<Reach> FindUnreachableEntries(
 
   std::vector<Reach> reach(lists.size(), Reach::kUndecided);
   std::vector<char> listed_before(name_count, 0);
-  // A name is dead once an earlier entry holds it with at most one other
-  // name still alive: whatever a search does, that entry spends it.
-  std::vector<char> dead(name_count, 0);
+  // For each name, an entry by whose end every walk has spent it (kNever
+  // while none is known): from the counting rule, and from this one: when at
+  // most one name of an entry is not known spent at its turn, the entry
+  // spends that one if it is still unspent, so all of its names are spent
+  // after it, whatever a walk does.
+  std::vector<std::size_t> spent_by = SpentByCounting(lists, name_count);
   std::size_t budget = budget_per_entry * lists.size();
   std::optional<ExactSearch> exact;
   for (std::size_t j = 0; j < lists.size(); ++j) {
     const std::vector<NameId>& names = lists[j];
     bool fresh = false;
-    bool all_dead = true;
     std::size_t alive = 0;
     for (NameId name : names) {
       if (!listed_before[name]) fresh = true;
-      if (!dead[name]) {
-        all_dead = false;
-        ++alive;
-      }
+      if (spent_by[name] >= j) ++alive;  // not known spent before its turn
     }
     if (fresh) {
       reach[j] = Reach::kReturnable;  // a query of that name alone finds it
-    } else if (all_dead) {
+    } else if (alive == 0) {
       reach[j] = Reach::kUnreachable;  // also when the list is empty
     } else if (j < kMaxExactPosition && budget > 0) {
       if (!exact) exact.emplace(lists, name_count, budget);
@@ -223,7 +284,7 @@ std::vector<Reach> FindUnreachableEntries(
     }
     for (NameId name : names) listed_before[name] = 1;
     if (alive <= 1) {
-      for (NameId name : names) dead[name] = 1;
+      for (NameId name : names) spent_by[name] = std::min(spent_by[name], j);
     }
   }
   return reach;

@@ -13,6 +13,14 @@
 // would spend all of its names at once). So the question is: walking the
 // entries before j in order, each taking one still unspent name of its own
 // when it has one, can the choices leave a name of j unspent?
+//
+// Cheap rules settle the common shapes first, each sound on its own (the
+// proofs are beside them): a name no earlier entry lists makes an entry
+// returnable; a name is known spent once earlier entries listing it
+// outnumber the other names they list, or once it is a name of an entry
+// with at most one name not known spent (that entry spends it if it can);
+// an entry whose names are all known spent is unreachable. Only what they leave open goes to the
+// exact search.
 
 #ifndef TESSEL_TOOLS_TESSEL_UNREACHABLE_ITEMS_H_
 #define TESSEL_TOOLS_TESSEL_UNREACHABLE_ITEMS_H_

@@ -1,0 +1,142 @@
+// The host program's analyses as their inputs grow tenfold:
+//  - which items no query can return (`tessel check`), on app keys whose
+//    items list the same ten names, names drawn from a pool of forty, and
+//    names of their own;
+//  - `tessel explain` over registries of many distinct names: a search by
+//    action for a name listed nowhere (the near-miss search over every
+//    listed name) beside one for a listed name, and a context search whose
+//    name misses every item of a group (near misses per item), and queries
+//    of ten to a thousand names listed nowhere.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "explain_search.h"
+#include "unreachable_items.h"
+
+namespace tessel::cli {
+namespace {
+
+constexpr int kSizes[] = {1'000, 10'000, 100'000};
+
+using Lists = std::vector<std::vector<std::string>>;
+
+Lists SameNames(int items) {
+  std::vector<std::string> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back("Name" + std::to_string(i));
+  return Lists(static_cast<std::size_t>(items), ten);
+}
+
+Lists PoolOfNames(int items) {
+  std::mt19937 random(7);
+  Lists lists(static_cast<std::size_t>(items));
+  for (auto& names : lists) {
+    const int count = 4 + static_cast<int>(random() % 3);
+    for (int i = 0; i < count; ++i) names.push_back("Name" + std::to_string(random() % 40));
+  }
+  return lists;
+}
+
+Lists OwnNames(int items) {
+  Lists lists(static_cast<std::size_t>(items));
+  for (int i = 0; i < items; ++i) {
+    for (int k = 0; k < 5; ++k)
+      lists[i].push_back("Name" + std::to_string(i) + "." + std::to_string(k));
+  }
+  return lists;
+}
+
+template <Lists (*Make)(int)>
+void BM_Unreachable(benchmark::State& state) {
+  const Lists lists = Make(static_cast<int>(state.range(0)));
+  std::size_t undecided = 0;
+  for (auto _ : state) {
+    std::vector<Reach> reach = FindUnreachableEntries(lists);
+    undecided = static_cast<std::size_t>(std::count(reach.begin(), reach.end(), Reach::kUndecided));
+    benchmark::DoNotOptimize(reach.data());
+  }
+  state.counters["undecided"] = static_cast<double>(undecided);
+}
+
+// `entries` code registrations over 100 groups of 10 app keys, each
+// listing two names of its own: 2 * entries distinct names.
+ExplainSetup ManyNames(int entries) {
+  ExplainSetup setup;
+  setup.no_config = true;
+  for (int i = 0; i < entries; ++i) {
+    Registration registration;
+    registration.group = "Group" + std::to_string(i % 100);
+    registration.app_key = "Key" + std::to_string(i / 100 % 10);
+    registration.des = "app " + std::to_string(i);
+    registration.handler = false;
+    registration.actions = {"Action" + std::to_string(i), "Action" + std::to_string(i) + ".url"};
+    setup.registrations.push_back(std::move(registration));
+  }
+  return setup;
+}
+
+void RunExplain(benchmark::State& state, ExplainedSearch search, const char* query) {
+  const ExplainSetup setup = ManyNames(static_cast<int>(state.range(0)));
+  ExplainRequest request;
+  request.search = search;
+  for (auto _ : state) {
+    request.query = DataValue();
+    request.query.member(query) = DataValue(1);
+    if (search == ExplainedSearch::kContext) {
+      request.query = DataValue();
+      DataValue& context = request.query.member("Context");
+      context.member("Type") = DataValue("Group7");
+      context.member("Value").member(query) = DataValue(1);
+    }
+    DataValue explanation = ExplainSearch(setup, request);
+    benchmark::DoNotOptimize(explanation);
+  }
+}
+
+void BM_ExplainActionListedName(benchmark::State& state) {
+  RunExplain(state, ExplainedSearch::kByAction, "Action7");
+}
+void BM_ExplainActionNearMiss(benchmark::State& state) {
+  RunExplain(state, ExplainedSearch::kByAction, "actoin7x");
+}
+void BM_ExplainContextNearMisses(benchmark::State& state) {
+  RunExplain(state, ExplainedSearch::kContext, "action7");
+}
+
+// A query of many names listed nowhere, over 10,000 entries: near misses
+// are looked up for the first few names only, so the names cost what the
+// index lookups cost.
+void BM_ExplainActionManyNames(benchmark::State& state) {
+  const ExplainSetup setup = ManyNames(10'000);
+  ExplainRequest request;
+  request.search = ExplainedSearch::kByAction;
+  for (auto _ : state) {
+    request.query = DataValue();
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      request.query.member("actoin" + std::to_string(i) + "x") = DataValue(1);
+    }
+    DataValue explanation = ExplainSearch(setup, request);
+    benchmark::DoNotOptimize(explanation);
+  }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int n : kSizes) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Unreachable<SameNames>)->Apply(Sizes);
+BENCHMARK(BM_Unreachable<PoolOfNames>)->Apply(Sizes);
+BENCHMARK(BM_Unreachable<OwnNames>)->Apply(Sizes);
+BENCHMARK(BM_ExplainActionListedName)->Apply(Sizes);
+BENCHMARK(BM_ExplainActionNearMiss)->Apply(Sizes);
+BENCHMARK(BM_ExplainContextNearMisses)->Apply(Sizes);
+BENCHMARK(BM_ExplainActionManyNames)->Arg(10)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessel::cli
+
+BENCHMARK_MAIN();
