@@ -72,7 +72,7 @@ DataValue DescribeNamesTried(const AppRegistry& registry, const AppRegistry::Gro
     DataValue& app_keys = out.member("appKeys");
     app_keys.ensureArray();
     int32_t more = 0;
-    const std::string_view one[] = {name};
+    const NameInParts one[] = {NameInParts::Whole(name)};
     // The module's own index says which app keys list it.
     view.ForEachAppKeyListingAny(one, [&](const AppKeyEntries& listing) {
       if (app_key && listing.key != *app_key) return;
