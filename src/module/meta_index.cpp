@@ -28,7 +28,7 @@ std::span<const AppKeySlot> MetaListing::Ordered(std::vector<AppKeySlot>& scratc
 }
 
 void MetaIndex::Reserve(const AppEntry& entry) {
-  for (const std::string& name : entry.MetaList) {
+  for (const std::string& name : entry.meta_list) {
     auto it = listings_.find(name);
     if (it == listings_.end()) it = listings_.emplace(name, Listing()).first;
     // A name listed twice by one entry needs one slot; room for one more
@@ -44,7 +44,7 @@ void MetaIndex::Reserve(const AppEntry& entry) {
 }
 
 void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
-  for (const std::string& name : entry.MetaList) {
+  for (const std::string& name : entry.meta_list) {
     Listing& listing = listings_.find(name)->second;
     std::vector<AppKeySlot>& slots = listing.slots;
     // The app key is already there when it was the last one added (the same

@@ -56,7 +56,7 @@ Ids ReturnedIds(AppRegistry& registry) {
     for (const auto& [key, entries] : keys) {
       std::vector<std::string> names;
       for (const AppEntry& entry : entries) {
-        for (const std::string& name : entry.MetaList) {
+        for (const std::string& name : entry.meta_list) {
           if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         }
       }
@@ -100,7 +100,7 @@ class ReachabilityTest : public ::testing::Test {
     HandlerTable handlers;
     AppRegistry registry(handlers);
     AppEntry browser;  // registered before the file, as the module does
-    browser.MetaList = {kBrowserAction};
+    browser.meta_list = {kBrowserAction};
     browser.disptype = kCodeHandlerType;
     registry.Register(kBrowserGroup, kBrowserAppKey, browser);
     LoadMetaAppConfig("platformmisc:config.xml", registry);
