@@ -105,7 +105,7 @@ std::vector<Filed> ExpectedEntries(const uint8_t* data, size_t size) {
             e.view = AttributeText(part, "view");
             e.disptype = AttributeNumber(part, "disptype");
           } else if (name == "MetaList" || name == "ExMetaList") {
-            auto& list = name == "MetaList" ? e.MetaList : e.ExMetaList;
+            auto& list = name == "MetaList" ? e.meta_list : e.ex_meta_list;
             ForEachElement(part, [&](const pugi::xml_node& n) { list.emplace_back(n.name()); });
           }
         });
@@ -118,8 +118,8 @@ std::vector<Filed> ExpectedEntries(const uint8_t* data, size_t size) {
 
 tessel::fuzzing::ReferenceEntry ToReference(const AppEntry& e) {
   tessel::fuzzing::ReferenceEntry r;
-  r.meta_list = e.MetaList;
-  r.ex_meta_list = e.ExMetaList;
+  r.meta_list = e.meta_list;
+  r.ex_meta_list = e.ex_meta_list;
   r.id = e.id;
   r.des = e.des;
   r.name = e.name;
@@ -152,7 +152,7 @@ void RequireCheckAgrees(std::string_view bytes, const AppRegistry::Groups& filed
         const AppEntry& e = entries[i];
         Require(item.id == e.id && item.des == e.des && item.name == e.name &&
                     item.view == e.view && item.disptype == e.disptype &&
-                    item.meta_list == e.MetaList && item.ex_meta_list == e.ExMetaList,
+                    item.meta_list == e.meta_list && item.ex_meta_list == e.ex_meta_list,
                 "check's item differs from the filed entry");
       }
     }
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Then searched: by the first item's names, and over its group.
   const Filed& first = expected.front();
   DataValue query;
-  for (const std::string& name : first.entry.MetaList) query.member(name) = 1;
+  for (const std::string& name : first.entry.meta_list) query.member(name) = 1;
   if (query.isNull()) query.member("none") = 1;
   DataValue got, wanted;
   bool found = tessel::SearchByAction(tessel::RegistryView(registry), query, &got, first.app_key);

@@ -11,14 +11,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_type=RelWithDebInfo
-build_dir=build
+# The build variants are the presets of CMakePresets.json: the build type,
+# the folder, the benchmarks and libstdc++'s assertions.
+preset=release
 deps_only=0
 ctest_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --asan) build_type=Asan; build_dir=build-asan ;;
-    --tsan) build_type=Tsan; build_dir=build-tsan ;;
+    --asan) preset=asan ;;
+    --tsan) preset=tsan ;;
     --deps-only) deps_only=1 ;;
     --) shift; ctest_args=("$@"); break ;;
     *) echo "test.sh: unknown option '$1'" >&2; exit 2 ;;
@@ -33,23 +34,19 @@ source scripts/ensure-packages.sh
 ensure_packages "build dependencies" "${packages[@]}"
 [ "$deps_only" -eq 1 ] && exit 0
 
+# Warnings are errors in CI only. The sanitizer presets also check
+# libstdc++'s bounds and preconditions, which the sanitizers do not see (an
+# index past a string's size but within its capacity); the release preset
+# keeps the benchmarks' figures free of them.
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
-bench=ON
-[ "$build_type" != RelWithDebInfo ] && bench=OFF
-# The sanitizer builds also check libstdc++'s bounds and preconditions, which
-# the sanitizers do not see (an index past a string's size but within its
-# capacity); the release build keeps the benchmarks' figures free of them.
-assertions=OFF
-[ "$build_type" != RelWithDebInfo ] && assertions=ON
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
-  -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH="$bench" -DTESSEL_LIBSTDCXX_ASSERTIONS="$assertions"
+cmake --preset "$preset" -DTESSEL_WERROR="$werror"
 # JOBS, else CMAKE_BUILD_PARALLEL_LEVEL, else every core.
 jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
-cmake --build "$build_dir" -j "$jobs"
+cmake --build --preset "$preset" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"
+ctest --preset "$preset" -j "$jobs" "${ctest_args[@]}"

@@ -13,7 +13,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir=build-win32
 deps_only=0
 ctest_args=()
 while [ $# -gt 0 ]; do
@@ -52,10 +51,10 @@ wineboot --init >/dev/null 2>&1 || { echo "windows-test.sh: Wine could not make 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake \
-  -DTESSEL_LIBSTDCXX_ASSERTIONS=ON -DTESSEL_WERROR="$werror" -DTESSEL_BUILD_BENCH=OFF
+# The win32 preset (CMakePresets.json): Release, the MinGW-w64 toolchain,
+# libstdc++'s assertions, no benchmarks, in build-win32/.
+cmake --preset win32 -DTESSEL_WERROR="$werror"
 # JOBS, else CMAKE_BUILD_PARALLEL_LEVEL, else every core.
 jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
-cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"
+cmake --build --preset win32 -j "$jobs"
+ctest --preset win32 -j "$jobs" "${ctest_args[@]}"

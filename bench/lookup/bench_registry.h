@@ -42,7 +42,7 @@ inline AppEntry MakeEntry(int id, std::mt19937& random) {
   entry.view = "main";
   entry.disptype = 1;
   for (int n = 3 + static_cast<int>(random() % 4); n > 0; --n) {
-    entry.MetaList.push_back(Name(static_cast<int>(random() % kVocabulary)));
+    entry.meta_list.push_back(Name(static_cast<int>(random() % kVocabulary)));
   }
   return entry;
 }

@@ -175,7 +175,7 @@ void RegisterOrder(benchmark::State& state) {
   if (state.range(1) == 1) std::reverse(names.begin(), names.end());
   if (state.range(1) == 2) std::shuffle(names.begin(), names.end(), std::mt19937(11));
   AppEntry entry;
-  entry.MetaList = {"shared"};
+  entry.meta_list = {"shared"};
   DataValue query;
   query.member("shared") = 1;
   for (auto _ : state) {

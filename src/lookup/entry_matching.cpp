@@ -15,7 +15,7 @@ namespace {
 thread_local MatchObserver* t_observer = nullptr;
 
 bool Lists(const AppEntry& entry, const NameInParts& name) {
-  return std::any_of(entry.MetaList.begin(), entry.MetaList.end(),
+  return std::any_of(entry.meta_list.begin(), entry.meta_list.end(),
                      [&](const std::string& listed) { return name.Spells(listed); });
 }
 
@@ -56,7 +56,7 @@ bool MatchByLookup(const MetaNames& names, std::span<const AppEntry> entries, co
                    const HandlerTable& handlers, DataValue* result) {
   std::vector<std::pair<uint32_t, uint32_t>> listed;  // (name position, entry position)
   for (std::size_t pos = 0; pos < entries.size(); ++pos) {
-    for (const std::string& name : entries[pos].MetaList) {
+    for (const std::string& name : entries[pos].meta_list) {
       uint32_t at = names.PositionOf(name);
       if (at != MetaNames::npos) listed.emplace_back(at, static_cast<uint32_t>(pos));
     }

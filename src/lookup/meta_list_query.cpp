@@ -27,8 +27,8 @@ bool QueryMetaList(const RegistryView& registry, std::string_view group, std::st
   DataValue list;
   registry.ForEachAppKey(group_name, key_filter, [&](const AppKeyEntries& entries) {
     for (const AppEntry& entry : entries.entries) {
-      if (flags & kMetaListNames) AppendNames(list, entry.MetaList);
-      if (flags & kExMetaListNames) AppendNames(list, entry.ExMetaList);
+      if (flags & kMetaListNames) AppendNames(list, entry.meta_list);
+      if (flags & kExMetaListNames) AppendNames(list, entry.ex_meta_list);
     }
   });
   *result = std::move(list);

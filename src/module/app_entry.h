@@ -13,14 +13,14 @@ namespace tessel {
 
 // An entry is a plain value: copies share nothing.
 struct AppEntry {
-  std::vector<std::string> MetaList;    // names the searches match against
-  std::vector<std::string> ExMetaList;  // further names, read only by the meta list query
-  int32_t id = 0;                       // reported as "AppID"
-  std::string des;                      // "AppDes"
-  std::string name;                     // "AppName"; the package path is made from it
-  std::string view;                     // "AppView"
-  int32_t disptype = 0;                 // "AppType"; 3: a code handler serves the app
-  AppHandler handler = nullptr;         // "AppHanler", as its handler identifier
+  std::vector<std::string> meta_list;     // names the searches match against
+  std::vector<std::string> ex_meta_list;  // further names, read only by the meta list query
+  int32_t id = 0;                         // reported as "AppID"
+  std::string des;                        // "AppDes"
+  std::string name;                       // "AppName"; the package path is made from it
+  std::string view;                       // "AppView"
+  int32_t disptype = 0;                   // "AppType"; 3: a code handler serves the app
+  AppHandler handler = nullptr;           // "AppHanler", as its handler identifier
 
   friend bool operator==(const AppEntry&, const AppEntry&) = default;
 };

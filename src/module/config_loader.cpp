@@ -87,9 +87,9 @@ AppEntry ReadItem(HVRKXMLTAG item) {
     if (NameIs(part, "App")) {
       ReadApp(part, entry);
     } else if (NameIs(part, "MetaList")) {
-      ReadNames(part, entry.MetaList);
+      ReadNames(part, entry.meta_list);
     } else if (NameIs(part, "ExMetaList")) {
-      ReadNames(part, entry.ExMetaList);
+      ReadNames(part, entry.ex_meta_list);
     }
   }
   return entry;

@@ -28,7 +28,7 @@ std::span<const AppKeySlot> MetaListing::Ordered(std::vector<AppKeySlot>& scratc
 }
 
 void MetaIndex::Reserve(const AppEntry& entry) {
-  for (const std::string& name : entry.MetaList) {
+  for (const std::string& name : entry.meta_list) {
     auto it = listings_.find(std::string_view(name));
     if (it == listings_.end())
       it = listings_.emplace(IndexedName{name, HashName(name)}, Listing()).first;
@@ -46,7 +46,7 @@ void MetaIndex::Reserve(const AppEntry& entry) {
 }
 
 void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
-  for (const std::string& name : entry.MetaList) {
+  for (const std::string& name : entry.meta_list) {
     Listing& listing = listings_.find(std::string_view(name))->second;
     std::vector<AppKeySlot>& slots = listing.slots;
     // The app key is already there when it was the last one added (the same

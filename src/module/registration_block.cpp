@@ -25,9 +25,9 @@ AppEntry EntryFromBlock(const AppRegisterInfo& info) {
   entry.handler = info.handler;
   entry.des = FieldText(info.des, sizeof info.des);
   uint32_t count = std::min(info.actionCount, kActionSlots);
-  entry.MetaList.reserve(count);
+  entry.meta_list.reserve(count);
   for (uint32_t i = 0; i < count; ++i)
-    entry.MetaList.emplace_back(FieldText(info.actions[i], sizeof info.actions[i]));
+    entry.meta_list.emplace_back(FieldText(info.actions[i], sizeof info.actions[i]));
   return entry;
 }
 

@@ -73,8 +73,8 @@ TEST_F(ConfigLoader, FilesOneEntryPerItemInDocumentOrder) {
   EXPECT_EQ(notes[0].disptype, 1);
   EXPECT_EQ(notes[0].handler, nullptr);
   // Only names count inside the lists; repeats stay; other parts are skipped.
-  EXPECT_EQ(notes[0].MetaList, (std::vector<std::string>{"Text", "Url", "Text"}));
-  EXPECT_EQ(notes[0].ExMetaList, std::vector<std::string>{"Title"});
+  EXPECT_EQ(notes[0].meta_list, (std::vector<std::string>{"Text", "Url", "Text"}));
+  EXPECT_EQ(notes[0].ex_meta_list, std::vector<std::string>{"Title"});
   EXPECT_EQ(notes[1].id, 102);
   EXPECT_EQ(notes[1].disptype, 3);
   EXPECT_EQ(notes[2].id, 103);
@@ -128,7 +128,7 @@ TEST_F(ConfigLoader, DeepNestingIsNotWalked) {
   Groups groups = Load(Generated("deep.xml", deep));
   if (!groups.empty()) {
     ASSERT_EQ(groups.at("G").at("K").size(), 1u);
-    EXPECT_EQ(groups.at("G").at("K")[0].MetaList, std::vector<std::string>{"A"});
+    EXPECT_EQ(groups.at("G").at("K")[0].meta_list, std::vector<std::string>{"A"});
   }
 }
 
@@ -180,7 +180,7 @@ TEST_F(ConfigLoader, ExampleConfigurationLoads) {
       for (const AppEntry& entry : entries) {
         EXPECT_NE(entry.id, 0) << key;
         EXPECT_FALSE(entry.name.empty()) << key;
-        EXPECT_FALSE(entry.MetaList.empty()) << key;
+        EXPECT_FALSE(entry.meta_list.empty()) << key;
       }
     }
   EXPECT_GE(groups.size(), 3u);

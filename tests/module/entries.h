@@ -18,8 +18,8 @@ inline AppEntry Entry(int32_t id, std::initializer_list<const char*> metas,
   AppEntry entry;
   entry.id = id;
   entry.name = "app" + std::to_string(id);
-  for (const char* m : metas) entry.MetaList.emplace_back(m);
-  for (const char* m : ex_metas) entry.ExMetaList.emplace_back(m);
+  for (const char* m : metas) entry.meta_list.emplace_back(m);
+  for (const char* m : ex_metas) entry.ex_meta_list.emplace_back(m);
   return entry;
 }
 

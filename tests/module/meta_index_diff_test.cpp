@@ -48,8 +48,8 @@ class Random {
     entry.disptype = static_cast<int32_t>(Below(4));
     if (OneIn(3)) entry.handler = &Handler;
     size_t count = Below(6);  // empty meta lists included
-    for (size_t i = 0; i < count; ++i) entry.MetaList.push_back(Pick(kNames));
-    if (count > 0 && OneIn(4)) entry.MetaList.push_back(entry.MetaList.front());  // listed twice
+    for (size_t i = 0; i < count; ++i) entry.meta_list.push_back(Pick(kNames));
+    if (count > 0 && OneIn(4)) entry.meta_list.push_back(entry.meta_list.front());  // listed twice
     return entry;
   }
 
@@ -151,7 +151,7 @@ TEST(MetaIndexDifferential, CrowdedAppKeysAndLongQueries) {
     for (int id = 1; id <= entries; ++id) {
       AppEntry entry;
       entry.id = id;
-      for (size_t n = random.Below(8); n > 0; --n) entry.MetaList.push_back(random.Pick(names));
+      for (size_t n = random.Below(8); n > 0; --n) entry.meta_list.push_back(random.Pick(names));
       registry.Register("g", random.OneIn(2) ? "one" : "two", entry);
     }
     const AppRegistry::Groups groups = registry.Snapshot();
@@ -174,7 +174,7 @@ TEST(MetaIndexDifferential, NamesNoEntryListsFindNothing) {
   HandlerTable handlers;
   AppRegistry registry(handlers);
   AppEntry entry;
-  entry.MetaList = {"a"};
+  entry.meta_list = {"a"};
   registry.Register("g", "k", entry);
   registry.Register("g", "empty", AppEntry());
   DataValue result = Str("untouched");

@@ -51,12 +51,12 @@ TEST(AppRegistry, StoresItsOwnCopyOfTheEntry) {
   AppRegistry registry(handlers);
   AppEntry entry = Entry(5, {"x"});
   registry.Register("G", "K", entry);
-  entry.MetaList.push_back("y");
+  entry.meta_list.push_back("y");
   entry.id = 6;
   auto groups = registry.Snapshot();
   const AppEntry& stored = groups.at("G").at("K").at(0);
   EXPECT_EQ(stored.id, 5);
-  EXPECT_EQ(stored.MetaList, std::vector<std::string>{"x"});
+  EXPECT_EQ(stored.meta_list, std::vector<std::string>{"x"});
 }
 
 TEST(AppRegistry, ConcurrentRegistrationsAllArrive) {
@@ -105,13 +105,13 @@ TEST(RegistrationBlock, ReadsTextsUpToTheirZero) {
   info.handler = &Handler;
   AppEntry entry = EntryFromBlock(info);
   EXPECT_EQ(entry.des, "Opens links");
-  EXPECT_EQ(entry.MetaList, (std::vector<std::string>{"OpenUrl", "Share"}));
+  EXPECT_EQ(entry.meta_list, (std::vector<std::string>{"OpenUrl", "Share"}));
   EXPECT_EQ(entry.disptype, 3);
   EXPECT_EQ(entry.handler, &Handler);
   EXPECT_EQ(entry.id, 0);
   EXPECT_TRUE(entry.name.empty());
   EXPECT_TRUE(entry.view.empty());
-  EXPECT_TRUE(entry.ExMetaList.empty());
+  EXPECT_TRUE(entry.ex_meta_list.empty());
 }
 
 TEST(RegistrationBlock, TextWithoutZeroEndsAtItsField) {
@@ -123,8 +123,8 @@ TEST(RegistrationBlock, TextWithoutZeroEndsAtItsField) {
   info.actionCount = 2;
   AppEntry entry = EntryFromBlock(info);
   EXPECT_EQ(entry.des, std::string(128, 'd'));
-  EXPECT_EQ(entry.MetaList.at(0), std::string(16, 'a'));
-  EXPECT_EQ(entry.MetaList.at(1), "next");
+  EXPECT_EQ(entry.meta_list.at(0), std::string(16, 'a'));
+  EXPECT_EQ(entry.meta_list.at(1), "next");
 
   std::memset(info.group, 'g', sizeof info.group);
   EXPECT_EQ(FieldText(info.group, sizeof info.group), std::string(64, 'g'));
@@ -136,15 +136,15 @@ TEST(RegistrationBlock, ActionCountAbove64ReadsAllSlotsOnly) {
     for (int i = 0; i < 64; ++i) std::snprintf(info.actions[i], 16, "act%d", i);
     info.actionCount = count;
     AppEntry entry = EntryFromBlock(info);
-    ASSERT_EQ(entry.MetaList.size(), 64u) << count;
-    EXPECT_EQ(entry.MetaList.back(), "act63");
+    ASSERT_EQ(entry.meta_list.size(), 64u) << count;
+    EXPECT_EQ(entry.meta_list.back(), "act63");
   }
 }
 
 TEST(RegistrationBlock, ActionCountZeroGivesEmptyMetaList) {
   AppRegisterInfo info = ZeroBlock();
   std::strcpy(info.actions[0], "ignored");
-  EXPECT_TRUE(EntryFromBlock(info).MetaList.empty());
+  EXPECT_TRUE(EntryFromBlock(info).meta_list.empty());
 }
 
 }  // namespace

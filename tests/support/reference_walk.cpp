@@ -72,7 +72,8 @@ bool PlainMatch(const std::vector<std::string>& names, const std::vector<AppEntr
     for (uint32_t pos = 0; pos < entries.size(); ++pos) {
       if (std::find(taken.begin(), taken.end(), pos) != taken.end()) continue;
       const AppEntry& entry = entries[pos];
-      if (std::find(entry.MetaList.begin(), entry.MetaList.end(), name) == entry.MetaList.end()) {
+      if (std::find(entry.meta_list.begin(), entry.meta_list.end(), name) ==
+          entry.meta_list.end()) {
         continue;
       }
       AppendResultItem(result, MakeResultItem(entry, data, handlers.IdentifierOf(entry.handler)));

@@ -56,7 +56,7 @@ Ids ReturnedIds(AppRegistry& registry) {
     for (const auto& [key, entries] : keys) {
       std::vector<std::string> names;
       for (const AppEntry& entry : entries) {
-        for (const std::string& name : entry.MetaList) {
+        for (const std::string& name : entry.meta_list) {
           if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         }
       }
@@ -100,7 +100,7 @@ class ReachabilityTest : public ::testing::Test {
     HandlerTable handlers;
     AppRegistry registry(handlers);
     AppEntry browser;  // registered before the file, as the module does
-    browser.MetaList = {kBrowserAction};
+    browser.meta_list = {kBrowserAction};
     browser.disptype = kCodeHandlerType;
     registry.Register(kBrowserGroup, kBrowserAppKey, browser);
     LoadMetaAppConfig("platformmisc:config.xml", registry);
@@ -260,7 +260,7 @@ TEST_F(ReachabilityTest, TheCheapRulesAloneAreSound) {
     for (std::size_t i = 0; i < lists.size(); ++i) {
       AppEntry entry;
       entry.id = static_cast<int32_t>(i);
-      entry.MetaList = lists[i];
+      entry.meta_list = lists[i];
       registry.Register("G", "K", entry);
     }
     const Ids returned = ReturnedIds(registry);

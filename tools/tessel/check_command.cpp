@@ -1,6 +1,7 @@
 #include "check_command.h"
 
 #include "config_check.h"
+#include "exit_codes.h"
 #include "input_files.h"
 #include "program_paths.h"
 #include "tessel/json.h"
@@ -8,18 +9,15 @@
 
 namespace tessel::cli {
 
-CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
-  CLI::App* check = app.add_subcommand(
-      "check", "Lints configuration files: errors and likely mistakes, as FILE:LINE:COL");
-  check->add_flag("--strict", options.strict, "Exit 1 on warnings too");
-  check->add_flag("--report", options.report,
-                  "Print what each file registers, as JSON on standard output");
-  check
-      ->add_option("FILE", options.files,
-                   "The files, - for standard input (default: NimboApp/MetaAppConfig.xml under "
-                   "--platform-dir)")
+void AddCheckOptions(CLI::App& command, CheckOptions& options) {
+  command.add_flag("--strict", options.strict, "Exit 1 on warnings too");
+  command.add_flag("--report", options.report,
+                   "Print what each file registers, as JSON on standard output");
+  command
+      .add_option("FILE", options.files,
+                  "The files, - for standard input (default: NimboApp/MetaAppConfig.xml under "
+                  "--platform-dir)")
       ->type_name("");
-  return check;
 }
 
 namespace {
@@ -80,7 +78,7 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
       failed = true;
     }
   }
-  return failed ? 1 : 0;
+  return failed ? kExitCheckFailed : kExitOk;
 }
 
 }  // namespace tessel::cli

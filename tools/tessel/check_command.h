@@ -26,15 +26,15 @@ struct CheckOptions {
   std::vector<std::string> files;
 };
 
-// Adds the `check` subcommand to `app`, filling `options` when it is parsed.
-CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
+// Adds the options of `check` to `command`, filling `options` when it is parsed.
+void AddCheckOptions(CLI::App& command, CheckOptions& options);
 
 // Reads every file first (`read_file` throws on one that cannot be read, and
-// then nothing is printed), lints each and returns the exit status: 0 when
-// every file is well-formed and free of errors (and, with --strict, of
-// warnings), else 1. Without files, the configuration file of `platform_dir`,
-// named in a "tessel: note:" line on `err`.
-// Reports are printed in `style`.
+// then nothing is printed), lints each and returns the exit status:
+// kExitOk when every file is well-formed and free of errors (and, with
+// --strict, of warnings), else kExitCheckFailed. Without files, the
+// configuration file of `platform_dir`, named in a "tessel: note:" line on
+// `err`. Reports are printed in `style`.
 int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platform_dir,
                     const std::function<std::string(const std::string&)>& read_file,
                     const OutputStyle& style, std::ostream& out, std::ostream& err);

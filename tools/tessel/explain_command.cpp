@@ -6,30 +6,21 @@
 
 namespace tessel::cli {
 
-CLI::App* AddExplainCommand(CLI::App& app, ExplainOptions& options, ExplainedSearch search) {
-  const bool by_action = search == ExplainedSearch::kByAction;
-  CLI::App* command =
-      by_action ? app.add_subcommand("explain-action",
-                                     "Why search-action answers what it does: every app key and "
-                                     "item xnAppSearchByAction meets")
-                : app.add_subcommand("explain",
-                                     "Why search answers what it does: every app key and item "
-                                     "xnAppSearch meets");
-  if (by_action) {
+void AddExplainOptions(CLI::App& command, ExplainOptions& options, ExplainedSearch search) {
+  if (search == ExplainedSearch::kByAction) {
     command
-        ->add_option_function<std::string>(
+        .add_option_function<std::string>(
             "--app-key", [&options](const std::string& key) { options.app_key = key; },
             "Only apps under this app key (default: every one)")
         ->type_name("K");
   }
   command
-      ->add_option("QUERY", options.query,
-                   "The query: JSON text, @FILE for the text of FILE, - or @- for standard input")
+      .add_option("QUERY", options.query,
+                  "The query: JSON text, @FILE for the text of FILE, - or @- for standard input")
       ->required()
       ->type_name("");
-  command->add_flag("--json", options.json, "One JSON document instead of text");
-  command->parse_complete_callback([&options, search] { options.search = search; });
-  return command;
+  command.add_flag("--json", options.json, "One JSON document instead of text");
+  command.parse_complete_callback([&options, search] { options.search = search; });
 }
 
 void RunExplainCommand(const ExplainOptions& options, const ExplainSetup& setup, DataValue query,

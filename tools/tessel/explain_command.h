@@ -24,9 +24,10 @@ struct ExplainOptions {
   ExplainedSearch search = ExplainedSearch::kContext;  // set by the command parsed
 };
 
-// Adds `explain` (for the context search) or `explain-action` (for the
-// search by action) to `app`, filling `options` when it is parsed.
-CLI::App* AddExplainCommand(CLI::App& app, ExplainOptions& options, ExplainedSearch search);
+// Adds the options of `explain` (for the context search) or `explain-action`
+// (for the search by action) to `command`, filling `options` when it is
+// parsed.
+void AddExplainOptions(CLI::App& command, ExplainOptions& options, ExplainedSearch search);
 
 // Explains the search of `query` over the registry of `setup` and prints
 // the explanation: text, or the JSON document in `style`.

@@ -22,14 +22,14 @@ DataValue ItemNearMisses(const std::vector<std::string>& names,
   misses.ensureArray();
   // The item's names that no name of the search matched.
   std::vector<std::string_view> unmatched;
-  for (const std::string& listed : entry.MetaList) {
+  for (const std::string& listed : entry.meta_list) {
     if (name_set.count(listed) == 0) unmatched.push_back(listed);
   }
   if (unmatched.empty()) return misses;
   const std::size_t looked_up = std::min(names.size(), kMaxNamesWithNearMisses);
   for (std::size_t n = 0; n < looked_up; ++n) {
     const std::string& name = names[n];
-    if (std::find(entry.MetaList.begin(), entry.MetaList.end(), name) != entry.MetaList.end()) {
+    if (std::find(entry.meta_list.begin(), entry.meta_list.end(), name) != entry.meta_list.end()) {
       continue;
     }
     std::optional<std::string_view> near = ClosestName(name, unmatched);
@@ -56,7 +56,7 @@ DataValue DescribeNamesTried(const AppRegistry& registry, const AppRegistry::Gro
       for (const auto& [key, entries] : keys) {
         if (app_key && key != *app_key) continue;
         for (const AppEntry& entry : entries) {
-          for (const std::string& listed : entry.MetaList) {
+          for (const std::string& listed : entry.meta_list) {
             if (seen.insert(listed).second) vocabulary.push_back(listed);
           }
         }

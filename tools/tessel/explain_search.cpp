@@ -85,7 +85,7 @@ DataValue DescribeItem(const Visit& visit, const std::unordered_set<std::string_
   item.member("position") = DataValue(static_cast<int32_t>(position));
   item.member("id") = DataValue(entry.id);
   item.member("name") = DataValue(std::string_view(entry.name));
-  item.member("metaList") = StringList(entry.MetaList);
+  item.member("metaList") = StringList(entry.meta_list);
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<std::size_t> took_at(visit.names.size(), kNone);  // per name
   std::size_t taken_by = kNone;
@@ -116,8 +116,8 @@ DataValue DescribeItem(const Visit& visit, const std::unordered_set<std::string_
   DataValue taken_first;
   taken_first.ensureArray();
   for (std::size_t n = 0; n < visit.names.size(); ++n) {
-    const bool lists = std::find(entry.MetaList.begin(), entry.MetaList.end(), visit.names[n]) !=
-                       entry.MetaList.end();
+    const bool lists = std::find(entry.meta_list.begin(), entry.meta_list.end(), visit.names[n]) !=
+                       entry.meta_list.end();
     if (!lists || took_at[n] == kNone) continue;
     DataValue& first = taken_first.at(static_cast<uint32_t>(taken_first.size()));
     first.member("name") = DataValue(std::string_view(visit.names[n]));

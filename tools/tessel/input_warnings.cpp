@@ -88,4 +88,8 @@ std::vector<std::string> StringsWarnings(const nimbo::control::StringTables& tab
   return warnings;
 }
 
+void PrintWarnings(std::ostream& err, const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) err << "tessel: warning: " << warning << '\n';
+}
+
 }  // namespace tessel::cli

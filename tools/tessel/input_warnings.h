@@ -6,6 +6,7 @@
 #ifndef TESSEL_TOOLS_TESSEL_INPUT_WARNINGS_H_
 #define TESSEL_TOOLS_TESSEL_INPUT_WARNINGS_H_
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ std::vector<std::string> QueryWarnings(const DataValue& query);
 // to "platform", or a text close to "NavigateUrlPt2Nimbo" in it, is most
 // likely the address template mistyped (the bundled one is then gone).
 std::vector<std::string> StringsWarnings(const nimbo::control::StringTables& tables);
+
+// Writes each warning on a line of its own, "tessel: warning: ...".
+void PrintWarnings(std::ostream& err, const std::vector<std::string>& warnings);
 
 }  // namespace tessel::cli
 

@@ -27,7 +27,7 @@ JsonObjectText& JsonObjectText::Value(std::string_view key, const DataValue& v) 
   return *this;
 }
 
-JsonObjectText& JsonObjectText::boolean(std::string_view key, bool b) {
+JsonObjectText& JsonObjectText::Boolean(std::string_view key, bool b) {
   Next(key) += b ? "true" : "false";
   return *this;
 }
@@ -37,7 +37,7 @@ JsonObjectText& JsonObjectText::Integer(std::string_view key, int64_t n) {
   return *this;
 }
 
-JsonObjectText& JsonObjectText::string(std::string_view key,
+JsonObjectText& JsonObjectText::String(std::string_view key,
                                        const std::optional<std::string>& bytes) {
   std::string& out = Next(key);
   if (bytes) {

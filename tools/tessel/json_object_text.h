@@ -24,10 +24,10 @@ class JsonObjectText {
   // `json` is a JSON text already.
   JsonObjectText& Raw(std::string_view key, std::string_view json);
   JsonObjectText& Value(std::string_view key, const DataValue& v);
-  JsonObjectText& boolean(std::string_view key, bool b);
+  JsonObjectText& Boolean(std::string_view key, bool b);
   JsonObjectText& Integer(std::string_view key, int64_t n);
   // nullopt is written as null.
-  JsonObjectText& string(std::string_view key, const std::optional<std::string>& bytes);
+  JsonObjectText& String(std::string_view key, const std::optional<std::string>& bytes);
   JsonObjectText& Strings(std::string_view key, const std::vector<std::string>& list);
 
   std::string Text() const;

@@ -58,8 +58,8 @@ std::string CallbackText(const std::optional<CallbackCall>& call, unsigned inden
       .Integer("served", call->served)
       .Integer("cookie", call->cookie)
       .Integer("appId", call->app_id)
-      .string("packagePath", call->package_path)
-      .string("view", call->view)
+      .String("packagePath", call->package_path)
+      .String("view", call->view)
       .Integer("appType", call->app_type)
       .Value("data", call->data)
       .Text();
@@ -88,7 +88,7 @@ std::string Search(const ModuleExports& xn, const CommandArgs& args) {
                    ? xn.app_search(args.value, &result)
                    : xn.app_search_by_action(args.app_key ? args.app_key->c_str() : nullptr,
                                              args.value, &result);
-  return JsonObjectText(args.indent).boolean("found", found).Value("result", result).Text();
+  return JsonObjectText(args.indent).Boolean("found", found).Value("result", result).Text();
 }
 
 std::string Meta(const ModuleExports& xn, const CommandArgs& args) {
@@ -96,7 +96,7 @@ std::string Meta(const ModuleExports& xn, const CommandArgs& args) {
   bool ok =
       xn.query_app_meta_list(args.group ? args.group->c_str() : nullptr,
                              args.app_key ? args.app_key->c_str() : nullptr, args.flags, &result);
-  return JsonObjectText(args.indent).boolean("ok", ok).Value("result", result).Text();
+  return JsonObjectText(args.indent).Boolean("ok", ok).Value("result", result).Text();
 }
 
 std::string Request(const ModuleExports& xn, const CommandArgs& args) {
@@ -107,7 +107,7 @@ std::string Request(const ModuleExports& xn, const CommandArgs& args) {
   std::optional<CallbackCall> callback = TakeCallbackCall();
   std::optional<HandlerCall> handler = TakeHandlerCall();
   return JsonObjectText(args.indent)
-      .boolean("served", served)
+      .Boolean("served", served)
       .Raw("callback", CallbackText(callback, args.indent))
       .Raw("handler", HandlerText(handler, args.indent))
       .Strings("opened", OpenedSince(before))
@@ -124,7 +124,7 @@ std::string Open(const ModuleExports& xn, const CommandArgs& args) {
     xn.app_request(*first, 0, &RecordingCallback);
   }
   return JsonObjectText(args.indent)
-      .boolean("found", found)
+      .Boolean("found", found)
       .Strings("opened", OpenedSince(before))
       .Text();
 }
@@ -136,7 +136,7 @@ std::string RenderConfig(const ModuleExports& xn, const HostSetup& setup, const 
   if (setup.no_config && setup.registrations.empty()) xn.app_request(DataValue(), 0, nullptr);
   std::optional<std::string> config = control::LastRenderConfig();
   if (config && setup.proxy) config = MaskProxyPassword(*config, setup.proxy->all_settings);
-  return JsonObjectText(args.indent).string("config", config).Text();
+  return JsonObjectText(args.indent).String("config", config).Text();
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The exit status of every tessel command (the program's help tells them).
+
+#ifndef TESSEL_TOOLS_TESSEL_EXIT_CODES_H_
+#define TESSEL_TOOLS_TESSEL_EXIT_CODES_H_
+
+namespace tessel::cli {
+
+// The command ran, whatever the export answered.
+inline constexpr int kExitOk = 0;
+// check: a file is not well-formed or has an error (--strict: or a warning).
+inline constexpr int kExitCheckFailed = 1;
+// Bad input (the command line, a file, a JSON text) or a module that cannot
+// be loaded; one line "tessel: ..." on standard error says which.
+inline constexpr int kExitBadInput = 2;
+
+}  // namespace tessel::cli
+
+#endif  // TESSEL_TOOLS_TESSEL_EXIT_CODES_H_
