@@ -37,19 +37,42 @@ class TESSEL_SCOPED_CAPABILITY MutexLock {
   Mutex& mutex_;
 };
 
+// On Windows a slim reader-writer lock (mutex_windows.cpp): the MinGW
+// runtime's std::shared_mutex stands over a pthread emulation whose write
+// lock can fail under contention.
 class TESSEL_CAPABILITY("shared mutex") SharedMutex {
  public:
   SharedMutex() = default;
   SharedMutex(const SharedMutex&) = delete;
   SharedMutex& operator=(const SharedMutex&) = delete;
 
-  void lock() TESSEL_ACQUIRE() { mutex_.lock(); }
-  void unlock() TESSEL_RELEASE() { mutex_.unlock(); }
-  void lock_shared() TESSEL_ACQUIRE_SHARED() { mutex_.lock_shared(); }
-  void unlock_shared() TESSEL_RELEASE_SHARED() { mutex_.unlock_shared(); }
+#if defined(_WIN32)
+  void lock() TESSEL_ACQUIRE();
+  void unlock() TESSEL_RELEASE();
+  void lock_shared() TESSEL_ACQUIRE_SHARED();
+  void unlock_shared() TESSEL_RELEASE_SHARED();
+
+ private:
+  // An SRWLOCK, kept opaque so that <windows.h> stays out of the headers:
+  // one pointer, all zero when free.
+  void* srw_ = nullptr;
+#else
+  void lock() TESSEL_ACQUIRE() {
+    mutex_.lock();
+  }
+  void unlock() TESSEL_RELEASE() {
+    mutex_.unlock();
+  }
+  void lock_shared() TESSEL_ACQUIRE_SHARED() {
+    mutex_.lock_shared();
+  }
+  void unlock_shared() TESSEL_RELEASE_SHARED() {
+    mutex_.unlock_shared();
+  }
 
  private:
   std::shared_mutex mutex_;
+#endif
 };
 
 // Holds a SharedMutex, exclusively, for the life of a scope.

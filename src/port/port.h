@@ -12,7 +12,8 @@
 //                        a library loaded later)
 //
 // Elsewhere in this folder: the re-entrant lock (reentrant_lock.h, critical
-// sections on Windows), work at unload (unload.h) and the DLL's entry point
+// sections on Windows), the reader-writer lock (mutex.h, a slim reader-writer
+// lock on Windows), work at unload (unload.h) and the DLL's entry point
 // (dll_main_windows.cpp).
 
 #ifndef TESSEL_SRC_PORT_PORT_H_
