@@ -93,7 +93,8 @@ void MetaIndex::MergeTail(Listing& listing) noexcept {
   std::vector<uint32_t>& ends = listing.run_ends;
   while (!ends.empty()) {
     auto last_start = static_cast<std::ptrdiff_t>(ends.back());
-    std::ptrdiff_t previous_start = ends.size() >= 2 ? ends[ends.size() - 2] : 0;
+    std::ptrdiff_t previous_start =
+        ends.size() >= 2 ? static_cast<std::ptrdiff_t>(ends[ends.size() - 2]) : 0;
     auto end = static_cast<std::ptrdiff_t>(slots.size());
     if (end - last_start < last_start - previous_start) return;
     // The earlier, shorter run goes aside, and the merge writes from its
