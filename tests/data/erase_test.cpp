@@ -136,8 +136,8 @@ TEST(DataValueErase, InsertingAndErasingInTurnKeepsTheTableWhole) {
     for (int i = 0; i < 350 && !reference.empty(); ++i) {
       auto victim = round % 3 == 0   ? reference.begin()
                     : round % 3 == 1 ? std::prev(reference.end())
-                                     : std::next(reference.begin(), static_cast<long>(
-                                                                        random() % reference.size()));
+                                     : std::next(reference.begin(),
+                                                 static_cast<long>(random() % reference.size()));
       ASSERT_EQ(table.erase(victim->first), 1u);
       reference.erase(victim);
     }
@@ -153,7 +153,8 @@ TEST(DataValueErase, AbsentKeysAndOtherKindsChangeNothing) {
   EXPECT_EQ(table.erase("a"), 0u);
   EXPECT_TRUE(table == Obj({{"b", Int(2)}}));
 
-  for (const DataValue& scalar : {Null(), Bool(true), Int(3), Num(2.5), Str("a"), Str(std::string(40, 'x'))}) {
+  for (const DataValue& scalar :
+       {Null(), Bool(true), Int(3), Num(2.5), Str("a"), Str(std::string(40, 'x'))}) {
     DataValue v = scalar;
     EXPECT_EQ(v.erase("a"), 0u);
     EXPECT_TRUE(v == scalar);
@@ -260,9 +261,8 @@ TEST(DataValueEmpty, NoElementsAndNoMembers) {
 // The element iterators: random access over the sequence, as pointers were.
 TEST(DataValueIterators, ElementsReadAndWriteThroughIterators) {
   DataValue v = List({Int(3), Int(1), Int(2)});
-  std::sort(v.begin(), v.end(), [](const DataValue& a, const DataValue& b) {
-    return a.intValue() < b.intValue();
-  });
+  std::sort(v.begin(), v.end(),
+            [](const DataValue& a, const DataValue& b) { return a.intValue() < b.intValue(); });
   EXPECT_TRUE(v == List({Int(1), Int(2), Int(3)}));
   const DataValue& view = v;
   DataValue::ConstIterator first = v.begin();  // a mutable one converts

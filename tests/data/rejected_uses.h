@@ -42,22 +42,20 @@ constexpr bool kTabled<T, Void<decltype(DataValue::table({{"k", std::declval<T>(
 template <typename A, typename B, typename = void>
 constexpr bool kEqualityCompares = false;
 template <typename A, typename B>
-constexpr bool kEqualityCompares<
-    A, B, Void<decltype(std::declval<A>() == std::declval<B>()), decltype(std::declval<A>() != std::declval<B>())>> =
-    true;
+constexpr bool kEqualityCompares<A, B,
+                                 Void<decltype(std::declval<A>() == std::declval<B>()),
+                                      decltype(std::declval<A>() != std::declval<B>())>> = true;
 
 // Every way a value is made from a T.
 template <typename T>
-constexpr bool kMakesValue = std::is_constructible_v<DataValue, T> ||
-                             std::is_convertible_v<T, DataValue> ||
-                             std::is_assignable_v<DataValue&, T> || kAppends<T> || kListed<T> ||
-                             kTabled<T>;
+constexpr bool kMakesValue =
+    std::is_constructible_v<DataValue, T> || std::is_convertible_v<T, DataValue> ||
+    std::is_assignable_v<DataValue&, T> || kAppends<T> || kListed<T> || kTabled<T>;
 // ... and every one of them at once, for what must convert.
 template <typename T>
-constexpr bool kMakesValueEveryWay = std::is_constructible_v<DataValue, T> &&
-                                     std::is_convertible_v<T, DataValue> &&
-                                     std::is_assignable_v<DataValue&, T> && kAppends<T> &&
-                                     kListed<T> && kTabled<T>;
+constexpr bool kMakesValueEveryWay =
+    std::is_constructible_v<DataValue, T>&& std::is_convertible_v<T, DataValue>&&
+        std::is_assignable_v<DataValue&, T>&& kAppends<T>&& kListed<T>&& kTabled<T>;
 
 // A character reads as its code (',' as 44): no character type makes a value,
 // nor a reference to one.
