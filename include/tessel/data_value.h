@@ -11,7 +11,8 @@
 //  * Writing access. at() and member() first turn a value that is not an array
 //    into an empty array, then create the element or member they are asked for.
 //    Reading an absent member through member() therefore leaves a null member
-//    behind; find() is the non-creating lookup.
+//    behind; find() is the non-creating lookup, and erase() takes a member
+//    out again.
 //
 // Key order compares keys byte by byte as unsigned bytes, a proper prefix
 // first ("B" < "a" < "ab" < "b").
@@ -25,16 +26,29 @@
 //   for (const auto& [key, value] : query.members()) std::cout << key << ": " << value;
 //
 // Every integer type converts: a value that fits in 32 bits becomes an
-// integer, any other a number. A pointer other than a text never converts.
+// integer, any other a number; signed char and unsigned char are integers
+// too. A character type (char, wchar_t, char8_t, char16_t, char32_t) does
+// not convert at all, so that `v = ','` cannot store the number 44: write
+// "," for a text. A pointer other than a text never converts.
+//
+// Looking a member up:
+//
+//   if (const DataValue* sep = v.find("sep")) use(*sep);   // null when absent
+//   if (v.contains("sep")) ...
+//
+// find() gives a pointer, not an iterator: it does not compare with end().
 //
 // Where things live: a string of up to 14 bytes sits inside the value itself,
 // a longer one in one block on the heap. A table's sequence is one block that
 // grows by half; its members sit in blocks that never move, reached through
 // a B+ tree index, so that adding a member costs O(log n) whatever the order
-// of the keys. So a reference to an element stays valid until the sequence
-// grows, and a reference to a member (or a member's value) stays valid while
-// the table lives, however many members are added to it. Adding a member
-// invalidates member iterators. A copy of a table is one allocation for the
+// of the keys, and erasing one O(log n) too. So a reference to an element
+// stays valid until the sequence grows, and a reference to a member (or a
+// member's value) stays valid while the table lives, however many members
+// are added to it or erased from it (but the erased member itself). Adding
+// or erasing a member invalidates member iterators. An erased member's
+// storage goes to the next member added, so a table that members pass
+// through does not grow. A copy of a table is one allocation for the
 // table and its keyed part.
 //
 // Host and module build values from this one definition and must share the C
@@ -360,7 +374,8 @@ class DataValue {
   // Removes the member under `key`: 1 when there was one, else 0 (also for a
   // value that is not an array, which stays as it is). The member's key and
   // value are released; every other member stays where it is, so references
-  // to them stay valid. Allocates nothing and never throws. O(log n).
+  // to them stay valid. `key` may be the member's own key. Allocates nothing
+  // and never throws. O(log n).
   std::size_t erase(std::string_view key) noexcept;
   // Empties the value and keeps its kind, as a default value of that kind:
   // an array loses its elements and members and stays an (empty) array, a
