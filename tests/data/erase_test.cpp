@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/values.h"
@@ -142,6 +144,38 @@ TEST(DataValueErase, InsertingAndErasingInTurnKeepsTheTableWhole) {
       reference.erase(victim);
     }
     ExpectSame(table, reference);
+  }
+}
+
+// Filled in key order or in reverse, a table's index keeps full nodes and
+// short ones at the edge it grew from (a leaf of one member alone under an
+// inner node of one child, 64 x 64 members into the second level). Erasing
+// at either edge then empties such nodes and evens out inner nodes from
+// both sides.
+TEST(DataValueErase, TablesFilledInOrderAndInReverseLoseTheirEdges) {
+  for (const auto& [members, ascending] :
+       {std::pair{64 * 64 + 1, false}, std::pair{64 * 64 + 74, true},
+        std::pair{64 * 64 + 74, false}}) {
+    DataValue table;
+    std::map<std::string, int32_t> reference;
+    for (int i = 0; i < members; ++i) {
+      int n = ascending ? i : members - 1 - i;
+      char key[16];
+      std::snprintf(key, sizeof key, "m%06d", n);
+      table.member(key) = n;
+      reference[key] = n;
+    }
+    for (bool from_the_end : {ascending, !ascending}) {
+      for (int i = 0; i < 300; ++i) {
+        auto victim = from_the_end ? std::prev(reference.end()) : reference.begin();
+        ASSERT_EQ(table.erase(victim->first), 1u) << victim->first;
+        reference.erase(victim);
+        if (i % 10 == 0) ExpectSame(table, reference);
+      }
+    }
+    ExpectSame(table, reference);
+    DataValue copy = table;
+    EXPECT_TRUE(copy == TableOf(reference));
   }
 }
 
