@@ -390,6 +390,82 @@ void DataValue_Copy100k(benchmark::State& state) {
   }
 }
 
+// ---- Erasing members -----------------------------------------------------
+
+// Every member of a table erased in random order: per member, the cost
+// should grow with the logarithm of the table's size alone.
+void DataValue_EraseAll(benchmark::State& state) {
+  const auto& keys = TableKeys(state.range(0), kRandom);
+  std::vector<std::string> order = keys;
+  std::shuffle(order.begin(), order.end(), std::mt19937_64(21));
+  DataValue source;
+  int32_t n = 0;
+  for (const std::string& key : keys) source.member(key) = n++;
+  for (auto _ : state) {
+    state.PauseTiming();
+    DataValue table = source;
+    state.ResumeTiming();
+    for (const std::string& key : order) table.erase(key);
+    benchmark::DoNotOptimize(table);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Nlohmann_EraseAll(benchmark::State& state) {
+  const auto& keys = TableKeys(state.range(0), kRandom);
+  std::vector<std::string> order = keys;
+  std::shuffle(order.begin(), order.end(), std::mt19937_64(21));
+  Json source = Json::object();
+  int32_t n = 0;
+  for (const std::string& key : keys) source[key] = n++;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Json table = source;
+    state.ResumeTiming();
+    for (const std::string& key : order) table.erase(key);
+    benchmark::DoNotOptimize(table);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// 1,000 members added to a table of `keys` members and erased again, over
+// and over: the table's storage is reused, so the cost per cycle stays flat.
+void DataValue_InsertEraseCycle(benchmark::State& state) {
+  const auto& keys = TableKeys(state.range(0), kRandom);
+  DataValue table;
+  int32_t n = 0;
+  for (const std::string& key : keys) table.member(key) = n++;
+  std::vector<std::string> passing;
+  for (int i = 0; i < 1000; ++i) passing.push_back("pass" + std::to_string(i * 7919 % 1000));
+  for (auto _ : state) {
+    for (const std::string& key : passing) table.member(key) = 1;
+    for (const std::string& key : passing) table.erase(key);
+  }
+  benchmark::DoNotOptimize(table);
+  state.SetItemsProcessed(state.iterations() * 2000);
+}
+
+void Nlohmann_InsertEraseCycle(benchmark::State& state) {
+  const auto& keys = TableKeys(state.range(0), kRandom);
+  Json table = Json::object();
+  int32_t n = 0;
+  for (const std::string& key : keys) table[key] = n++;
+  std::vector<std::string> passing;
+  for (int i = 0; i < 1000; ++i) passing.push_back("pass" + std::to_string(i * 7919 % 1000));
+  for (auto _ : state) {
+    for (const std::string& key : passing) table[key] = 1;
+    for (const std::string& key : passing) table.erase(key);
+  }
+  benchmark::DoNotOptimize(table);
+  state.SetItemsProcessed(state.iterations() * 2000);
+}
+
+void EraseRows(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"keys"});
+  for (int64_t count : {10'000, 100'000, 1'000'000}) b->Args({count});
+  b->Unit(benchmark::kMicrosecond);
+}
+
 // ---- Destruction of a value 100,000 levels deep -----------------------
 
 constexpr int kDeep = 100'000;
@@ -466,6 +542,10 @@ BENCHMARK(DataValue_FindIn100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Boost_FindIn100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataValue_IterateKeyOrder100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataValue_Copy100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataValue_EraseAll)->Apply(EraseRows);
+BENCHMARK(Nlohmann_EraseAll)->Apply(EraseRows);
+BENCHMARK(DataValue_InsertEraseCycle)->Apply(EraseRows);
+BENCHMARK(Nlohmann_InsertEraseCycle)->Apply(EraseRows);
 BENCHMARK(DataValue_DestroyDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(Nlohmann_DestroyDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(Boost_DestroyDeep)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,8 @@
 //  * Writing access. at() and member() first turn a value that is not an array
 //    into an empty array, then create the element or member they are asked for.
 //    Reading an absent member through member() therefore leaves a null member
-//    behind; find() is the non-creating lookup.
+//    behind; find() is the non-creating lookup, and erase() takes a member
+//    out again.
 //
 // Key order compares keys byte by byte as unsigned bytes, a proper prefix
 // first ("B" < "a" < "ab" < "b").
@@ -25,16 +26,29 @@
 //   for (const auto& [key, value] : query.members()) std::cout << key << ": " << value;
 //
 // Every integer type converts: a value that fits in 32 bits becomes an
-// integer, any other a number. A pointer other than a text never converts.
+// integer, any other a number; signed char and unsigned char are integers
+// too. A character type (char, wchar_t, char8_t, char16_t, char32_t) does
+// not convert at all, so that `v = ','` cannot store the number 44: write
+// "," for a text. A pointer other than a text never converts.
+//
+// Looking a member up:
+//
+//   if (const DataValue* sep = v.find("sep")) use(*sep);   // null when absent
+//   if (v.contains("sep")) ...
+//
+// find() gives a pointer, not an iterator: it does not compare with end().
 //
 // Where things live: a string of up to 14 bytes sits inside the value itself,
 // a longer one in one block on the heap. A table's sequence is one block that
 // grows by half; its members sit in blocks that never move, reached through
 // a B+ tree index, so that adding a member costs O(log n) whatever the order
-// of the keys. So a reference to an element stays valid until the sequence
-// grows, and a reference to a member (or a member's value) stays valid while
-// the table lives, however many members are added to it. Adding a member
-// invalidates member iterators. A copy of a table is one allocation for the
+// of the keys, and erasing one O(log n) too. So a reference to an element
+// stays valid until the sequence grows, and a reference to a member (or a
+// member's value) stays valid while the table lives, however many members
+// are added to it or erased from it (but the erased member itself). Adding
+// or erasing a member invalidates member iterators. An erased member's
+// storage goes to the next member added, so a table that members pass
+// through does not grow. A copy of a table is one allocation for the
 // table and its keyed part.
 //
 // Host and module build values from this one definition and must share the C
@@ -88,16 +102,21 @@ class ByteString;
 class MemberTree;
 class SortedTable;
 
+// The character types: a character is not a number, and a value of one would
+// read as its code (',' as 44). signed char and unsigned char are integers.
+template <typename T>
+constexpr bool kIsCharacter = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> ||
+                              std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>
+#if defined(__cpp_char8_t)
+                              || std::is_same_v<T, char8_t>
+#endif
+    ;
+
 // Integer types that convert to a value: every standard and extended integer
 // type but bool and the character types.
 template <typename T>
 constexpr bool kIsValueInteger =
-    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-    !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>
-#if defined(__cpp_char8_t)
-    && !std::is_same_v<T, char8_t>
-#endif
-    ;
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !kIsCharacter<T>;
 
 // A value's sixteen bytes: the kind's tag in the last one; before it, the
 // payload. A boolean, integer or number sits at the start; an inline string
@@ -191,8 +210,10 @@ class DataKey {
 
 class DataValue {
  public:
-  using Iterator = DataValue*;
-  using ConstIterator = const DataValue*;
+  template <bool kConst>
+  class BasicElementIterator;
+  using Iterator = BasicElementIterator<false>;
+  using ConstIterator = BasicElementIterator<true>;
   template <bool kConst>
   class BasicMemberIterator;
   using MemberIterator = BasicMemberIterator<false>;
@@ -217,6 +238,10 @@ class DataValue {
   DataValue(T n) noexcept : bytes_{} {
     setWhole(n);
   }
+  // A character would otherwise reach DataValue(double): say "x" for a text
+  // or int{'x'} for its code.
+  template <typename T, std::enable_if_t<internal::kIsCharacter<T>, int> = 0>
+  DataValue(T c) = delete;
   DataValue(double d) noexcept : bytes_{} { setNumber(d); }
   DataValue(std::string_view bytes);
   DataValue(const std::string& bytes) : DataValue(std::string_view(bytes)) {}
@@ -259,6 +284,8 @@ class DataValue {
     setWhole(n);
     return *this;
   }
+  template <typename T, std::enable_if_t<internal::kIsCharacter<T>, int> = 0>
+  DataValue& operator=(T c) = delete;
   DataValue& operator=(double d) noexcept {
     reset();
     setNumber(d);
@@ -287,6 +314,9 @@ class DataValue {
   bool isArray() const noexcept { return bytes_[kTagByte] == kTagArray; }
   // Elements of the sequence part; 0 for every kind but array.
   int32_t size() const noexcept;
+  // No elements and no members: size() and keyCount() are 0. True for every
+  // kind but an array that holds something (a string has no elements).
+  bool empty() const noexcept;
   // Members of the keyed part; 0 for every kind but array.
   int32_t keyCount() const noexcept;
   // Room in the sequence storage; 0 for every kind but array.
@@ -311,7 +341,10 @@ class DataValue {
   }
 
   // The member under `key`, or null when the value is not an array or has no
-  // such member. Never creates anything.
+  // such member. Never creates anything. The answer is a pointer, tested
+  // against null; it is no iterator, and comparing it with end() (the end of
+  // the elements) does not compile:
+  //   if (const DataValue* sep = v.find("sep")) use(*sep);
   const DataValue* find(std::string_view key) const noexcept;
   DataValue* find(std::string_view key) noexcept;
   bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
@@ -338,8 +371,24 @@ class DataValue {
   DataValue& member(std::string_view key);
   DataValue& member(const char* key) { return member(std::string_view(key ? key : "")); }
   DataValue& member(const std::string& key) { return member(std::string_view(key)); }
+  // Removes the member under `key`: 1 when there was one, else 0 (also for a
+  // value that is not an array, which stays as it is). The member's key and
+  // value are released; every other member stays where it is, so references
+  // to them stay valid. `key` may be the member's own key. Allocates nothing
+  // and never throws. O(log n).
+  std::size_t erase(std::string_view key) noexcept;
+  // Empties the value and keeps its kind, as a default value of that kind:
+  // an array loses its elements and members and stays an (empty) array, a
+  // string becomes "", an integer 0, a number 0.0, a boolean false, and null
+  // stays null. An array keeps its sequence storage (capacity()), as
+  // std::vector::clear does; the members' storage is released.
+  void clear() noexcept;
 
   // ---- Iteration (array values; other kinds give empty ranges) -----------
+  //
+  // Elements in index order through begin()/end() (random access), members
+  // in key order through members(). Adding or erasing a member invalidates
+  // member iterators; growing the sequence invalidates element iterators.
 
   Iterator begin() noexcept;
   Iterator end() noexcept;
@@ -457,6 +506,97 @@ struct MemberLeaf {
   const MemberSlot* Slots() const noexcept { return reinterpret_cast<const MemberSlot*>(this + 1); }
 };
 }  // namespace internal
+
+// An element position. A class of its own, so that a pointer (what find()
+// gives) never compares with one.
+template <bool kConst>
+class DataValue::BasicElementIterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+#if defined(__cpp_lib_concepts)
+  using iterator_concept = std::contiguous_iterator_tag;
+  using element_type = std::conditional_t<kConst, const DataValue, DataValue>;
+#endif
+  using value_type = DataValue;
+  using difference_type = std::ptrdiff_t;
+  using pointer = std::conditional_t<kConst, const DataValue*, DataValue*>;
+  using reference = std::conditional_t<kConst, const DataValue&, DataValue&>;
+
+  BasicElementIterator() noexcept = default;
+  template <bool kOther, std::enable_if_t<kConst && !kOther, int> = 0>
+  BasicElementIterator(const BasicElementIterator<kOther>& other) noexcept : at_(other.at_) {}
+
+  reference operator*() const noexcept {
+    return *at_;
+  }
+  pointer operator->() const noexcept {
+    return at_;
+  }
+  reference operator[](difference_type n) const noexcept {
+    return at_[n];
+  }
+
+  BasicElementIterator& operator++() noexcept {
+    ++at_;
+    return *this;
+  }
+  BasicElementIterator operator++(int) noexcept {
+    return BasicElementIterator(at_++);
+  }
+  BasicElementIterator& operator--() noexcept {
+    --at_;
+    return *this;
+  }
+  BasicElementIterator operator--(int) noexcept {
+    return BasicElementIterator(at_--);
+  }
+  BasicElementIterator& operator+=(difference_type n) noexcept {
+    at_ += n;
+    return *this;
+  }
+  BasicElementIterator& operator-=(difference_type n) noexcept {
+    at_ -= n;
+    return *this;
+  }
+  friend BasicElementIterator operator+(BasicElementIterator it, difference_type n) noexcept {
+    return it += n;
+  }
+  friend BasicElementIterator operator+(difference_type n, BasicElementIterator it) noexcept {
+    return it += n;
+  }
+  friend BasicElementIterator operator-(BasicElementIterator it, difference_type n) noexcept {
+    return it -= n;
+  }
+  friend difference_type operator-(const BasicElementIterator& a,
+                                   const BasicElementIterator& b) noexcept {
+    return a.at_ - b.at_;
+  }
+  friend bool operator==(const BasicElementIterator& a, const BasicElementIterator& b) noexcept {
+    return a.at_ == b.at_;
+  }
+  friend bool operator!=(const BasicElementIterator& a, const BasicElementIterator& b) noexcept {
+    return a.at_ != b.at_;
+  }
+  friend bool operator<(const BasicElementIterator& a, const BasicElementIterator& b) noexcept {
+    return a.at_ < b.at_;
+  }
+  friend bool operator>(const BasicElementIterator& a, const BasicElementIterator& b) noexcept {
+    return a.at_ > b.at_;
+  }
+  friend bool operator<=(const BasicElementIterator& a, const BasicElementIterator& b) noexcept {
+    return a.at_ <= b.at_;
+  }
+  friend bool operator>=(const BasicElementIterator& a, const BasicElementIterator& b) noexcept {
+    return a.at_ >= b.at_;
+  }
+
+ private:
+  friend class DataValue;
+  template <bool>
+  friend class BasicElementIterator;
+  explicit BasicElementIterator(pointer at) noexcept : at_(at) {}
+  pointer at_ = nullptr;
+};
 
 template <bool kConst>
 class DataValue::BasicMemberIterator {

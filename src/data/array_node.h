@@ -31,6 +31,9 @@ struct alignas(8) ArrayNode {
   // REQUIRES: count < required <= DataValue::kMaxElements.
   void GrowTo(uint32_t required);
 
+  // Releases every element and member; the sequence keeps its storage.
+  void Clear() noexcept;
+
   // Whether `value` lies in this node's own storage: one of its elements or
   // members.
   bool Holds(const DataValue* value) const noexcept;

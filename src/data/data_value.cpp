@@ -82,6 +82,14 @@ ArrayNode::~ArrayNode() {
   ::operator delete(items);
 }
 
+void ArrayNode::Clear() noexcept {
+  // Counted down first: what is released is no longer part of the node.
+  uint32_t elements = count;
+  count = 0;
+  for (uint32_t i = 0; i < elements; ++i) items[i].~DataValue();
+  members.Clear();
+}
+
 bool ArrayNode::Holds(const DataValue* value) const noexcept {
   // Compared as integers: the blocks are unrelated objects.
   auto at = reinterpret_cast<uintptr_t>(value);
@@ -237,6 +245,10 @@ int32_t DataValue::keyCount() const noexcept {
   return isArray() ? static_cast<int32_t>(arrayNode()->members.size()) : 0;
 }
 
+bool DataValue::empty() const noexcept {
+  return !isArray() || (arrayNode()->count == 0 && arrayNode()->members.size() == 0);
+}
+
 uint32_t DataValue::capacity() const noexcept {
   return isArray() ? arrayNode()->capacity : 0;
 }
@@ -320,19 +332,43 @@ DataValue& DataValue::member(std::string_view key) {
   return members.InsertAt(probe, path).second;
 }
 
+std::size_t DataValue::erase(std::string_view key) noexcept {
+  if (!isArray()) return 0;
+  return arrayNode()->members.Erase(KeyProbe(key)) ? 1 : 0;
+}
+
+void DataValue::clear() noexcept {
+  switch (bytes_[kTagByte]) {
+    case kTagNull:
+      return;
+    case kTagBoolean:
+      return setBoolean(false);
+    case kTagInteger:
+      return setWhole(0);
+    case kTagNumber:
+      return setNumber(0.0);
+    case kTagArray:
+      return arrayNode()->Clear();
+    default:  // a string
+      ByteString::Release(bytes_);
+      ByteString::Store(bytes_, std::string_view());  // inline: allocates nothing
+      return;
+  }
+}
+
 // ---- Iteration --------------------------------------------------------------
 
 DataValue::Iterator DataValue::begin() noexcept {
-  return isArray() ? arrayNode()->items : nullptr;
+  return Iterator(isArray() ? arrayNode()->items : nullptr);
 }
 DataValue::Iterator DataValue::end() noexcept {
-  return isArray() ? arrayNode()->items + arrayNode()->count : nullptr;
+  return Iterator(isArray() ? arrayNode()->items + arrayNode()->count : nullptr);
 }
 DataValue::ConstIterator DataValue::begin() const noexcept {
-  return isArray() ? arrayNode()->items : nullptr;
+  return ConstIterator(isArray() ? arrayNode()->items : nullptr);
 }
 DataValue::ConstIterator DataValue::end() const noexcept {
-  return isArray() ? arrayNode()->items + arrayNode()->count : nullptr;
+  return ConstIterator(isArray() ? arrayNode()->items + arrayNode()->count : nullptr);
 }
 DataValue::MemberIterator DataValue::membersBegin() noexcept {
   return MemberIterator(isArray() ? arrayNode()->members.FirstLeaf() : nullptr, 0);

@@ -187,7 +187,7 @@ void AppendJsonText(std::string& out, const DataValue& value, const JsonLayout& 
       if (frame.next_element != frame.end_element) {
         if (!frame.first) AppendSeparator(out, layout, element_level);
         frame.first = false;
-        child = frame.next_element++;
+        child = &*frame.next_element++;
         child_level = element_level;
       } else {
         AppendLineBreak(out, layout, element_level - 1);

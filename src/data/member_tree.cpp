@@ -129,12 +129,28 @@ void MemberTree::AdoptRoom(void* room, std::size_t bytes, uint32_t members) noex
 }
 
 MemberTree::~MemberTree() {
+  ReleaseAll();
+}
+
+void MemberTree::ReleaseAll() noexcept {
   ForEachMember([](DataMember& member) { member.~DataMember(); });
   while (blocks_ != nullptr) {
     Block* block = blocks_;
     blocks_ = block->previous;
     ::operator delete(block);
   }
+}
+
+void MemberTree::Clear() noexcept {
+  ReleaseAll();
+  root_ = nullptr;
+  height_ = 0;
+  count_ = 0;
+  first_leaf_ = last_leaf_ = nullptr;
+  free_members_ = free_leaves_ = free_inners_ = nullptr;
+  free_member_count_ = free_leaf_count_ = free_inner_count_ = 0;
+  room_next_ = own_room_;
+  room_end_ = own_room_ != nullptr ? own_room_ + own_room_bytes_ : nullptr;
 }
 
 bool MemberTree::Holds(const void* p) const noexcept {
@@ -215,13 +231,17 @@ std::size_t MemberTree::GrowthBytes(const Path& path) const noexcept {
     return LeafBytes(std::min(std::max(leaf->capacity * 2, kFirstLeafSlots), kLeafSlots));
   }
   // A split: one more leaf, one more node for each full node above it, and
-  // a new root when they all are.
-  std::size_t bytes = LeafBytes(kLeafSlots);
-  for (int level = path.height - 1; level >= 0; --level) {
-    if (static_cast<const Inner*>(path.inners[level])->count < kInnerChildren) return bytes;
-    bytes += InnerBytes();
+  // a new root when they all are; the free lists give what they hold.
+  uint32_t inners = 0;
+  int level = path.height - 1;
+  while (level >= 0 && static_cast<const Inner*>(path.inners[level])->count == kInnerChildren) {
+    ++inners;
+    --level;
   }
-  return bytes + InnerBytes();
+  if (level < 0) ++inners;
+  std::size_t leaf_bytes = free_leaf_count_ > 0 ? 0 : LeafBytes(kLeafSlots);
+  uint32_t carved_inners = inners > free_inner_count_ ? inners - free_inner_count_ : 0;
+  return leaf_bytes + carved_inners * InnerBytes();
 }
 
 void MemberTree::EnsureRoom(std::size_t bytes) {
@@ -253,6 +273,32 @@ MemberLeaf* MemberTree::MakeLeaf(uint32_t capacity) noexcept {
   return leaf;
 }
 
+MemberLeaf* MemberTree::MakeFullLeaf() noexcept {
+  if (free_leaves_ == nullptr) return MakeLeaf(kLeafSlots);
+  void* storage = free_leaves_;
+  free_leaves_ = free_leaves_->next;
+  --free_leaf_count_;
+  auto* leaf = static_cast<MemberLeaf*>(storage);
+  leaf->previous = nullptr;
+  leaf->next = nullptr;
+  leaf->count = 0;
+  leaf->capacity = kLeafSlots;
+  return leaf;
+}
+
+MemberTree::Inner* MemberTree::MakeInner() noexcept {
+  if (free_inners_ == nullptr) return static_cast<Inner*>(Carve(InnerBytes()));
+  void* storage = free_inners_;
+  free_inners_ = free_inners_->next;
+  --free_inner_count_;
+  return static_cast<Inner*>(storage);
+}
+
+void MemberTree::Release(void* storage, FreeCell*& list, uint32_t& count) noexcept {
+  list = new (storage) FreeCell{list};
+  ++count;
+}
+
 void MemberTree::Reserve(uint32_t more) {
   if (more == 0) return;
   // Members, then the leaves and inner nodes that adding them in key order
@@ -268,6 +314,22 @@ void MemberTree::Reserve(uint32_t more) {
 }
 
 DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
+  if (free_members_ != nullptr) {
+    EnsureRoom(GrowthBytes(path));
+    FreeCell* cell = free_members_;
+    FreeCell* rest = cell->next;
+    DataMember* made;
+    try {
+      made = new (cell) DataMember(probe.key);
+    } catch (...) {
+      new (cell) FreeCell{rest};  // the failed key wrote over the link
+      throw;
+    }
+    free_members_ = rest;
+    --free_member_count_;
+    Link(path, MemberSlot{probe.prefix, probe.tail, made});
+    return *made;
+  }
   EnsureRoom(sizeof(DataMember) + GrowthBytes(path));
   // Made in place before it is carved: a failure to store its key leaves
   // the room as it was.
@@ -362,7 +424,7 @@ void MemberTree::Link(const Path& path, MemberSlot slot) noexcept {
   } else if (leaf == first_leaf_ && at == 0) {
     keep = 0;
   }
-  MemberLeaf* right = MakeLeaf(kLeafSlots);
+  MemberLeaf* right = MakeFullLeaf();
   right->count = kLeafSlots - keep;
   std::memcpy(right->Slots(), leaf->Slots() + keep, sizeof(MemberSlot) * right->count);
   leaf->count = keep;
@@ -425,7 +487,7 @@ void MemberTree::InsertIntoInner(const Path& path, int level, MemberSlot separat
     } else if (leftmost && position == 1) {
       keep = 1;
     }
-    auto* right = static_cast<Inner*>(Carve(InnerBytes()));
+    Inner* right = MakeInner();
     right->count = kInnerChildren + 1 - keep;
     std::memcpy(right->children, children + keep, sizeof(void*) * right->count);
     std::memcpy(right->separators, separators + keep, sizeof(MemberSlot) * (right->count - 1));
@@ -435,7 +497,7 @@ void MemberTree::InsertIntoInner(const Path& path, int level, MemberSlot separat
     separator = separators[keep - 1];
     child = right;
   }
-  auto* root = static_cast<Inner*>(Carve(InnerBytes()));
+  Inner* root = MakeInner();
   root->count = 2;
   root->children[0] = root_;
   root->children[1] = child;
@@ -444,6 +506,183 @@ void MemberTree::InsertIntoInner(const Path& path, int level, MemberSlot separat
   ++height_;
   // Every node off the table's two edges is at least half full.
   assert(height_ < kMaxHeight);
+}
+
+// ---- Erasing -----------------------------------------------------------------
+
+bool MemberTree::Erase(const KeyProbe& probe) noexcept {
+  if (count_ == 0) return false;
+  Path path;
+  DataMember* gone = Locate(probe, path);
+  if (gone == nullptr) return false;
+  MemberLeaf* leaf = path.leaf;
+  MemberSlot* slots = leaf->Slots();
+  std::memmove(slots + path.at, slots + path.at + 1,
+               sizeof(MemberSlot) * (leaf->count - path.at - 1));
+  --leaf->count;
+  --count_;
+  if (height_ > 0) {
+    Rebalance(path);
+    // A separator is the first key of the part right of it, so only the
+    // first key of a leaf can be one. Its member is released last: until
+    // then the separator still compares.
+    if (path.at == 0) ReplaceSeparator(probe, gone);
+  }
+  gone->~DataMember();
+  Release(gone, free_members_, free_member_count_);
+  return true;
+}
+
+void MemberTree::Rebalance(const Path& path) noexcept {
+  for (int level = path.height - 1; level >= 0; --level) {
+    if (!MendChild(static_cast<Inner*>(path.inners[level]), path.child[level],
+                   level == path.height - 1)) {
+      break;
+    }
+  }
+  while (height_ > 0 && static_cast<Inner*>(root_)->count == 1) {
+    auto* root = static_cast<Inner*>(root_);
+    root_ = root->children[0];
+    --height_;
+    Release(root, free_inners_, free_inner_count_);
+  }
+}
+
+bool MemberTree::MendChild(Inner* parent, uint32_t child, bool leaves) noexcept {
+  auto count_of = [leaves](void* node) {
+    return leaves ? static_cast<MemberLeaf*>(node)->count : static_cast<Inner*>(node)->count;
+  };
+  uint32_t count = count_of(parent->children[child]);
+  if (count >= kMinFill) return false;
+  if (count == 0) {
+    // The last member of the table keeps its leaf, which becomes the root.
+    if (count_ == 0) return false;
+    RemoveChild(parent, child, leaves);
+    return true;
+  }
+  // A node alone under its parent lies on an edge of the tree, where nodes
+  // may be short.
+  if (parent->count == 1) return false;
+  uint32_t left_at = child > 0 ? child - 1 : 0;
+  void* left_node = parent->children[left_at];
+  void* right_node = parent->children[left_at + 1];
+  MemberSlot& separator = parent->separators[left_at];
+  uint32_t l = count_of(left_node);
+  uint32_t r = count_of(right_node);
+  uint32_t total = l + r;
+  if (leaves) {
+    auto* left = static_cast<MemberLeaf*>(left_node);
+    auto* right = static_cast<MemberLeaf*>(right_node);
+    if (total <= kLeafSlots) {
+      std::memcpy(left->Slots() + l, right->Slots(), sizeof(MemberSlot) * r);
+      left->count = total;
+      right->count = 0;
+      RemoveChild(parent, left_at + 1, true);
+      return true;
+    }
+    if (l > r) {
+      uint32_t k = l - total / 2;
+      std::memmove(right->Slots() + k, right->Slots(), sizeof(MemberSlot) * r);
+      std::memcpy(right->Slots(), left->Slots() + (l - k), sizeof(MemberSlot) * k);
+      left->count = l - k;
+      right->count = r + k;
+    } else {
+      uint32_t k = total / 2 - l;
+      std::memcpy(left->Slots() + l, right->Slots(), sizeof(MemberSlot) * k);
+      std::memmove(right->Slots(), right->Slots() + k, sizeof(MemberSlot) * (r - k));
+      left->count = l + k;
+      right->count = r - k;
+    }
+    separator = right->Slots()[0];
+    return false;
+  }
+  auto* left = static_cast<Inner*>(left_node);
+  auto* right = static_cast<Inner*>(right_node);
+  if (total <= kInnerChildren) {
+    left->separators[l - 1] = separator;
+    std::memcpy(left->separators + l, right->separators, sizeof(MemberSlot) * (r - 1));
+    std::memcpy(left->children + l, right->children, sizeof(void*) * r);
+    left->count = total;
+    right->count = 0;
+    RemoveChild(parent, left_at + 1, false);
+    return true;
+  }
+  // Children move across through the parent's separator.
+  if (l > r) {
+    uint32_t k = l - total / 2;
+    std::memmove(right->children + k, right->children, sizeof(void*) * r);
+    std::memmove(right->separators + k, right->separators, sizeof(MemberSlot) * (r - 1));
+    std::memcpy(right->children, left->children + (l - k), sizeof(void*) * k);
+    right->separators[k - 1] = separator;
+    std::memcpy(right->separators, left->separators + (l - k), sizeof(MemberSlot) * (k - 1));
+    separator = left->separators[l - k - 1];
+    left->count = l - k;
+    right->count = r + k;
+  } else {
+    uint32_t k = total / 2 - l;
+    left->separators[l - 1] = separator;
+    std::memcpy(left->children + l, right->children, sizeof(void*) * k);
+    std::memcpy(left->separators + l, right->separators, sizeof(MemberSlot) * (k - 1));
+    separator = right->separators[k - 1];
+    std::memmove(right->children, right->children + k, sizeof(void*) * (r - k));
+    std::memmove(right->separators, right->separators + k, sizeof(MemberSlot) * (r - k - 1));
+    left->count = l + k;
+    right->count = r - k;
+  }
+  return false;
+}
+
+void MemberTree::RemoveChild(Inner* parent, uint32_t child, bool leaves) noexcept {
+  void* node = parent->children[child];
+  if (leaves) {
+    auto* leaf = static_cast<MemberLeaf*>(node);
+    assert(leaf->capacity == kLeafSlots);  // only a root leaf is smaller
+    UnlinkLeaf(leaf);
+    Release(leaf, free_leaves_, free_leaf_count_);
+  } else {
+    Release(node, free_inners_, free_inner_count_);
+  }
+  std::memmove(parent->children + child, parent->children + child + 1,
+               sizeof(void*) * (parent->count - child - 1));
+  if (parent->count > 1) {
+    // The separator before the child, or for the first child the one after.
+    uint32_t separator = child > 0 ? child - 1 : 0;
+    std::memmove(parent->separators + separator, parent->separators + separator + 1,
+                 sizeof(MemberSlot) * (parent->count - 2 - separator));
+  }
+  --parent->count;
+}
+
+void MemberTree::UnlinkLeaf(MemberLeaf* leaf) noexcept {
+  if (leaf->previous != nullptr) {
+    leaf->previous->next = leaf->next;
+  } else {
+    first_leaf_ = leaf->next;
+  }
+  if (leaf->next != nullptr) {
+    leaf->next->previous = leaf->previous;
+  } else {
+    last_leaf_ = leaf->previous;
+  }
+}
+
+void MemberTree::ReplaceSeparator(const KeyProbe& probe, const DataMember* gone) noexcept {
+  void* node = root_;
+  for (int level = 0; level < height_; ++level) {
+    auto* inner = static_cast<Inner*>(node);
+    uint32_t low = KeyBound<true>(inner->separators, inner->count - 1, probe);
+    if (low > 0 && inner->separators[low - 1].member == gone) {
+      // The first key of the part right of it, which an erase never leaves
+      // empty.
+      void* first = inner->children[low];
+      for (int below = level + 1; below < height_; ++below) {
+        first = static_cast<Inner*>(first)->children[0];
+      }
+      inner->separators[low - 1] = static_cast<MemberLeaf*>(first)->Slots()[0];
+      return;
+    }
+    node = inner->children[low];
+  }
 }
 
 }  // namespace tessel::internal

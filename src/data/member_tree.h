@@ -7,6 +7,12 @@
 // grow with the table, so nothing the index outgrows is freed before the
 // table: members stay put, and a failed allocation happens before anything
 // changes. Reads never write.
+//
+// Erasing a member merges or evens out the nodes it leaves under a quarter
+// full with a neighbour, so the tree stays O(log n) high; the storage of an
+// erased member and of a merged node goes on a free list that later
+// insertions take from first, so erasing and inserting in turn does not grow
+// the table's storage.
 
 #ifndef TESSEL_SRC_DATA_MEMBER_TREE_H_
 #define TESSEL_SRC_DATA_MEMBER_TREE_H_
@@ -70,6 +76,11 @@ class MemberTree {
   void CopyFrom(const MemberTree& source);
   // Room for `more` members added after the present ones in key order.
   void Reserve(uint32_t more);
+  // Removes the member under the probe's key, if any: its key and value are
+  // released, every other member stays where it is. Allocates nothing.
+  bool Erase(const KeyProbe& probe) noexcept;
+  // Removes every member and releases the storage beyond the table's own.
+  void Clear() noexcept;
   // Whether `p` lies in the storage of this tree's members.
   bool Holds(const void* p) const noexcept;
 
@@ -85,6 +96,13 @@ class MemberTree {
  private:
   struct Inner;
   struct Block;
+  // A free piece of storage, on one of the free lists.
+  struct FreeCell {
+    FreeCell* next;
+  };
+  // Below this many slots or children, a node that an erase passed is merged
+  // with a neighbour or takes some of its entries.
+  static constexpr uint32_t kMinFill = kLeafSlots / 4;
 
   static std::size_t LeafBytes(uint32_t capacity) noexcept;
   static std::size_t InnerBytes() noexcept;
@@ -97,6 +115,21 @@ class MemberTree {
   void EnsureRoom(std::size_t bytes);
   void* Carve(std::size_t bytes) noexcept;
   MemberLeaf* MakeLeaf(uint32_t capacity) noexcept;
+  // A full-size leaf or an inner node, from the free list when it has one.
+  MemberLeaf* MakeFullLeaf() noexcept;
+  Inner* MakeInner() noexcept;
+  void Release(void* storage, FreeCell*& list, uint32_t& count) noexcept;
+  // Makes the nodes on `path` that the erase left short whole again, from
+  // the leaf up, and drops root nodes with a single child.
+  void Rebalance(const Path& path) noexcept;
+  // Evens out or merges the short `child` of `parent` with a neighbour;
+  // true when `parent` lost a child.
+  bool MendChild(Inner* parent, uint32_t child, bool leaves) noexcept;
+  void RemoveChild(Inner* parent, uint32_t child, bool leaves) noexcept;
+  void UnlinkLeaf(MemberLeaf* leaf) noexcept;
+  // Replaces the separator that names `gone` by the first key after it.
+  void ReplaceSeparator(const KeyProbe& probe, const DataMember* gone) noexcept;
+  void ReleaseAll() noexcept;
   // Puts `slot` where `path` says, splitting what is full; never fails once
   // GrowthBytes(path) are in the room.
   void Link(const Path& path, MemberSlot slot) noexcept;
@@ -116,6 +149,13 @@ class MemberTree {
   Block* blocks_ = nullptr;
   unsigned char* own_room_ = nullptr;
   std::size_t own_room_bytes_ = 0;
+  // Storage given back by erases: members, full-size leaves, inner nodes.
+  FreeCell* free_members_ = nullptr;
+  FreeCell* free_leaves_ = nullptr;
+  FreeCell* free_inners_ = nullptr;
+  uint32_t free_member_count_ = 0;
+  uint32_t free_leaf_count_ = 0;
+  uint32_t free_inner_count_ = 0;
 };
 
 }  // namespace tessel::internal

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/rejected_uses.h"
 #include "tessel/data_value.h"
 #include "tessel/json.h"
 #include "tessel/tessel.h"

@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "data/rejected_uses.h"
 #include "support/values.h"
 #include "tessel/data_value.h"
 

@@ -197,6 +197,72 @@ TEST(DataValueAllocationFailure, TableStorageTakesLogarithmicallyManyBlocks) {
   }
 }
 
+// Erasing and clearing allocate nothing; the storage an erase gives back is
+// what the next insertions take, so a table that members pass through keeps
+// its size in storage, however many pass (ten times as many cycles, no more
+// blocks).
+TEST(DataValueAllocationFailure, ErasingAllocatesNothingAndItsStorageIsReused) {
+  for (int members : {100, 5'000}) {
+    DataValue table;
+    for (int i = 0; i < members; ++i) table.member("k" + std::to_string(i)) = Str(Long("v"));
+    std::vector<std::string> keys;
+    for (int i = 0; i < members; ++i) keys.push_back("k" + std::to_string(i));
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(9));
+    ArmAllocationFailure(1);
+    for (std::size_t i = 0; i < keys.size() / 2; ++i) table.erase(keys[i]);
+    EXPECT_FALSE(DisarmAllocationFailure()) << members;
+
+    // Short keys and integers: only the table's storage could allocate.
+    int next = members;
+    auto cycles = [&](int count) {
+      return AllocationsOf([&] {
+        for (int cycle = 0; cycle < count; ++cycle) {
+          for (int i = 0; i < 64; ++i) table.member("n" + std::to_string(next + i)) = i;
+          for (int i = 0; i < 64; ++i) table.erase("n" + std::to_string(next + i));
+          next += 64;
+        }
+      });
+    };
+    cycles(1);  // the first may take room for what grows past the erased ones
+    EXPECT_EQ(cycles(100), 0u) << members;
+    EXPECT_EQ(cycles(1'000), 0u) << members;
+    int64_t live = LiveAllocations();
+    DataValue cleared = table;
+    ArmAllocationFailure(1);
+    cleared.clear();
+    EXPECT_FALSE(DisarmAllocationFailure());
+    EXPECT_EQ(LiveAllocations(), live + 1);  // the cleared copy holds its node alone
+  }
+}
+
+// A key that fails to store in the storage of an erased member leaves that
+// storage free for the next one.
+TEST(DataValueAllocationFailure, NewMemberInErasedStorageLeavesTheTableAsItWas) {
+  auto prepare = [] {
+    DataValue v = Rich();
+    v.member(Long("gone")) = 1;
+    v.erase(Long("gone"));
+    return v;
+  };
+  auto report = WalkAllocationFailures(
+      prepare, [](DataValue& v) { v.member(Long("fresh")) = Str(Long("new")); },
+      [](DataValue& v, bool threw) {
+        DataValue expected = Rich();
+        if (!threw) {
+          expected.member(Long("fresh")) = Str(Long("new"));
+        } else if (v.find(Long("fresh")) != nullptr) {
+          expected.member(Long("fresh"));
+        }
+        EXPECT_TRUE(v == expected);
+        // The free storage still takes members.
+        v.member(Long("after")) = 2;
+        v.member(Long("after2")) = 3;
+        EXPECT_EQ(v.find(Long("after"))->intValue(), 2);
+        EXPECT_EQ(v.find(Long("after2"))->intValue(), 3);
+      });
+  ExpectClean(report, "member insertion into erased storage");
+}
+
 TEST(DataValueAllocationFailure, SequenceGrowthLeavesTheElementsAsTheyWere) {
   // A full sequence: appending must move every element to new storage.
   auto full = [] {
