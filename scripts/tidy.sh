@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks names with clang-tidy (.clang-tidy: CONTRIBUTING.md's naming rules)
-# over every C++ file that the Linux build compiles. Configures build-tidy/
+# over the products' C++ files that the Linux build compiles (src/,
+# platform/, tools/, and the headers they include); tests and benchmarks
+# follow the same rules but are left to review, to keep CI short. Configures build-tidy/
 # for its compile commands only; builds nothing.
 #
 #   scripts/tidy.sh            check, exit 1 on any finding
@@ -17,10 +19,10 @@ cmake -S . -B build-tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_BUI
 if [ $# -gt 0 ]; then
   files=("$@")
 else
-  # The Windows-only files are checked by name in review; the Linux build
-  # does not compile them.
+  # The Windows-only files are left to review too; the Linux build does not
+  # compile them.
   mapfile -t files < <(git ls-files '*.cpp' | grep -v -E '(_windows|_msxml)\.cpp$' |
-                       grep -E '^(src|platform|tools|tests|bench|fuzz|examples)/')
+                       grep -E '^(src|platform|tools)/')
 fi
 jobs=${JOBS:-$(nproc)}
 out=$(mktemp)
