@@ -2,8 +2,8 @@
 # Checks names with clang-tidy (.clang-tidy: CONTRIBUTING.md's naming rules)
 # over the products' C++ files that the Linux build compiles (src/,
 # platform/, tools/, and the headers they include); tests and benchmarks
-# follow the same rules but are left to review, to keep CI short. Configures build-tidy/
-# for its compile commands only; builds nothing.
+# follow the same rules but are left to review, to keep CI short.
+# Configures build-tidy/ for its compile commands only; builds nothing.
 #
 #   scripts/tidy.sh            check, exit 1 on any finding
 #   scripts/tidy.sh FILE...    check these files only
