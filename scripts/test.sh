@@ -4,7 +4,8 @@
 #
 #   scripts/test.sh                 release build in build/
 #   scripts/test.sh --asan          AddressSanitizer + UBSan build in build-asan/
-#   scripts/test.sh --tsan          ThreadSanitizer build in build-tsan/
+#   scripts/test.sh --tsan          ThreadSanitizer build in build-tsan/ (the test
+#                                   programs that start threads)
 #   scripts/test.sh --deps-only     only make sure the dependencies are there
 #
 # Extra arguments after `--` go to ctest (for example `-- -R DataValue`).
@@ -44,7 +45,11 @@ werror=OFF
 cmake --preset "$preset" -DTESSEL_WERROR="$werror"
 # JOBS, else CMAKE_BUILD_PARALLEL_LEVEL, else every core.
 jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
-cmake --build --preset "$preset" -j "$jobs"
+# ThreadSanitizer finds races only where threads run: that build makes and
+# runs the test programs that start them (label "threads").
+targets=()
+[ "$preset" = tsan ] && targets=(--target threaded_tests) && ctest_args=(-L threads "${ctest_args[@]}")
+cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
