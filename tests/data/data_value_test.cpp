@@ -165,6 +165,12 @@ TEST(DataValueTest, MemberCreatesOnceAndReadingLeavesANullBehind) {
   EXPECT_EQ(KeysOf(v), std::vector<std::string>{"k"});
 }
 
+TEST(DataValueTest, AMemberAddedToASequenceKeepsItsElements) {
+  DataValue v = List({Int(1), Str("two")});
+  v.member("k") = 3;
+  EXPECT_EQ(v, Both({{"k", Int(3)}}, {Int(1), Str("two")}));
+}
+
 TEST(DataValueTest, KeysWithNulBytesAreTheirOwnMembers) {
   DataValue v;
   v.member(std::string_view("a\0b", 3)) = 1;

@@ -20,8 +20,8 @@ TEST(TextPositionTest, LinesAndColumnsOfOffsets) {
     std::size_t column;
   };
   const std::vector<Case> cases = {
-      {0, 1, 1}, {2, 1, 3},  {3, 2, 1},  {5, 2, 2},  {6, 2, 3},
-      {7, 3, 1}, {8, 4, 1},  {11, 4, 2}, {12, 4, 2}, {100, 4, 2},
+      {0, 1, 1}, {2, 1, 3}, {3, 2, 1},  {5, 2, 2},  {6, 2, 3},
+      {7, 3, 1}, {8, 4, 1}, {11, 4, 2}, {12, 4, 2}, {100, 4, 2},
   };
   for (const Case& c : cases) {
     const TextPosition at = PositionOf(text, c.offset);
