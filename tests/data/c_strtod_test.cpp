@@ -49,6 +49,13 @@ const ReadCase kCases[] = {
     {"100000000000000000000e-330", 1e-310, 26, false},
     {"0x1p99999", HUGE_VAL, 9, true},
     {"0x1p-99999", 0, 10, true},
+    // Out of range only through digits that the order of magnitude must
+    // count: zeros of the integer, the fraction, hexadecimal letters, an
+    // exponent without a sign.
+    {"1000e-330", 0, 9, true},
+    {"0.5e999", HUGE_VAL, 7, true},
+    {"0xAp2000", HUGE_VAL, 8, true},
+    {"0.001e400", HUGE_VAL, 9, true},
     {"", 0, 0, false},
     {"   ", 0, 0, false},
     {"abc", 0, 0, false},

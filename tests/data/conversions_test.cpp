@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -52,6 +53,17 @@ TEST(AsIntTest, GivesTheDefaultForTextsThatAreNotWholeNumbers) {
     EXPECT_EQ(Str(text).asInt(-9), -9) << "text: " << text;
     double ignored = 0;
     EXPECT_FALSE(Str(text).parseNumber(ignored)) << "text: " << text;
+  }
+}
+
+// A host's errno is its own: reading a number out of range leaves it be.
+TEST(AsIntTest, LeavesErrnoAsItWas) {
+  for (const char* text : {"1e999", "1e-999", "-1e999"}) {
+    errno = 0;
+    double read = 0;
+    EXPECT_TRUE(Str(text).parseNumber(read)) << "text: " << text;
+    Str(text).asInt();
+    EXPECT_EQ(errno, 0) << "text: " << text;
   }
 }
 

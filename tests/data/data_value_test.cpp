@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ TEST(DataValueTest, AtGrowsWithNullsAndReadsInRange) {
   EXPECT_TRUE(v.element(0)->isNull());
   EXPECT_TRUE(v.element(1)->isNull());
   EXPECT_EQ(v.element(2)->intValue(), 9);
+  EXPECT_EQ(v.element(3), nullptr);  // size() is one past the last element
+  EXPECT_EQ(Obj({{"k", Int(1)}}).element(0), nullptr);
 
   DataValue five = List({Int(0), Int(1), Int(2), Int(3), Int(4)});
   EXPECT_EQ(five.at(1).intValue(), 1);
@@ -107,6 +110,19 @@ TEST(DataValueTest, AtPastTheLimitThrowsAndKeepsTheSequence) {
   }
   DataValue v;
   EXPECT_NO_THROW(v.at(0));
+}
+
+// Room up to exactly the member limit is granted (where memory is short the
+// allocation fails instead); one member more is refused before anything changes.
+TEST(DataValueTest, ReserveMembersUpToTheLimit) {
+  DataValue table = Obj({{"a", Int(1)}});
+  EXPECT_THROW(table.reserveMembers(DataValue::kMaxMembers), std::length_error);
+  EXPECT_EQ(table, Obj({{"a", Int(1)}}));
+  try {
+    table.reserveMembers(DataValue::kMaxMembers - 1);
+  } catch (const std::bad_alloc&) {
+  }
+  EXPECT_EQ(table, Obj({{"a", Int(1)}}));
 }
 
 TEST(DataValueTest, SequenceGrowsByHalfItsCapacityOrToTheRequiredCount) {
@@ -147,6 +163,12 @@ TEST(DataValueTest, MemberCreatesOnceAndReadingLeavesANullBehind) {
   EXPECT_EQ(&v.member("k"), &v.member(std::string_view("k", 1)));
   EXPECT_EQ(&v.member("k"), &v.member(std::string("k")));
   EXPECT_EQ(KeysOf(v), std::vector<std::string>{"k"});
+}
+
+TEST(DataValueTest, AMemberAddedToASequenceKeepsItsElements) {
+  DataValue v = List({Int(1), Str("two")});
+  v.member("k") = 3;
+  EXPECT_EQ(v, Both({{"k", Int(3)}}, {Int(1), Str("two")}));
 }
 
 TEST(DataValueTest, KeysWithNulBytesAreTheirOwnMembers) {

@@ -80,6 +80,44 @@ TEST(DataValueStorage, KeysSharingLongPrefixesKeepByteOrder) {
   EXPECT_EQ(table.find("abcdefghb"), nullptr);
 }
 
+// Keys alike in the bytes the index compares first (8, 14, 16) and apart
+// after them: two members, found apart, in byte order, and two tables that
+// hold one each are not equal.
+TEST(DataValueStorage, KeysAlikeInTheirFirstBytesStayApart) {
+  const std::string long_head(40, 'h');
+  const std::pair<std::string, std::string> pairs[] = {
+      {"abcdefgh1", "abcdefgh2"},                                   // inline, apart in bytes 9-14
+      {"abcdefgh1/long/key", "abcdefgh2/long/key"},                 // long, apart at byte 9
+      {"abcdefghijklmn1X", "abcdefghijklmn2X"},                     // apart at byte 15
+      {"abcdefghijklmno\x7f", "abcdefghijklmno\x80"},               // apart at byte 16, unsigned
+      {"abcdefghijklmnop1", "abcdefghijklmnop2"},                   // apart at byte 17
+      {long_head + "a", long_head + "b"},                           // apart at the last byte only
+      {"abcdefghijklmn", "abcdefghijklmnX"},                        // inline against long
+      {"abcdefghijklmnop", std::string("abcdefghijklmnop\0", 17)},  // a proper prefix
+  };
+  for (const auto& [low, high] : pairs) {
+    SCOPED_TRACE(high);
+    DataValue table;
+    table.member(high) = 2;
+    table.member(low) = 1;
+    ASSERT_EQ(table.keyCount(), 2);
+    EXPECT_EQ(table.membersBegin()->first, low);
+    ASSERT_NE(table.find(low), nullptr);
+    ASSERT_NE(table.find(high), nullptr);
+    EXPECT_EQ(table.find(low)->intValue(), 1);
+    EXPECT_EQ(table.find(high)->intValue(), 2);
+
+    DataValue only_low;
+    only_low.member(low) = 1;
+    DataValue only_high;
+    only_high.member(high) = 1;
+    EXPECT_EQ(only_low.find(high), nullptr);
+    EXPECT_EQ(only_high.find(low), nullptr);
+    EXPECT_NE(only_low, only_high);
+    EXPECT_NE(only_high, only_low);
+  }
+}
+
 // Host code may hold a member while it adds others to the same table.
 TEST(DataValueStorage, MemberReferencesSurviveInsertions) {
   DataValue q;

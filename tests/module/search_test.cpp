@@ -76,6 +76,12 @@ TEST_F(Search, ContextOrdersAndScopes) {
              Ctx("Global.Viewer", open)}),
        {20, 1, 12, 1}},
       {"sequence only", List({Ctx("Nope", open), Ctx("Other", open)}), {20}},
+      {"a later item that finds nothing keeps the find",
+       List({Ctx("Other", open), Ctx("Nope", open), Ctx("Global", Str("x"))}),
+       {20}},
+      {"elements that find nothing keep the keyed item's find",
+       Both({{"Type", Str("Other")}, {"Value", open}}, {Ctx("Nope", open)}),
+       {20}},
   };
   for (const Case& c : cases) {
     DataValue result;
@@ -93,13 +99,30 @@ TEST_F(Search, ContextWithoutArrayFindsNothing) {
   }
 }
 
+// Elements' first members gathered by key: a first contribution that is a
+// list with elements is extended, anything else becomes a list's first element.
 TEST_F(Search, ContextDataIsMadeFromTheValue) {
-  DataValue result;
-  DataValue value = List({Obj({{"Text", Str("a")}}), Obj({{"Text", Str("b")}})});
-  ASSERT_TRUE(SearchByContext(RegistryView(registry_),
-                              Obj({{"Context", Ctx("Share.Notes", value)}}), &result));
-  ASSERT_EQ(Ids(result), std::vector<int32_t>{11});
-  EXPECT_EQ(*result.element(0)->find("Data"), Obj({{"Text", List({Str("a"), Str("b")})}}));
+  struct Case {
+    const char* what;
+    DataValue first;
+    DataValue text;
+  };
+  const Case cases[] = {
+      {"a text", Str("a"), List({Str("a"), Str("b")})},
+      {"a one-element list", List({Str("a")}), List({Str("a"), Str("b")})},
+      {"a two-element list", List({Str("a"), Str("c")}), List({Str("a"), Str("c"), Str("b")})},
+      {"an empty list", List({}), List({List({}), Str("b")})},
+      {"a table", Obj({{"x", Int(1)}}), List({Obj({{"x", Int(1)}}), Str("b")})},
+  };
+  for (const Case& c : cases) {
+    DataValue result;
+    DataValue value = List({Obj({{"Text", c.first}}), Obj({{"Text", Str("b")}})});
+    ASSERT_TRUE(SearchByContext(RegistryView(registry_),
+                                Obj({{"Context", Ctx("Share.Notes", value)}}), &result))
+        << c.what;
+    ASSERT_EQ(Ids(result), std::vector<int32_t>{11}) << c.what;
+    EXPECT_EQ(*result.element(0)->find("Data"), Obj({{"Text", c.text}})) << c.what;
+  }
 }
 
 TEST_F(Search, FallbackWalksEveryGroupInOrder) {

@@ -65,6 +65,19 @@ const std::string kMeta = "<MetaList><a/></MetaList>";
 constexpr Severity kWarning = Severity::kWarning;
 constexpr Severity kError = Severity::kError;
 
+// An item on a line of its own with id `id` that lists `names`, marked or not.
+std::string ItemListing(int id, const std::vector<std::string>& names, bool marked = false) {
+  std::string item = std::string("\n<") + (marked ? "^" : "") + "I><App id='" + std::to_string(id) +
+                     "' name='n'/><MetaList>";
+  for (const std::string& name : names) item += "<" + name + "/>";
+  return item + "</MetaList></I>";
+}
+std::string Names(const char* stem, int count) {
+  std::string names;
+  for (int i = 0; i < count; ++i) names += "<" + std::string(stem) + std::to_string(i) + "/>";
+  return names;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ConfigDiagnosticTest,
     ::testing::Values(
@@ -96,6 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                        OneItem("<I>" + kApp + "<MetaList><a/>\n<b/><^a/></MetaList></I>"), kWarning,
                        "\"a\" is listed twice in the MetaList"},
         DiagnosticCase{
+            "name_twice_in_a_long_list",
+            OneItem("<I>" + kApp + "<MetaList>" + Names("n", 17) + "\n<^n0/></MetaList></I>"),
+            kWarning, "\"n0\" is listed twice in the MetaList"},
+        DiagnosticCase{
+            "name_twice_in_a_long_list_past_its_start",
+            OneItem("<I>" + kApp + "<MetaList>" + Names("n", 20) + "\n<^n18/></MetaList></I>"),
+            kWarning, "\"n18\" is listed twice in the MetaList"},
+        DiagnosticCase{
             "name_twice_across_two_lists",
             OneItem("<I>" + kApp + "<MetaList><a/></MetaList>\n<MetaList><^a/></MetaList></I>"),
             kWarning, "\"a\" is listed twice"},
@@ -106,6 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
                        OneItem("<I><App id='4' name='n'/>" + kMeta +
                                "</I>\n<^J><App id='+4' name='m'/><MetaList><b/></MetaList></J>"),
                        kWarning, "id 4 is also the id of the item at line 2"},
+        // An item without an "id" reads as 0, but gives none to repeat.
+        DiagnosticCase{"id_0_given_once",
+                       OneItem("<I><^App name='n'/>" + kMeta +
+                               "</I>\n<J><App id='0' name='m'/><MetaList><b/></MetaList></J>"),
+                       kWarning, "\"App\" has no \"id\""},
+        DiagnosticCase{"id_just_too_large",
+                       OneItem("<I><App name='n' ^id='2147483648'/>" + kMeta + "</I>"), kWarning,
+                       "does not fit a 32-bit number"},
+        DiagnosticCase{"id_too_small",
+                       OneItem("<I><App name='n' ^id='-2147483649'/>" + kMeta + "</I>"), kWarning,
+                       "does not fit a 32-bit number"},
+        DiagnosticCase{"id_far_too_small",
+                       OneItem("<I><App name='n' ^id='-99999999999'/>" + kMeta + "</I>"), kWarning,
+                       "does not fit a 32-bit number"},
         DiagnosticCase{"empty_metalist", OneItem("<^I>" + kApp + "<MetaList/></I>"), kWarning,
                        "no search can find this item: its MetaList is empty"},
         DiagnosticCase{"exmetalist_only",
@@ -160,6 +195,31 @@ INSTANTIATE_TEST_SUITE_P(
                        "<Cfg><Global><NimboBrowser>\n<^I>" + kApp +
                            "<MetaList><OpenUrl/></MetaList></I></NimboBrowser></Global></Cfg>",
                        kWarning, "(the built-in browser app)"},
+        // Each name is named by the item it goes to first, however many
+        // items list another of its names before.
+        DiagnosticCase{"blocked_by_another_item_for_each_name",
+                       OneItem("<I>" + kApp + kMeta + "</I>" + ItemListing(11, {"a"}) +
+                               ItemListing(12, {"a"}) + ItemListing(13, {"a"}) +
+                               ItemListing(14, {"b"}) + ItemListing(15, {"a", "b"}, true)),
+                       kWarning, "(the item at line 2, the item at line 6), whatever", 4},
+        DiagnosticCase{
+            "blockers_named_up_to_four",
+            OneItem("<I>" + kApp + kMeta + "</I>" + ItemListing(16, {"b"}) +
+                    ItemListing(17, {"c"}) + ItemListing(18, {"d"}) + ItemListing(19, {"e"}) +
+                    ItemListing(20, {"a", "b", "c", "d", "e"}, true)),
+            kWarning,
+            "(the item at line 2, the item at line 3, the item at line 4, the item at "
+            "line 5), whatever"},
+        DiagnosticCase{"built_in_app_and_an_item_as_blockers",
+                       "<Cfg><Global><NimboBrowser>" + ItemListing(21, {"b"}) +
+                           ItemListing(22, {"OpenUrl", "b"}, true) +
+                           "</NimboBrowser></Global></Cfg>",
+                       kWarning, "(the built-in browser app, the item at line 2), whatever"},
+        // The built-in app lives in one app key: elsewhere only items block.
+        DiagnosticCase{"open_url_in_another_app_key_of_global",
+                       "<Cfg><Global><Viewer>" + ItemListing(23, {"OpenUrl"}) +
+                           ItemListing(24, {"OpenUrl"}, true) + "</Viewer></Global></Cfg>",
+                       kWarning, "earlier app of its app key (the item at line 2), whatever"},
         DiagnosticCase{"name_with_dot_dot",
                        OneItem("<I><App id='1' ^name='../Evil'/>" + kMeta + "</I>"), kError,
                        "every request for this app is refused: its name \"../Evil\" has a "
@@ -259,6 +319,39 @@ TEST(ConfigCheckTest, CleanFileReportsWhatItRegisters) {
             "\"view\": \"main\"}, "
             "{\"des\": \"\", \"disptype\": 0, \"exMetaList\": [], \"id\": 13, \"line\": 10, "
             "\"metaList\": [\"Text\"], \"name\": \"Second\", \"view\": \"\"}]}}");
+}
+
+// Files that draw no finding at all.
+TEST(ConfigCheckTest, QuietFiles) {
+  auto with_disptype = [](const char* disptype) {
+    return OneItem("<I><App id='1' name='n' disptype='" + std::string(disptype) + "'/>" + kMeta +
+                   "</I>");
+  };
+  const std::string quiet[] = {
+      // Only disptype 3 is for a code handler.
+      with_disptype("0"),
+      with_disptype("2"),
+      with_disptype("4"),
+      with_disptype("-3"),
+      // The built-in app takes "OpenUrl" in Global/NimboBrowser alone.
+      "<Cfg><Other><NimboBrowser>" + ItemListing(25, {"OpenUrl"}) + "</NimboBrowser></Other></Cfg>",
+      "<Cfg><Global><Viewer>" + ItemListing(26, {"OpenUrl"}) + "</Viewer></Global></Cfg>",
+  };
+  for (const std::string& xml : quiet) {
+    ConfigCheck check = CheckMetaAppConfig(xml);
+    EXPECT_TRUE(check.well_formed) << xml;
+    EXPECT_EQ(Listed(check), "") << xml;
+  }
+}
+
+// An app key without items registers nothing, and the report leaves it out.
+TEST(ConfigCheckTest, ReportLeavesOutEmptyAppKeys) {
+  ConfigCheck check = CheckMetaAppConfig("<Cfg><G><Empty/><K>" + ItemListing(1, {"a"}) +
+                                         "</K></G><H><AlsoEmpty/></H></Cfg>");
+  ASSERT_TRUE(check.well_formed);
+  EXPECT_EQ(toJson(*ConfigCheckReport(check, "f").find("groups")),
+            "{\"G\": {\"K\": [{\"des\": \"\", \"disptype\": 0, \"exMetaList\": [], \"id\": 1, "
+            "\"line\": 2, \"metaList\": [\"a\"], \"name\": \"n\", \"view\": \"\"}]}}");
 }
 
 TEST(ConfigCheckTest, LastAppDecidesEveryField) {

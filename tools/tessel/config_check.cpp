@@ -382,32 +382,33 @@ class Checker {
         Report(items[i].offset, Severity::kWarning,
                "no query can return this item: " + Blockers(items, i, built_in, listers));
       }
-      for (const std::string& name : items[i].meta_list) {
-        std::vector<std::size_t>& some = listers[name];
-        if (some.size() < kMaxNamed && (some.empty() || some.back() != i)) some.push_back(i);
-      }
+      for (const std::string& name : items[i].meta_list) listers.emplace(name, i);
     }
   }
 
-  // For each name, the first few items of the app key that list it.
+  // The most items a finding names.
   static constexpr std::size_t kMaxNamed = 4;
-  using FirstListers = std::unordered_map<std::string_view, std::vector<std::size_t>>;
+  // For each name, the first item of the app key that lists it.
+  using FirstListers = std::unordered_map<std::string_view, std::size_t>;
 
-  // "... goes first to ...": some earlier items that list its names.
+  // "... goes first to ...": the earlier items its names go to first, one
+  // for each name (a name's later listers never see it).
   static std::string Blockers(const std::vector<CheckedItem>& items, std::size_t index,
                               bool built_in, const FirstListers& listers) {
     std::vector<std::size_t> earlier;
+    bool to_built_in = false;
     for (const std::string& name : items[index].meta_list) {
+      if (built_in && name == kBuiltInAction) {
+        to_built_in = true;
+        continue;
+      }
       auto it = listers.find(name);
-      if (it != listers.end()) earlier.insert(earlier.end(), it->second.begin(), it->second.end());
+      if (it != listers.end()) earlier.push_back(it->second);
     }
     std::sort(earlier.begin(), earlier.end());
     earlier.erase(std::unique(earlier.begin(), earlier.end()), earlier.end());
     std::vector<std::string> by;
-    const std::vector<std::string>& names = items[index].meta_list;
-    if (built_in && std::find(names.begin(), names.end(), kBuiltInAction) != names.end()) {
-      by.push_back("the built-in browser app");
-    }
+    if (to_built_in) by.push_back("the built-in browser app");
     for (std::size_t i : earlier) {
       if (by.size() == kMaxNamed) break;
       by.push_back("the item at line " + std::to_string(items[i].line));
