@@ -23,7 +23,8 @@ target_link_libraries(tessel_strict_warnings INTERFACE tessel_warnings)
 
 # Clang checks the locking annotations (src/port/thread_annotations.h): what
 # each lock guards and what each function requires. Other compilers ignore
-# them; scripts/thread-safety.sh builds with Clang, so CI checks them.
+# them; the fuzzers build with Clang and so does scripts/thread-safety.sh, so CI
+# checks them.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(tessel_strict_warnings INTERFACE -Wthread-safety -Wthread-safety-beta)
 endif()
