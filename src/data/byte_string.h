@@ -30,8 +30,9 @@ class ByteString {
   // orders the key against any inline key whose first eight bytes are the
   // same (an inline key has its length, at most 14, where the 0xFF is), and
   // against a longer key unless their first 14 bytes are the same.
+  // Reads bytes 8 to 13 only: a key of 15 bytes ends at byte 14.
   static uint64_t LongTail(std::string_view text) noexcept {
-    return BigEndian(Load<uint64_t>(text.data() + 8) | Placed(0xFF, kInlineLengthByte - 8) |
+    return BigEndian(LoadPadded(text.data() + 8, 6) | Placed(0xFF, kInlineLengthByte - 8) |
                      Placed(0xFF, kTagByte - 8));
   }
   // The second half, as such a number, for `text`, which must fit inline.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -42,6 +43,22 @@ TEST(DataValueStorage, StringsOfEveryLengthAroundTheInlineLimit) {
     table.member(bytes + "x") = -1;
     EXPECT_EQ(table.find(bytes)->intValue(), static_cast<int32_t>(length));
     EXPECT_EQ(table.membersBegin()->first, bytes);
+  }
+}
+
+// Keys just past the inline bound are read within their own bytes: each one
+// sits in a block of exactly its size, where ASan sees any read past it.
+TEST(DataValueStorage, KeysJustPastTheInlineLimitAreReadWithinTheirBytes) {
+  const std::string text = "abcdefghijklmnopq";
+  for (std::size_t n = 14; n <= 17; ++n) {
+    auto exact = std::make_unique<char[]>(n);
+    std::memcpy(exact.get(), text.data(), n);
+    const std::string_view key(exact.get(), n);
+    DataValue table;
+    table.member(key) = static_cast<int32_t>(n);
+    ASSERT_NE(table.find(key), nullptr) << n;
+    EXPECT_EQ(table.find(key)->asInt(), static_cast<int32_t>(n));
+    EXPECT_EQ(table.find(text.substr(0, n - 1) + "z"), nullptr) << n;
   }
 }
 
