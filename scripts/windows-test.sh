@@ -46,6 +46,11 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
+# One server for the whole run, started before anything else of Wine: left
+# to itself it exits a few seconds after its last program, and a test
+# program that starts just then loses it ("wine client error: recvmsg:
+# Connection reset by peer").
+wineserver -p
 wineboot --init >/dev/null 2>&1 || { echo "windows-test.sh: Wine could not make its prefix" >&2; exit 1; }
 
 werror=OFF
