@@ -23,9 +23,7 @@ int main() {
   std::printf("%10s %16s %16s %10s\n", "entries", "bytes/entry", "file bytes/entry", "ratio");
   for (int items : {1000, 10000, 100000}) {
     const std::string file = "config-" + std::to_string(items) + ".xml";
-    {
-      std::ofstream(folder / file, std::ios::binary) << tessel::bench::MakeConfigXml(items);
-    }
+    { std::ofstream(folder / file, std::ios::binary) << tessel::bench::MakeConfigXml(items); }
     const double file_bytes = static_cast<double>(fs::file_size(folder / file)) / items;
     long long before = LiveHeapBytes();
     auto handlers = std::make_unique<tessel::HandlerTable>();

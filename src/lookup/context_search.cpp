@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lookup/entry_matching.h"
+#include "lookup/meta_name_ids.h"
 #include "lookup/meta_names.h"
 #include "lookup/result_data.h"
 #include "lookup/split_type_name.h"
@@ -31,13 +32,14 @@ bool SearchGroup(const RegistryView& registry, const DataValue& value, DataValue
   DataValue data;
   bool made = false;
   bool appended = false;
+  const MetaNameIds ids(registry, names);
   registry.ForEachAppKey(group, app_key, [&](const AppKeyEntries& entries) {
     // Made once, and only when the group exists.
     if (!made) {
       data = MakeResultData(value);
       made = true;
     }
-    if (MatchEntries(names, entries.entries, data, registry.Handlers(), result)) appended = true;
+    if (MatchEntries(ids, entries.entries, data, registry.Handlers(), result)) appended = true;
   });
   return appended;
 }

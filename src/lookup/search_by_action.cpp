@@ -1,6 +1,7 @@
 #include "lookup/search_by_action.h"
 
 #include "lookup/entry_matching.h"
+#include "lookup/meta_name_ids.h"
 #include "lookup/meta_names.h"
 
 namespace tessel {
@@ -15,8 +16,9 @@ bool SearchByAction(const RegistryView& registry, const DataValue& query, DataVa
     return MatchListingAppKeys(registry, names, query, ItemData::kQuery, result);
   }
   bool appended = false;
+  const MetaNameIds ids(registry, names);
   registry.ForEachGroupHolding(app_key, [&](const AppKeyEntries& entries) {
-    if (MatchEntries(names, entries.entries, query, registry.Handlers(), result)) appended = true;
+    if (MatchEntries(ids, entries.entries, query, registry.Handlers(), result)) appended = true;
   });
   return appended;
 }
