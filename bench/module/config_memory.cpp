@@ -20,7 +20,8 @@ int main() {
   const fs::path folder = fs::temp_directory_path() / "tessel-config-memory";
   fs::create_directories(folder);
   nimbo::control::SetAliasFolder("platformmisc:", folder.string());
-  std::printf("%10s %16s %16s %10s\n", "entries", "bytes/entry", "file bytes/entry", "ratio");
+  std::printf("%10s %16s %16s %10s %18s %18s\n", "entries", "bytes/entry", "file bytes/entry",
+              "ratio", "index bytes/entry", "store bytes/entry");
   for (int items : {1000, 10000, 100000}) {
     const std::string file = "config-" + std::to_string(items) + ".xml";
     { std::ofstream(folder / file, std::ios::binary) << tessel::bench::MakeConfigXml(items); }
@@ -30,7 +31,10 @@ int main() {
     auto registry = std::make_unique<tessel::AppRegistry>(*handlers);
     tessel::LoadMetaAppConfig("platformmisc:" + file, *registry);
     const double held = static_cast<double>(LiveHeapBytes() - before) / items;
-    std::printf("%10d %16.1f %16.1f %9.2fx\n", items, held, file_bytes, held / file_bytes);
+    const double index = static_cast<double>(registry->IndexHeapBytes()) / items;
+    const double store = static_cast<double>(registry->StoreHeapBytes()) / items;
+    std::printf("%10d %16.1f %16.1f %9.2fx %18.1f %18.1f\n", items, held, file_bytes,
+                held / file_bytes, index, store);
     registry.reset();
     handlers.reset();
     fs::remove(folder / file);

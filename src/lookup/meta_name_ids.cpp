@@ -17,7 +17,8 @@ MetaNameIds::MetaNameIds(const RegistryView& registry, const MetaNames& names) :
 }
 
 uint32_t MetaNameIds::PositionOf(uint32_t id) const noexcept {
-  auto it = std::lower_bound(positions_.begin(), positions_.end(), std::pair<uint32_t, uint32_t>(id, 0));
+  auto it =
+      std::lower_bound(positions_.begin(), positions_.end(), std::pair<uint32_t, uint32_t>(id, 0));
   return it != positions_.end() && it->first == id ? it->second : MetaNames::npos;
 }
 

@@ -34,9 +34,7 @@ class StoredEntry {
   }
 
   std::string_view Des() const noexcept { return {Texts(), block_->des_size}; }
-  std::string_view Name() const noexcept {
-    return {Texts() + block_->des_size, block_->name_size};
-  }
+  std::string_view Name() const noexcept { return {Texts() + block_->des_size, block_->name_size}; }
   std::string_view View() const noexcept {
     return {Texts() + block_->des_size + block_->name_size, block_->view_size};
   }

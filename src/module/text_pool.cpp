@@ -6,10 +6,12 @@ namespace tessel {
 
 namespace {
 
-// Chunks double from the first size up to the last, so that a small
-// registry holds little and a large one allocates rarely.
+// A new chunk is an eighth of what the pool holds, from the first size up to
+// the last: a small registry holds little, a large one allocates rarely,
+// and the unused part of the newest chunk stays about an eighth of the pool.
 constexpr std::size_t kFirstChunk = 1024;
 constexpr std::size_t kLastChunk = 64 * 1024;
+constexpr std::size_t kGrowthShare = 8;
 // A block past this share of the largest chunk gets one of its own, so that
 // a chunk's unused tail stays a small part of it.
 constexpr std::size_t kLargeBlock = kLastChunk / 8;
@@ -35,9 +37,10 @@ void* TextPool::Allocate(std::size_t size) {
     return large_.back().bytes.get();
   }
   if (chunks_.empty() || chunks_.back().size - chunks_.back().used < size) {
-    std::size_t chunk = chunks_.empty() ? kFirstChunk : std::min(2 * chunks_.back().size, kLastChunk);
+    std::size_t chunk = std::clamp(chunked_ / kGrowthShare, kFirstChunk, kLastChunk);
     ReserveOneMore(chunks_);
     chunks_.push_back({std::make_unique_for_overwrite<std::byte[]>(chunk), chunk, 0});
+    chunked_ += chunk;
   }
   Chunk& last = chunks_.back();
   std::byte* block = last.bytes.get() + last.used;
@@ -50,14 +53,14 @@ TextPool::Mark TextPool::Position() const noexcept {
 }
 
 void TextPool::RollBack(const Mark& mark) noexcept {
+  for (std::size_t i = mark.chunks; i < chunks_.size(); ++i) chunked_ -= chunks_[i].size;
   chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(mark.chunks), chunks_.end());
   if (!chunks_.empty()) chunks_.back().used = mark.used;
   large_.erase(large_.begin() + static_cast<std::ptrdiff_t>(mark.large), large_.end());
 }
 
 std::size_t TextPool::HeapBytes() const noexcept {
-  std::size_t bytes = (chunks_.capacity() + large_.capacity()) * sizeof(Chunk);
-  for (const Chunk& chunk : chunks_) bytes += chunk.size;
+  std::size_t bytes = (chunks_.capacity() + large_.capacity()) * sizeof(Chunk) + chunked_;
   for (const Chunk& chunk : large_) bytes += chunk.size;
   return bytes;
 }

@@ -46,6 +46,7 @@ class TextPool {
   };
 
   std::vector<Chunk> chunks_;
+  std::size_t chunked_ = 0;  // the sizes of chunks_' chunks
   // Blocks too large to share a chunk, each on its own.
   std::vector<Chunk> large_;
 };

@@ -50,8 +50,15 @@ TEST(AllocationFailure, RegisterKeepsNoHalfEntry) {
     AppEntry entry = Entry(2, {"a", "b", "c"}, {"x"});
     entry.des = std::string(100, 'd');
     auto before = registry.Snapshot();
+    // The names and texts too: a failed registration interns no name and
+    // keeps nothing of the pool.
+    const EntryStore::Mark store_before = registry.StorePosition();
     int failures = FailEachAllocation([&] { registry.Register(t.group, t.key, entry); },
-                                      [&] { ASSERT_EQ(registry.Snapshot(), before) << t.group; });
+                                      [&] {
+                                        ASSERT_EQ(registry.Snapshot(), before) << t.group;
+                                        ASSERT_EQ(registry.StorePosition(), store_before)
+                                            << t.group;
+                                      });
     EXPECT_GT(failures, 0);
     auto after = registry.Snapshot();
     ASSERT_EQ(after.at(t.group).at(t.key).back(), entry);
