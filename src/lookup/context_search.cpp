@@ -1,5 +1,6 @@
 #include "lookup/context_search.h"
 
+#include <optional>
 #include <string>
 
 #include "lookup/entry_matching.h"
@@ -30,16 +31,15 @@ bool SearchGroup(const RegistryView& registry, const DataValue& value, DataValue
   MetaNames names = CollectMetaNames(value);
   if (names.empty()) return false;
   DataValue data;
-  bool made = false;
+  std::optional<MetaNameIds> ids;
   bool appended = false;
-  const MetaNameIds ids(registry, names);
   registry.ForEachAppKey(group, app_key, [&](const AppKeyEntries& entries) {
     // Made once, and only when the group exists.
-    if (!made) {
+    if (!ids) {
       data = MakeResultData(value);
-      made = true;
+      ids.emplace(registry, names);
     }
-    if (MatchEntries(ids, entries.entries, data, registry.Handlers(), result)) appended = true;
+    if (MatchEntries(*ids, entries.entries, data, registry.Handlers(), result)) appended = true;
   });
   return appended;
 }

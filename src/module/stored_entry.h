@@ -41,6 +41,7 @@ class StoredEntry {
 
  private:
   friend class EntryStore;
+  StoredEntry() = default;
 
   // The start of the block: the counts, then the ids, then the texts.
   struct Block {

@@ -37,7 +37,8 @@ void* TextPool::Allocate(std::size_t size) {
     return large_.back().bytes.get();
   }
   if (chunks_.empty() || chunks_.back().size - chunks_.back().used < size) {
-    std::size_t chunk = std::clamp(chunked_ / kGrowthShare, kFirstChunk, kLastChunk);
+    std::size_t chunk =
+        std::max(std::clamp(chunked_ / kGrowthShare, kFirstChunk, kLastChunk), size);
     ReserveOneMore(chunks_);
     chunks_.push_back({std::make_unique_for_overwrite<std::byte[]>(chunk), chunk, 0});
     chunked_ += chunk;
