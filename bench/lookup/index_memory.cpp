@@ -1,5 +1,6 @@
-// Heap bytes per entry of registries of 1,000 to 100,000 entries, and the
-// share that the meta name index adds to the rest of the registry.
+// Heap bytes per entry of registries of 1,000 to 100,000 entries, the share
+// that the meta name index adds to the rest of the registry, and what the
+// entries' names and texts take.
 
 #include <cstdio>
 #include <memory>
@@ -12,8 +13,8 @@
 #include "module/handler_table.h"
 
 int main() {
-  std::printf("%10s %16s %22s %12s\n", "entries", "bytes/entry", "index bytes/entry",
-              "index share");
+  std::printf("%10s %16s %22s %12s %18s\n", "entries", "bytes/entry", "index bytes/entry",
+              "index share", "store bytes/entry");
   for (int entries : {1000, 10000, 100000}) {
     const auto places = bench::Places(entries);
     long long before = LiveHeapBytes();
@@ -31,8 +32,9 @@ int main() {
     query.reset();
     double total = static_cast<double>(LiveHeapBytes() - before);
     double index = static_cast<double>(registry->IndexHeapBytes());
-    std::printf("%10d %16.1f %22.1f %11.1f%%\n", entries, total / entries, index / entries,
-                100.0 * index / (total - index));
+    double store = static_cast<double>(registry->StoreHeapBytes());
+    std::printf("%10d %16.1f %22.1f %11.1f%% %18.1f\n", entries, total / entries, index / entries,
+                100.0 * index / (total - index), store / entries);
   }
   return 0;
 }

@@ -1,8 +1,10 @@
 #include "lookup/context_search.h"
 
+#include <optional>
 #include <string>
 
 #include "lookup/entry_matching.h"
+#include "lookup/meta_name_ids.h"
 #include "lookup/meta_names.h"
 #include "lookup/result_data.h"
 #include "lookup/split_type_name.h"
@@ -29,15 +31,15 @@ bool SearchGroup(const RegistryView& registry, const DataValue& value, DataValue
   MetaNames names = CollectMetaNames(value);
   if (names.empty()) return false;
   DataValue data;
-  bool made = false;
+  std::optional<MetaNameIds> ids;
   bool appended = false;
   registry.ForEachAppKey(group, app_key, [&](const AppKeyEntries& entries) {
     // Made once, and only when the group exists.
-    if (!made) {
+    if (!ids) {
       data = MakeResultData(value);
-      made = true;
+      ids.emplace(registry, names);
     }
-    if (MatchEntries(names, entries.entries, data, registry.Handlers(), result)) appended = true;
+    if (MatchEntries(*ids, entries.entries, data, registry.Handlers(), result)) appended = true;
   });
   return appended;
 }

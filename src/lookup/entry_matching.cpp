@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,32 +15,27 @@ namespace {
 
 thread_local MatchObserver* t_observer = nullptr;
 
-bool Lists(const AppEntry& entry, const NameInParts& name) {
-  return std::any_of(entry.meta_list.begin(), entry.meta_list.end(),
-                     [&](const std::string& listed) { return name.Spells(listed); });
-}
-
 // Up to this many (name, entry) pairs, the names are tried against the
 // entries one by one; past it, each entry's names are looked up once.
 constexpr std::size_t kMaxPairsTriedOneByOne = 64;
 
 // names[name] takes entries[pos].
-void Append(std::size_t name, std::size_t pos, std::span<const AppEntry> entries,
+void Append(std::size_t name, std::size_t pos, std::span<const StoredEntry> entries,
             const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   if (t_observer != nullptr) t_observer->Took(name, static_cast<uint32_t>(pos));
-  const AppEntry& entry = entries[pos];
-  AppendResultItem(result, MakeResultItem(entry, data, handlers.IdentifierOf(entry.handler)));
+  const StoredEntry& entry = entries[pos];
+  AppendResultItem(result, MakeResultItem(entry, data, handlers.IdentifierOf(entry.Handler())));
 }
 
 // Few names and entries: taken entries fit one word.
-bool MatchOneByOne(const MetaNames& names, std::span<const AppEntry> entries, const DataValue& data,
-                   const HandlerTable& handlers, DataValue* result) {
+bool MatchOneByOne(const MetaNameIds& names, std::span<const StoredEntry> entries,
+                   const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   uint64_t taken = 0;
   bool appended = false;
   for (std::size_t i = 0; i < names.size(); ++i) {
     for (std::size_t pos = 0; pos < entries.size(); ++pos) {
       if ((taken >> pos) & 1) continue;
-      if (!Lists(entries[pos], names[i])) continue;
+      if (!entries[pos].Lists(names[i])) continue;
       Append(i, pos, entries, data, handlers, result);
       taken |= uint64_t{1} << pos;
       appended = true;
@@ -52,11 +48,11 @@ bool MatchOneByOne(const MetaNames& names, std::span<const AppEntry> entries, co
 // Many names or entries: each entry's own names are looked up among the
 // query's, which gives, for each query name, the entries listing it in
 // registration order; the names then take their first free entry in order.
-bool MatchByLookup(const MetaNames& names, std::span<const AppEntry> entries, const DataValue& data,
-                   const HandlerTable& handlers, DataValue* result) {
+bool MatchByLookup(const MetaNameIds& names, std::span<const StoredEntry> entries,
+                   const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   std::vector<std::pair<uint32_t, uint32_t>> listed;  // (name position, entry position)
   for (std::size_t pos = 0; pos < entries.size(); ++pos) {
-    for (const std::string& name : entries[pos].meta_list) {
+    for (uint32_t name : entries[pos].MetaIds()) {
       uint32_t at = names.PositionOf(name);
       if (at != MetaNames::npos) listed.emplace_back(at, static_cast<uint32_t>(pos));
     }
@@ -88,6 +84,9 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
   const DataValue* data = item_data == ItemData::kQuery ? &query : nullptr;
   DataValue made;
   bool appended = false;
+  // Several names are matched by their ids, looked up once.
+  std::optional<MetaNameIds> ids;
+  if (names.size() > 1) ids.emplace(registry, names);
   auto match = [&](const AppKeyEntries& app_key) {
     if (data == nullptr) {
       made = MakeResultData(query);
@@ -97,7 +96,7 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
       if (t_observer != nullptr) t_observer->BeginAppKey(app_key.entries, names);
       Append(0, app_key.first_listing, app_key.entries, *data, handlers, result);
       appended = true;
-    } else if (MatchEntries(names, app_key.entries, *data, handlers, result)) {
+    } else if (MatchEntries(*ids, app_key.entries, *data, handlers, result)) {
       appended = true;
     }
   };
@@ -105,13 +104,13 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
   return appended;
 }
 
-bool MatchEntries(const MetaNames& names, std::span<const AppEntry> entries, const DataValue& data,
-                  const HandlerTable& handlers, DataValue* result) {
-  if (t_observer != nullptr) t_observer->BeginAppKey(entries, names);
+bool MatchEntries(const MetaNameIds& names, std::span<const StoredEntry> entries,
+                  const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+  if (t_observer != nullptr) t_observer->BeginAppKey(entries, names.names());
   if (names.size() == 1) {
     // One name takes one entry: the first that lists it.
     for (std::size_t pos = 0; pos < entries.size(); ++pos) {
-      if (!Lists(entries[pos], names[0])) continue;
+      if (!entries[pos].Lists(names[0])) continue;
       Append(0, pos, entries, data, handlers, result);
       return true;
     }

@@ -9,10 +9,11 @@
 #include <span>
 #include <string_view>
 
+#include "lookup/meta_name_ids.h"
 #include "lookup/meta_names.h"
-#include "module/app_entry.h"
 #include "module/handler_table.h"
 #include "module/registry_view.h"
+#include "module/stored_entry.h"
 #include "tessel/data_value.h"
 
 namespace tessel {
@@ -21,8 +22,8 @@ namespace tessel {
 // in this call whose MetaList holds the name is appended to *result as a
 // result item carrying `data`, and is taken. So a name yields at most one
 // item, and an entry at most one. True when an item was appended.
-bool MatchEntries(const MetaNames& names, std::span<const AppEntry> entries, const DataValue& data,
-                  const HandlerTable& handlers, DataValue* result);
+bool MatchEntries(const MetaNameIds& names, std::span<const StoredEntry> entries,
+                  const DataValue& data, const HandlerTable& handlers, DataValue* result);
 
 // What the items that MatchListingAppKeys appends carry as their data.
 enum class ItemData {
@@ -44,7 +45,7 @@ class MatchObserver {
   // "fallback" if the context search found nothing, or "action".
   virtual void BeginSearch(std::string_view search) { static_cast<void>(search); }
   // The matching of `entries` (one app key's) against `names` begins.
-  virtual void BeginAppKey(std::span<const AppEntry> entries, const MetaNames& names) = 0;
+  virtual void BeginAppKey(std::span<const StoredEntry> entries, const MetaNames& names) = 0;
   // names[name] took entries[position]; names report in their order.
   virtual void Took(std::size_t name, uint32_t position) = 0;
 

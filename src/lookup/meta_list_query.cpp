@@ -1,8 +1,8 @@
 #include "lookup/meta_list_query.h"
 
+#include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "lookup/meta_names.h"
 #include "lookup/split_type_name.h"
@@ -11,8 +11,8 @@ namespace tessel {
 
 namespace {
 
-void AppendNames(DataValue& list, const std::vector<std::string>& names) {
-  for (const std::string& name : names) list.at(static_cast<uint32_t>(list.size())) = name;
+void AppendNames(DataValue& list, std::span<const uint32_t> ids, const RegistryView& registry) {
+  for (uint32_t id : ids) list.at(static_cast<uint32_t>(list.size())) = registry.NameText(id);
 }
 
 }  // namespace
@@ -26,9 +26,9 @@ bool QueryMetaList(const RegistryView& registry, std::string_view group, std::st
 
   DataValue list;
   registry.ForEachAppKey(group_name, key_filter, [&](const AppKeyEntries& entries) {
-    for (const AppEntry& entry : entries.entries) {
-      if (flags & kMetaListNames) AppendNames(list, entry.meta_list);
-      if (flags & kExMetaListNames) AppendNames(list, entry.ex_meta_list);
+    for (const StoredEntry& entry : entries.entries) {
+      if (flags & kMetaListNames) AppendNames(list, entry.MetaIds(), registry);
+      if (flags & kExMetaListNames) AppendNames(list, entry.ExMetaIds(), registry);
     }
   });
   *result = std::move(list);

@@ -28,19 +28,19 @@ const ItemKeys& Keys() {
 
 }  // namespace
 
-DataValue MakeResultItem(const AppEntry& entry, const DataValue& data, uint32_t handler_id) {
+DataValue MakeResultItem(const StoredEntry& entry, const DataValue& data, uint32_t handler_id) {
   const ItemKeys& keys = Keys();
   DataValue item;
   // One block for the node and its seven members, filled in key order.
   SortedTable table(item, 7);
-  table.Add(keys.des) = entry.des;
+  table.Add(keys.des) = entry.Des();
   // The identifier travels as a 32-bit integer; readers take it back as
   // unsigned.
   table.Add(keys.handler) = static_cast<int32_t>(handler_id);
-  table.Add(keys.id) = entry.id;
-  table.Add(keys.name) = entry.name;
-  table.Add(keys.type) = entry.disptype;
-  table.Add(keys.view) = entry.view;
+  table.Add(keys.id) = entry.Id();
+  table.Add(keys.name) = entry.Name();
+  table.Add(keys.type) = entry.DispType();
+  table.Add(keys.view) = entry.View();
   table.Add(keys.data) = data;
   return item;
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "module/app_entry.h"
+#include "module/stored_entry.h"
 #include "tessel/data_value.h"
 
 namespace tessel {
@@ -23,7 +23,7 @@ inline constexpr const char* kKeyData = "Data";
 // A fresh array value with exactly the seven members: the entry's id, view,
 // name, des and disptype, `handler_id` (the identifier of the entry's handler,
 // 0 for none) and a copy of `data`.
-DataValue MakeResultItem(const AppEntry& entry, const DataValue& data, uint32_t handler_id);
+DataValue MakeResultItem(const StoredEntry& entry, const DataValue& data, uint32_t handler_id);
 
 // Appends `item` at the end of the sequence part of *result, turning a value
 // that is not an array into an empty array first.

@@ -1,6 +1,9 @@
 #include "lookup/search_by_action.h"
 
+#include <optional>
+
 #include "lookup/entry_matching.h"
+#include "lookup/meta_name_ids.h"
 #include "lookup/meta_names.h"
 
 namespace tessel {
@@ -15,8 +18,10 @@ bool SearchByAction(const RegistryView& registry, const DataValue& query, DataVa
     return MatchListingAppKeys(registry, names, query, ItemData::kQuery, result);
   }
   bool appended = false;
+  std::optional<MetaNameIds> ids;  // looked up once a group holds the app key
   registry.ForEachGroupHolding(app_key, [&](const AppKeyEntries& entries) {
-    if (MatchEntries(names, entries.entries, query, registry.Handlers(), result)) appended = true;
+    if (!ids) ids.emplace(registry, names);
+    if (MatchEntries(*ids, entries.entries, query, registry.Handlers(), result)) appended = true;
   });
   return appended;
 }

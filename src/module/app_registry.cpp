@@ -9,11 +9,6 @@ AppRegistry::AppRegistry(const HandlerTable& handlers) : handlers_(handlers) {}
 
 bool AppRegistry::Register(std::string_view group, std::string_view app_key,
                            const AppEntry& entry) {
-  // The copy is made before anything is inserted.
-  return Register(group, app_key, AppEntry(entry));
-}
-
-bool AppRegistry::Register(std::string_view group, std::string_view app_key, AppEntry&& entry) {
   port::ReentrantLockGuard hold(lock_);
   if (open_views_ != 0)
     throw std::logic_error("AppRegistry::Register: the registering thread has a view open");
@@ -23,15 +18,20 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key, App
   // entry cannot be appended, so every app key keeps at least one entry.
   auto group_pos = groups_.find(group);
   bool group_added = group_pos == groups_.end();
-  if (group_added) group_pos = groups_.emplace(std::string(group), AppKeys()).first;
-  AppKeys::iterator key_pos;
+  if (group_added) group_pos = groups_.emplace(std::string(group), StoredAppKeys()).first;
+  StoredAppKeys::iterator key_pos;
   try {
-    AppKeys& keys = group_pos->second;
+    StoredAppKeys& keys = group_pos->second;
     key_pos = keys.find(app_key);
     bool key_added = key_pos == keys.end();
-    if (key_added) key_pos = keys.emplace(std::string(app_key), EntryList()).first;
+    if (key_added) key_pos = keys.emplace(std::string(app_key), StoredEntries()).first;
     try {
-      key_pos->second.push_back(std::move(entry));
+      // Room in the list, then the store (which leaves itself as it was
+      // when it fails): appending the record cannot fail.
+      StoredEntries& entries = key_pos->second;
+      if (entries.size() == entries.capacity())
+        entries.reserve(entries.empty() ? 1 : 2 * entries.size());
+      entries.push_back(store_.Store(entry));
     } catch (...) {
       if (key_added) keys.erase(key_pos);
       throw;
@@ -41,7 +41,7 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key, App
     throw;
   }
   index_.Add({&group_pos->first, &*key_pos, static_cast<uint32_t>(key_pos->second.size() - 1)},
-             key_pos->second.back());
+             entry);
   return true;
 }
 
@@ -63,21 +63,40 @@ std::size_t AppRegistry::IndexHeapBytes() const {
   return index_.HeapBytes();
 }
 
-AppRegistry::Groups AppRegistry::Snapshot() const {
+std::size_t AppRegistry::StoreHeapBytes() const {
   port::ReentrantLockGuard hold(lock_);
-  return groups_;
+  return store_.HeapBytes();
 }
 
-const AppRegistry::EntryList* AppRegistry::FindEntries(std::string_view group,
-                                                       std::string_view app_key) const {
+EntryStore::Mark AppRegistry::StorePosition() const {
   port::ReentrantLockGuard hold(lock_);
-  const AppKeys* keys = FindGroup(group);
+  return store_.Position();
+}
+
+AppRegistry::Groups AppRegistry::Snapshot() const {
+  port::ReentrantLockGuard hold(lock_);
+  Groups groups;
+  for (const auto& [group, keys] : groups_) {
+    AppKeys& copies = groups[group];
+    for (const auto& [key, entries] : keys) {
+      EntryList& list = copies[key];
+      list.reserve(entries.size());
+      for (const StoredEntry& entry : entries) list.push_back(store_.Load(entry));
+    }
+  }
+  return groups;
+}
+
+const AppRegistry::StoredEntries* AppRegistry::FindEntries(std::string_view group,
+                                                           std::string_view app_key) const {
+  port::ReentrantLockGuard hold(lock_);
+  const StoredAppKeys* keys = FindGroup(group);
   if (keys == nullptr) return nullptr;
   auto it = keys->find(app_key);
   return it == keys->end() ? nullptr : &it->second;
 }
 
-const AppRegistry::AppKeys* AppRegistry::FindGroup(std::string_view group) const {
+const AppRegistry::StoredAppKeys* AppRegistry::FindGroup(std::string_view group) const {
   auto it = groups_.find(group);
   return it == groups_.end() ? nullptr : &it->second;
 }

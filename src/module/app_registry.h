@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "module/app_entry.h"
+#include "module/entry_store.h"
 #include "module/handler_table.h"
 #include "module/meta_index.h"
+#include "module/stored_entry.h"
 #include "port/reentrant_lock.h"
 #include "port/thread_annotations.h"
 #include "tessel/data_value.h"
@@ -27,11 +29,20 @@ namespace tessel {
 // RegistryView holds it for its whole life. The lock is re-entrant: a thread
 // holding it may take it again, but registering while that thread has a
 // view open is refused (it would move what the view has handed out).
+//
+// Entries are kept compact (StoredEntry): each meta name once, as a number,
+// and the texts in an append-only pool; Snapshot gives them back as plain
+// AppEntry values.
 class AppRegistry {
  public:
+  // What Snapshot gives.
   using EntryList = std::vector<AppEntry>;
   using AppKeys = std::map<std::string, EntryList, std::less<>>;
   using Groups = std::map<std::string, AppKeys, std::less<>>;
+  // What the registry keeps.
+  using StoredEntries = std::vector<StoredEntry>;
+  using StoredAppKeys = std::map<std::string, StoredEntries, std::less<>>;
+  using StoredGroups = std::map<std::string, StoredAppKeys, std::less<>>;
 
   // `handlers` names the identifiers that search results report for the
   // entries' handlers; it must outlive the registry.
@@ -44,8 +55,6 @@ class AppRegistry {
   // registry is as it was before the call. Throws std::logic_error, changing
   // nothing, when the calling thread has a RegistryView of it open.
   bool Register(std::string_view group, std::string_view app_key, const AppEntry& entry);
-  // The same, taking the entry over instead of copying it.
-  bool Register(std::string_view group, std::string_view app_key, AppEntry&& entry);
 
   // Registrations in bulk, as the configuration loader makes them: for its
   // life the scope holds the registry lock, and the index orders what the
@@ -67,19 +76,26 @@ class AppRegistry {
 
   // The entries under `group` and `app_key`, or null. The list stays where
   // it is for as long as the registry lives (registrations append to it).
-  const EntryList* FindEntries(std::string_view group, std::string_view app_key) const;
+  const StoredEntries* FindEntries(std::string_view group, std::string_view app_key) const;
 
   // Bytes that the meta name index holds on the heap.
   std::size_t IndexHeapBytes() const;
+  // Bytes that the entries' names and texts take on the heap.
+  std::size_t StoreHeapBytes() const;
+  // Where the store of names and texts stands: a registration that runs
+  // out of memory leaves it where it was.
+  EntryStore::Mark StorePosition() const;
 
  private:
   friend class RegistryView;
 
-  const AppKeys* FindGroup(std::string_view group) const TESSEL_REQUIRES(lock_);
+  const StoredAppKeys* FindGroup(std::string_view group) const TESSEL_REQUIRES(lock_);
 
   const HandlerTable& handlers_;
   mutable port::ReentrantLock lock_;
-  Groups groups_ TESSEL_GUARDED_BY(lock_);
+  StoredGroups groups_ TESSEL_GUARDED_BY(lock_);
+  // The names and texts that groups_' entries view.
+  EntryStore store_ TESSEL_GUARDED_BY(lock_);
   // For each meta name, the app keys whose entries list it: the searches by
   // name visit only those, in the order a walk of groups_ would.
   MetaIndex index_ TESSEL_GUARDED_BY(lock_);

@@ -15,6 +15,7 @@
 
 #include "module/app_entry.h"
 #include "module/name_in_parts.h"
+#include "module/stored_entry.h"
 
 namespace tessel {
 
@@ -24,14 +25,14 @@ namespace tessel {
 // of one name, `first_entry` is the position of the app key's first entry that
 // lists the name (entries are only appended, so positions stay).
 struct AppKeySlot {
-  using AppKeyRecord = std::pair<const std::string, std::vector<AppEntry>>;
+  using AppKeyRecord = std::pair<const std::string, std::vector<StoredEntry>>;
 
   const std::string* group;
   const AppKeyRecord* app_key;
   uint32_t first_entry = 0;
 
   const std::string& Key() const noexcept { return app_key->first; }
-  const std::vector<AppEntry>& Entries() const noexcept { return app_key->second; }
+  const std::vector<StoredEntry>& Entries() const noexcept { return app_key->second; }
 
   // Group order, then app key order, as the registry's maps keep them; for
   // one app key, the first entry first.

@@ -37,12 +37,22 @@ const HandlerTable& RegistryView::Handlers() const {
   return registry_.handlers_;
 }
 
+uint32_t RegistryView::NameId(const NameInParts& name) const {
+  registry_.lock_.AssertHeld();
+  return registry_.store_.Names().Find(name);
+}
+
+std::string_view RegistryView::NameText(uint32_t id) const {
+  registry_.lock_.AssertHeld();
+  return registry_.store_.Names().Text(id);
+}
+
 void RegistryView::ForEachAppKey(std::string_view group, std::string_view app_key,
                                  AppKeyVisitor visit) const {
   registry_.lock_.AssertHeld();
   auto group_pos = registry_.groups_.find(group);
   if (group_pos == registry_.groups_.end()) return;
-  const AppRegistry::AppKeys& keys = group_pos->second;
+  const AppRegistry::StoredAppKeys& keys = group_pos->second;
   if (!app_key.empty()) {
     auto key_pos = keys.find(app_key);
     if (key_pos != keys.end()) visit({group_pos->first, key_pos->first, key_pos->second});

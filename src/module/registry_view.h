@@ -11,9 +11,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "module/app_entry.h"
 #include "module/handler_table.h"
 #include "module/name_in_parts.h"
+#include "module/stored_entry.h"
 #include "port/thread_annotations.h"
 
 namespace tessel {
@@ -25,7 +25,7 @@ class AppRegistry;
 struct AppKeyEntries {
   std::string_view group;
   std::string_view key;
-  std::span<const AppEntry> entries;  // registration order
+  std::span<const StoredEntry> entries;  // registration order
   // Only in a visit of ForEachAppKeyListingAny: the position in `entries`
   // of the first entry whose MetaList holds one of the names.
   uint32_t first_listing = 0;
@@ -71,6 +71,12 @@ class RegistryView {
 
   // The table that names the entries' handlers in search results.
   const HandlerTable& Handlers() const;
+
+  // The id of the meta name `name` in the entries' MetaIds and ExMetaIds,
+  // or NameTable::kNone when no entry lists it.
+  uint32_t NameId(const NameInParts& name) const;
+  // The name of `id`. REQUIRES: an entry lists it.
+  std::string_view NameText(uint32_t id) const;
 
   // Each app key of `group` in ascending key order, or only the one equal
   // to `app_key` when that is not empty. Nothing for an unknown group.

@@ -44,14 +44,25 @@ TEST(AllocationFailure, RegisterKeepsNoHalfEntry) {
   struct Target {
     const char* group;
     const char* key;
+    size_t des_size;
   };
-  // A new group, a new key in a known group, and a known key.
-  for (Target t : {Target{"NewGroup", "Key"}, Target{"Share", "Mail"}, Target{"Share", "Notes"}}) {
+  // A new group, a new key in a known group, and a known key; new names and
+  // known ones; a des that shares a chunk of the pool and one that needs a
+  // block of its own.
+  for (Target t : {Target{"NewGroup", "Key", 100}, Target{"Share", "Mail", 100},
+                   Target{"Share", "Notes", 20'000}}) {
     AppEntry entry = Entry(2, {"a", "b", "c"}, {"x"});
-    entry.des = std::string(100, 'd');
+    entry.des = std::string(t.des_size, 'd');
     auto before = registry.Snapshot();
+    // The names and texts too: a failed registration interns no name and
+    // keeps nothing of the pool.
+    const EntryStore::Mark store_before = registry.StorePosition();
     int failures = FailEachAllocation([&] { registry.Register(t.group, t.key, entry); },
-                                      [&] { ASSERT_EQ(registry.Snapshot(), before) << t.group; });
+                                      [&] {
+                                        ASSERT_EQ(registry.Snapshot(), before) << t.group;
+                                        ASSERT_EQ(registry.StorePosition(), store_before)
+                                            << t.group;
+                                      });
     EXPECT_GT(failures, 0);
     auto after = registry.Snapshot();
     ASSERT_EQ(after.at(t.group).at(t.key).back(), entry);

@@ -9,8 +9,10 @@
 #include "lookup/result_data.h"
 #include "lookup/result_item.h"
 #include "lookup/split_type_name.h"
+#include "module/app_registry.h"
 #include "module/attribute_number.h"
 #include "module/entries.h"
+#include "module/registry_view.h"
 #include "support/values.h"
 
 namespace tessel {
@@ -184,13 +186,30 @@ TEST(MakeResultData, GathersFirstMembersOfTheSequence) {
   for (const Case& c : cases) EXPECT_EQ(MakeResultData(c.value), c.data) << c.what;
 }
 
+// Matches `names` against `entries`, registered in order under one app key
+// of a fresh registry.
+bool MatchRegistered(const MetaNames& names, const std::vector<AppEntry>& entries,
+                     const DataValue& data, const HandlerTable& handlers, DataValue* result) {
+  AppRegistry registry(handlers);
+  for (const AppEntry& entry : entries) registry.Register("G", "K", entry);
+  RegistryView view(registry);
+  bool appended = false;
+  view.ForEachAppKey("G", "K", [&](const AppKeyEntries& app_key) {
+    appended = MatchEntries(MetaNameIds(view, names), app_key.entries, data, handlers, result);
+  });
+  return appended;
+}
+
 TEST(MakeResultItem, HoldsExactlyTheSevenMembers) {
   AppEntry entry = Entry(7, {"a"});
   entry.des = "d";
   entry.view = "v";
   entry.disptype = 2;
+  HandlerTable handlers;
+  AppRegistry registry(handlers);
+  registry.Register("G", "K", entry);
   DataValue data = Obj({{"k", Str("x")}});
-  DataValue item = MakeResultItem(entry, data, 0xFFFFFFF0u);
+  DataValue item = MakeResultItem(registry.FindEntries("G", "K")->front(), data, 0xFFFFFFF0u);
   EXPECT_EQ(item, Obj({{"AppID", Int(7)},
                        {"AppView", Str("v")},
                        {"AppName", Str("app7")},
@@ -221,7 +240,7 @@ TEST(EntryMatching, TakesEachEntryOncePerWalk) {
   HandlerTable handlers;
   for (const Case& c : cases) {
     DataValue result;
-    bool appended = MatchEntries(c.names, c.entries, Null(), handlers, &result);
+    bool appended = MatchRegistered(c.names, c.entries, Null(), handlers, &result);
     EXPECT_EQ(appended, !c.ids.empty()) << c.what;
     EXPECT_EQ(Ids(result), c.ids) << c.what;
   }
@@ -234,7 +253,7 @@ TEST(EntryMatching, AppendsBehindExistingElementsAndReportsHandlers) {
   uint32_t id = handlers.File(entry.handler);
   DataValue result = Both({{"keep", Int(1)}}, {Str("old0"), Str("old1")});
   DataValue data = Obj({{"a", Int(5)}});
-  ASSERT_TRUE(MatchEntries({"a"}, {&entry, 1}, data, handlers, &result));
+  ASSERT_TRUE(MatchRegistered({"a"}, {entry}, data, handlers, &result));
   ASSERT_EQ(result.size(), 3);
   EXPECT_EQ(result.element(0)->asString(), "old0");
   EXPECT_EQ(result.find("keep")->asInt(), 1);

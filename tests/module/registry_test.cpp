@@ -59,6 +59,37 @@ TEST(AppRegistry, StoresItsOwnCopyOfTheEntry) {
   EXPECT_EQ(stored.meta_list, std::vector<std::string>{"x"});
 }
 
+TEST(AppRegistry, GivesBackEveryShapeOfEntryItWasGiven) {
+  // The registry keeps entries compact (names once, texts in a pool):
+  // whatever it was given comes back byte for byte, in order.
+  auto with = [](AppEntry entry, auto change) {
+    change(entry);
+    return entry;
+  };
+  const std::vector<AppEntry> shapes = {
+      AppEntry{},
+      with(Entry(1, {"a", "a", "b"}, {"a", "c"}), [](AppEntry&) {}),  // repeats, shared names
+      with(Entry(2, {""}, {""}), [](AppEntry& e) { e.view = "v"; }),  // empty names
+      with(Entry(3, {"b", "Share.text"}),
+           [](AppEntry& e) {
+             e.des = std::string(100'000, 'd');  // larger than a chunk of the pool
+             e.name = std::string("n\0ul", 5);
+             e.view = std::string(300, 'v');
+             e.disptype = kCodeHandlerType;
+             e.handler = [](uint32_t, DataValue) { return true; };
+           }),
+      with(Entry(4, {}),
+           [](AppEntry& e) {
+             for (int i = 0; i < 1'000; ++i) e.meta_list.push_back("name" + std::to_string(i));
+           }),
+      with(Entry(-5, {"a"}), [](AppEntry& e) { e.des = "after the large ones"; }),
+  };
+  HandlerTable handlers;
+  AppRegistry registry(handlers);
+  for (const AppEntry& entry : shapes) registry.Register("G", "K", entry);
+  EXPECT_EQ(registry.Snapshot().at("G").at("K"), shapes);
+}
+
 TEST(AppRegistry, ConcurrentRegistrationsAllArrive) {
   HandlerTable handlers;
   AppRegistry registry(handlers);

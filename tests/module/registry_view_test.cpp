@@ -53,7 +53,7 @@ class RegistryViewTest : public ::testing::Test {
   auto Recorder(std::vector<Seen>& seen) {
     return [&seen](const AppKeyEntries& app_key) {
       std::vector<int32_t> ids;
-      for (const AppEntry& entry : app_key.entries) ids.push_back(entry.id);
+      for (const StoredEntry& entry : app_key.entries) ids.push_back(entry.Id());
       seen.push_back(
           {std::string(app_key.group), std::string(app_key.key), ids, app_key.first_listing});
     };

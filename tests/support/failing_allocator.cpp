@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(_WIN32)
 #include <malloc.h>
-#endif
 
 namespace tessel::testing {
 namespace {
@@ -24,6 +22,18 @@ struct ThreadArming {
 // allocates, so operator new may use it from the first allocation on.
 thread_local ThreadArming t_arming;
 std::atomic<int64_t> g_live{0};
+std::atomic<int64_t> g_live_bytes{0};
+
+// What the allocator really holds for a block of the plain form (the
+// aligned forms are not counted: Windows' runtime cannot tell their size
+// without their alignment).
+int64_t UsableBytes(void* p, bool aligned) {
+#if defined(_WIN32)
+  return aligned ? 0 : static_cast<int64_t>(_msize(p));
+#else
+  return aligned ? 0 : static_cast<int64_t>(malloc_usable_size(p));
+#endif
+}
 
 // True when this allocation is the one that has to fail.
 bool ShouldFail(std::size_t size) {
@@ -56,13 +66,17 @@ void* Allocate(std::size_t size, std::size_t alignment) {
     if (posix_memalign(&p, alignment, size) != 0) p = nullptr;
 #endif
   }
-  if (p != nullptr) g_live.fetch_add(1, std::memory_order_relaxed);
+  if (p != nullptr) {
+    g_live.fetch_add(1, std::memory_order_relaxed);
+    g_live_bytes.fetch_add(UsableBytes(p, alignment != 0), std::memory_order_relaxed);
+  }
   return p;
 }
 
 void Release(void* p, bool aligned) noexcept {
   if (p == nullptr) return;
   g_live.fetch_sub(1, std::memory_order_relaxed);
+  g_live_bytes.fetch_sub(UsableBytes(p, aligned), std::memory_order_relaxed);
 #if defined(_WIN32)
   if (aligned) {
     _aligned_free(p);
@@ -101,6 +115,10 @@ uint64_t BytesSinceArm() {
 
 int64_t LiveAllocations() {
   return g_live.load(std::memory_order_relaxed);
+}
+
+int64_t LiveBytes() {
+  return g_live_bytes.load(std::memory_order_relaxed);
 }
 
 }  // namespace tessel::testing

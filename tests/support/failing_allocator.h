@@ -28,6 +28,9 @@ uint64_t AllocationsSinceArm();
 uint64_t BytesSinceArm();
 // Blocks handed out by operator new and not yet given back, process-wide.
 int64_t LiveAllocations();
+// The bytes those blocks hold as the C runtime counts them (rounding
+// included), for the plain forms of new.
+int64_t LiveBytes();
 
 // What a walk over the allocation points of an operation saw.
 struct WalkReport {

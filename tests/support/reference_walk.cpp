@@ -61,6 +61,20 @@ DataValue PlainResultData(const DataValue& value) {
   return data;
 }
 
+// A result item made member by member, so that the searches' own (made in
+// one block, from the registry's compact entries) are held to it.
+DataValue PlainResultItem(const AppEntry& entry, const DataValue& data, uint32_t handler_id) {
+  DataValue item;
+  item.member(kKeyAppID) = entry.id;
+  item.member(kKeyAppView) = entry.view;
+  item.member(kKeyAppName) = entry.name;
+  item.member(kKeyAppDes) = entry.des;
+  item.member(kKeyAppType) = entry.disptype;
+  item.member(kKeyAppHandler) = static_cast<int32_t>(handler_id);
+  item.member(kKeyData) = data;
+  return item;
+}
+
 // The entry matching in its plainest form, so that the searches' own
 // matching is held to it: for each name in order, the first entry not yet
 // taken that lists it.
@@ -76,7 +90,7 @@ bool PlainMatch(const std::vector<std::string>& names, const std::vector<AppEntr
           entry.meta_list.end()) {
         continue;
       }
-      AppendResultItem(result, MakeResultItem(entry, data, handlers.IdentifierOf(entry.handler)));
+      AppendResultItem(result, PlainResultItem(entry, data, handlers.IdentifierOf(entry.handler)));
       taken.push_back(pos);
       appended = true;
       break;

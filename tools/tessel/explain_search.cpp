@@ -31,7 +31,7 @@ namespace {
 // name took, in the order of the names.
 struct Visit {
   std::string_view search;
-  std::span<const AppEntry> entries;
+  std::span<const StoredEntry> entries;  // the registry's; told apart by where they are
   std::vector<std::string> names;
   std::vector<std::pair<std::size_t, uint32_t>> takes;  // (name, entry position)
 };
@@ -42,7 +42,7 @@ class VisitRecorder final : public MatchObserver {
     search = name;
     searches.push_back(name);
   }
-  void BeginAppKey(std::span<const AppEntry> entries, const MetaNames& names) override {
+  void BeginAppKey(std::span<const StoredEntry> entries, const MetaNames& names) override {
     visits.push_back(
         Visit{search, entries, std::vector<std::string>(names.begin(), names.end()), {}});
   }
@@ -78,9 +78,10 @@ DataValue StringList(const Names& names) {
   return list;
 }
 
-DataValue DescribeItem(const Visit& visit, const std::unordered_set<std::string_view>& name_set,
-                       uint32_t position) {
-  const AppEntry& entry = visit.entries[position];
+// `entries`: the visited app key's, as plain values.
+DataValue DescribeItem(const Visit& visit, const AppRegistry::EntryList& entries,
+                       const std::unordered_set<std::string_view>& name_set, uint32_t position) {
+  const AppEntry& entry = entries[position];
   DataValue item;
   item.member("position") = DataValue(static_cast<int32_t>(position));
   item.member("id") = DataValue(entry.id);
@@ -296,7 +297,7 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
 
   const AppRegistry::Groups groups = registry.Snapshot();
   // Which group and app key each visited entry list is.
-  std::map<const AppEntry*, std::pair<std::string, std::string>> where;
+  std::map<const StoredEntry*, std::pair<std::string, std::string>> where;
   for (const auto& [group, keys] : groups) {
     for (const auto& [key, entries] : keys) {
       where[registry.FindEntries(group, key)->data()] = {group, key};
@@ -322,8 +323,9 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
     const std::unordered_set<std::string_view> name_set(visit.names.begin(), visit.names.end());
     DataValue& items = out.member("items");
     items.ensureArray();
+    const AppRegistry::EntryList& entries = groups.at(group).at(key);
     for (uint32_t pos = 0; pos < visit.entries.size(); ++pos) {
-      items.at(pos) = DescribeItem(visit, name_set, pos);
+      items.at(pos) = DescribeItem(visit, entries, name_set, pos);
     }
   }
 

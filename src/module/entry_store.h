@@ -1,0 +1,51 @@
+// Where the registry keeps its entries' names and texts: each meta name once
+// in a name table, and each entry's ids and texts in one block of an
+// append-only pool.
+
+#ifndef TESSEL_SRC_MODULE_ENTRY_STORE_H_
+#define TESSEL_SRC_MODULE_ENTRY_STORE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "module/app_entry.h"
+#include "module/name_table.h"
+#include "module/stored_entry.h"
+#include "module/text_pool.h"
+
+namespace tessel {
+
+class EntryStore {
+ public:
+  // What the store holds, for returning to it.
+  struct Mark {
+    TextPool::Mark pool;
+    std::size_t names = 0;
+
+    friend bool operator==(const Mark&, const Mark&) = default;
+  };
+
+  // The record of a copy of `entry`. Throws std::bad_alloc, leaving the
+  // store as it was.
+  StoredEntry Store(const AppEntry& entry);
+
+  // The plain value that `stored` was made from.
+  AppEntry Load(const StoredEntry& stored) const;
+
+  const NameTable& Names() const noexcept { return names_; }
+
+  Mark Position() const noexcept { return {pool_.Position(), names_.size()}; }
+
+  // Bytes the store holds on the heap, for the memory figures.
+  std::size_t HeapBytes() const noexcept { return pool_.HeapBytes() + names_.HeapBytes(); }
+
+ private:
+  void RollBack(const Mark& mark) noexcept;
+
+  TextPool pool_;
+  NameTable names_;
+};
+
+}  // namespace tessel
+
+#endif  // TESSEL_SRC_MODULE_ENTRY_STORE_H_

@@ -1,0 +1,75 @@
+// What the registry holds on the heap per entry, counted in bytes rather
+// than timed: about what a configuration file spells the entry in, the same
+// per entry at 1,000 and at 10,000 entries.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "module/app_registry.h"
+#include "support/failing_allocator.h"
+
+namespace tessel {
+namespace {
+
+// Entries shaped like a configuration file's: four to six meta names of a
+// vocabulary of 48, two ExMetaList names, a des of about 25 bytes, four
+// entries per app key over ten groups.
+struct Filed {
+  std::string group;
+  std::string key;
+  AppEntry entry;
+};
+
+std::vector<Filed> Generated(int count) {
+  std::vector<std::string> vocabulary;
+  for (int i = 0; i < 48; ++i) vocabulary.push_back("Meta" + std::to_string(i));
+  std::vector<Filed> filed;
+  unsigned seed = 7;
+  for (int i = 0; i < count; ++i) {
+    AppEntry entry;
+    entry.id = i;
+    entry.name = "App" + std::to_string(i);
+    entry.view = "main";
+    entry.des = "Generated app number " + std::to_string(i);
+    for (int n = 4 + i % 3; n > 0; --n) {
+      seed = seed * 1103515245u + 12345u;
+      entry.meta_list.push_back(vocabulary[(seed >> 8) % vocabulary.size()]);
+    }
+    entry.ex_meta_list = {"Title", "Size"};
+    filed.push_back({"Group" + std::to_string(i / 4 % 10), "App" + std::to_string(i / 4), entry});
+  }
+  return filed;
+}
+
+// Heap bytes a registry of `count` generated entries holds, per entry, its
+// index included.
+double BytesPerEntry(int count) {
+  const std::vector<Filed> filed = Generated(count);
+  HandlerTable handlers;
+  const int64_t before = testing::LiveBytes();
+  auto registry = std::make_unique<AppRegistry>(handlers);
+  for (const Filed& f : filed) registry->Register(f.group, f.key, f.entry);
+  return static_cast<double>(testing::LiveBytes() - before) / count;
+}
+
+TEST(RegistryHeap, BytesPerEntryStayBoundedAndLinear) {
+  const double small = BytesPerEntry(1'000);
+  const double large = BytesPerEntry(10'000);
+  // A configuration file spells such an entry in about 260 bytes; the
+  // registry holds at most this much (with one std::string per listed name,
+  // it held over 600).
+  constexpr double kMaxBytesPerEntry = 320;
+  EXPECT_LE(small, kMaxBytesPerEntry);
+  EXPECT_LE(large, kMaxBytesPerEntry);
+  RecordProperty("bytes_per_entry_1000", static_cast<int>(small));
+  RecordProperty("bytes_per_entry_10000", static_cast<int>(large));
+  // Ten times the entries, about ten times the bytes.
+  EXPECT_LE(large, 1.25 * small) << "bytes per entry at 1,000: " << small;
+}
+
+}  // namespace
+}  // namespace tessel
