@@ -213,7 +213,8 @@ EncodingDeclaration FindEncodingDeclaration(std::string_view text) {
 std::string_view DocumentText(const void* bytes, std::size_t length, bool detect,
                               std::string& storage) {
   const std::string_view raw(static_cast<const char*>(bytes), length);
-  if (!detect) return raw;
+  // UTF-8 bytes are read as they are, never copied.
+  if (!detect || DetectEncoding(raw) == Encoding::kUtf8) return raw;
   storage = DocumentToUtf8(raw, true);
   return storage;
 }
