@@ -158,8 +158,7 @@ Measured InChild(Stage stage, const fs::path& folder) {
   close(channel[0]);
   int status = 0;
   struct rusage usage {};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return {};
   }
   Measured measured;
@@ -208,8 +207,8 @@ int main(int argc, char** argv) {
       const double peak = m.peak_rss - base.peak_rss;
       const double rss = m.rss - base.rss;
       std::printf("%9d %8.1f %6s %9.1f %6.2f %9.1f %6.2f %9.1f %6.2f\n", items, Megabytes(file),
-                  name, Megabytes(peak), peak / file, Megabytes(rss), rss / file,
-                  Megabytes(m.live), m.live / file);
+                  name, Megabytes(peak), peak / file, Megabytes(rss), rss / file, Megabytes(m.live),
+                  m.live / file);
     }
   }
   return 0;
