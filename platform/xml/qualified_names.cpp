@@ -169,7 +169,19 @@ class NameChecker {
 
 }  // namespace
 
+// Whether the document's names alone could break a rule: a name with a
+// prefix, a declaration or an overlong name. Every name of the document is in
+// its table of names, once per element or attribute at most, so asking this
+// costs far less than walking the elements.
+bool NamesNeedTheWalk(const XmlDocument& document) {
+  return std::any_of(document.names.begin(), document.names.end(), [](const char* text) {
+    const std::string_view name = text;
+    return name.size() > kMaxXmlName || name.find(':') != std::string_view::npos || name == "xmlns";
+  });
+}
+
 std::optional<XmlParseError> CheckQualifiedNames(const XmlDocument& document) {
+  if (!NamesNeedTheWalk(document)) return std::nullopt;
   return NameChecker().Check(document);
 }
 

@@ -25,6 +25,13 @@ std::uint32_t NextNumber(std::size_t size) {
   return static_cast<std::uint32_t>(size);
 }
 
+// FNV-1a: names are short.
+std::uint32_t NameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
 }  // namespace
 
 // Values take about a fifth of the text.
@@ -47,14 +54,39 @@ const char* XmlTreeBuilder::Copy(std::string_view text) {
 }
 
 std::uint32_t XmlTreeBuilder::NameId(std::string_view name) {
-  if (const auto found = name_ids_.find(name); found != name_ids_.end()) return found->second;
+  const std::uint32_t hash = NameHash(name);
+  std::size_t mask = shared_names_.size() - 1;
+  std::size_t slot = hash & mask;
+  if (!shared_names_.empty()) {
+    for (; shared_names_[slot].text != nullptr; slot = (slot + 1) & mask) {
+      const SharedName& shared = shared_names_[slot];
+      if (shared.size == name.size() && std::memcmp(shared.text, name.data(), name.size()) == 0) {
+        return shared.id;
+      }
+    }
+  }
   std::vector<const char*>& names = document_->names;
   const std::uint32_t id = NextNumber(names.size());
-  names.reserve(names.size() + 1);
-  const char* copy = Copy(name);
+  const char* copy = Copy(name);  // freed with the document should a later step throw
   names.push_back(copy);
-  if (name_ids_.size() < kMaxSharedNames)
-    name_ids_.emplace(std::string_view(copy, name.size()), id);
+  if (shared_count_ >= kMaxSharedNames) return id;
+  if (2 * (shared_count_ + 1) > shared_names_.size()) {
+    // Twice the slots, the names placed again.
+    std::vector<SharedName> grown(std::max<std::size_t>(64, 2 * shared_names_.size()),
+                                  SharedName{nullptr, 0, 0});
+    mask = grown.size() - 1;
+    for (const SharedName& shared : shared_names_) {
+      if (shared.text == nullptr) continue;
+      std::size_t to = NameHash(std::string_view(shared.text, shared.size)) & mask;
+      while (grown[to].text != nullptr) to = (to + 1) & mask;
+      grown[to] = shared;
+    }
+    shared_names_.swap(grown);
+    slot = hash & mask;
+    while (shared_names_[slot].text != nullptr) slot = (slot + 1) & mask;
+  }
+  shared_names_[slot] = SharedName{copy, static_cast<std::uint32_t>(name.size()), id};
+  ++shared_count_;
   return id;
 }
 

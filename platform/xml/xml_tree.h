@@ -13,7 +13,7 @@
 #include <memory_resource>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "xml/xml_document.h"
@@ -29,11 +29,11 @@ class BlockArray {
   T& operator[](std::size_t i) { return blocks_[i >> kShift][i & kMask]; }
   const T& operator[](std::size_t i) const { return blocks_[i >> kShift][i & kMask]; }
 
-  // Room for one more; nothing changes when this throws.
+  // Nothing changes when this throws.
   void push_back(const T& value) {
     if ((size_ & kMask) == 0) {
-      blocks_.reserve(blocks_.size() + 1);
-      blocks_.emplace_back(new T[kBlock]);
+      std::unique_ptr<T[]> block(new T[kBlock]);
+      blocks_.push_back(std::move(block));
     }
     blocks_.back()[size_ & kMask] = value;
     ++size_;
@@ -129,8 +129,15 @@ class XmlTreeBuilder {
   std::vector<OpenElement> open_;
   // The names seen so far, up to kMaxSharedNames of them: past that, a new
   // name is stored on its own, so that the table stays small whatever the
-  // document holds.
-  std::unordered_map<std::string_view, std::uint32_t> name_ids_;
+  // document holds. Open addressing over a power of two of slots, at most
+  // half of them taken; a slot of no text is free.
+  struct SharedName {
+    const char* text;
+    std::uint32_t size;
+    std::uint32_t id;
+  };
+  std::vector<SharedName> shared_names_;
+  std::size_t shared_count_ = 0;
 };
 
 // Messages as people know them from xmllint, naming the tags involved and

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/zy_ref.h"
 #include "module/attribute_number.h"
@@ -143,11 +144,12 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
   int group_count = SubTagCount(top);
   for (int g = 0; g < group_count; ++g) {
     HVRKXMLTAG group = SubTag(top, g);
-    std::string group_name = vrkGetXMLTagName(group);
+    // Names stay valid while their handles live: the registry copies them.
+    const std::string_view group_name = vrkGetXMLTagName(group);
     int key_count = SubTagCount(group);
     for (int k = 0; k < key_count; ++k) {
       const OwnedTag app_key(group, k);
-      std::string key_name = vrkGetXMLTagName(app_key.get());
+      const std::string_view key_name = vrkGetXMLTagName(app_key.get());
       int item_count = SubTagCount(app_key.get());
       for (int i = 0; i < item_count; ++i) {
         // Items an earlier, interrupted load already filed are not filed twice.
