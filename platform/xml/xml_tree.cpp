@@ -19,9 +19,12 @@ std::size_t BlockSize(std::size_t wanted) {
 // hundred.
 constexpr std::size_t kMaxSharedNames = 4096;
 
-// The number of the next element or attribute, which has to fit 32 bits.
-std::uint32_t NextNumber(std::size_t size) {
-  if (size >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+// The number of the next element or name, which has to fit 32 bits, or of
+// an attribute, 31 (a document of the most bytes the library reads holds
+// fewer).
+std::uint32_t NextNumber(std::size_t size,
+                         std::size_t limit = std::numeric_limits<std::uint32_t>::max()) {
+  if (size >= limit) throw std::bad_alloc();
   return static_cast<std::uint32_t>(size);
 }
 
@@ -96,10 +99,9 @@ bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
   open_.reserve(open_.size() + 1);
   XmlDocument& document = *document_;
   const std::uint32_t index = NextNumber(document.nodes.size());
-  const std::uint32_t first_attribute = NextNumber(document.attribute_names.size());
-  if (attribute_count > std::numeric_limits<std::uint32_t>::max() - first_attribute) {
-    throw std::bad_alloc();
-  }
+  const std::uint32_t first_attribute =
+      NextNumber(document.attribute_names.size(), XmlNode::kHasChildren);
+  if (attribute_count > XmlNode::kHasChildren - first_attribute) throw std::bad_alloc();
   const std::size_t wraps = offset >> 16 >> 16;
   while (document.offset_wraps.size() < wraps) document.offset_wraps.push_back(index);
   const std::uint32_t name_id = NameId(name);
@@ -110,11 +112,11 @@ bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
     document.attribute_values.push_back("");
   }
   document.nodes.push_back(
-      XmlNode{name_id, first_attribute, 0, 0, static_cast<std::uint32_t>(offset)});
+      XmlNode{name_id, first_attribute, 0, static_cast<std::uint32_t>(offset)});
   if (!open_.empty()) {
     OpenElement& parent = open_.back();
     if (parent.last_child == 0) {
-      document.nodes[parent.node].first_child = index;
+      document.nodes[parent.node].attributes |= XmlNode::kHasChildren;  // this one, next to it
     } else {
       document.nodes[parent.last_child].next_sibling = index;
     }
@@ -187,8 +189,9 @@ std::size_t ElementsThreeLevelsDown(const XmlDocument& document) {
 }
 
 XmlElement FirstSubElement(XmlElement element) {
-  const std::uint32_t child = element.document->nodes[element.index].first_child;
-  return child == 0 ? XmlElement{} : XmlElement{element.document, child};
+  const bool has_children =
+      (element.document->nodes[element.index].attributes & XmlNode::kHasChildren) != 0;
+  return has_children ? XmlElement{element.document, element.index + 1} : XmlElement{};
 }
 
 XmlElement NextSiblingElement(XmlElement element) {

@@ -48,13 +48,15 @@ class BlockArray {
   std::size_t size_ = 0;
 };
 
-// Element 0 is the top element; 0 as a child or sibling means none (the top
-// element is neither). An element's attributes run from its
-// first_attribute to the next element's.
+// Elements are numbered in document order, so an element's first
+// sub-element, when it has one, is the next element. Element 0 is the top
+// element; 0 as a sibling means none (the top element is none). An
+// element's attributes run from its first attribute to the next element's.
 struct XmlNode {
-  std::uint32_t name;  // in XmlDocument::names
-  std::uint32_t first_attribute;
-  std::uint32_t first_child;
+  static constexpr std::uint32_t kHasChildren = std::uint32_t{1} << 31;
+
+  std::uint32_t name;        // in XmlDocument::names
+  std::uint32_t attributes;  // the first attribute's number, and kHasChildren
   std::uint32_t next_sibling;
   std::uint32_t offset_low;  // the offset's low 32 bits; see XmlDocument::offset_wraps
 };
@@ -67,10 +69,10 @@ class XmlDocument {
 
   const char* Name(std::uint32_t id) const { return names[id]; }
   std::uint32_t FirstAttribute(std::uint32_t element) const {
-    return nodes[element].first_attribute;
+    return nodes[element].attributes & ~XmlNode::kHasChildren;
   }
   std::uint32_t AttributeEnd(std::uint32_t element) const {
-    return element + 1 < nodes.size() ? nodes[element + 1].first_attribute
+    return element + 1 < nodes.size() ? FirstAttribute(element + 1)
                                       : static_cast<std::uint32_t>(attribute_names.size());
   }
   std::size_t Offset(std::uint32_t element) const;

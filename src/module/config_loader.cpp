@@ -160,6 +160,9 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
       }
     }
   }
+  // The tree goes before the index orders what came in, so that the two are
+  // never held at once.
+  document.reset();
 }
 
 void LoadMetaAppConfig(std::string_view path, AppRegistry& registry) {
