@@ -15,8 +15,8 @@ std::size_t BlockSize(std::size_t wanted) {
   return std::clamp<std::size_t>(wanted, 1024, std::size_t{16} << 20);
 }
 
-// Names are shared up to this many; a document rarely has more than a few
-// hundred.
+// Names are shared up to this many: a configuration's element and attribute
+// names repeat from item to item, its app keys mostly do not.
 constexpr std::size_t kMaxSharedNames = 4096;
 
 // The number of the next element or name, which has to fit 32 bits, or of
