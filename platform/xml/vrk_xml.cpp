@@ -58,12 +58,15 @@ using nimbo::internal::TagKeeper;
 
 struct VrkXmlTag {
   VrkXmlTag(XmlElement node, TagKeeper* kept_by, bool owned)
-      : element(node), keeper(kept_by), owned_by_caller(owned) {}
+      : index(node.index), keeper(kept_by), owned_by_caller(owned) {}
 
-  XmlElement element;
+  // The element, in the document its keeper holds.
+  XmlElement Element() const { return XmlElement{keeper->document.get(), index}; }
+
+  std::uint32_t index;
+  std::uint32_t child_count = 0;
   TagKeeper* keeper;              // where the handles of its sub-elements go
   VrkXmlTag* children = nullptr;  // their borrowed handles, in document order
-  std::uint32_t child_count = 0;
   bool children_loaded = false;
   bool owned_by_caller;
 };
@@ -100,7 +103,7 @@ void LoadChildren(VrkXmlTag& tag) {
   using nimbo::internal::NextSiblingElement;
   // Counted first, so that the handles are the one allocation.
   std::size_t count = 0;
-  for (XmlElement child = FirstSubElement(tag.element); child.document != nullptr;
+  for (XmlElement child = FirstSubElement(tag.Element()); child.document != nullptr;
        child = NextSiblingElement(child)) {
     ++count;
   }
@@ -108,7 +111,7 @@ void LoadChildren(VrkXmlTag& tag) {
     void* memory = tag.keeper->arena.allocate(count * sizeof(VrkXmlTag), alignof(VrkXmlTag));
     auto* handles = static_cast<VrkXmlTag*>(memory);
     VrkXmlTag* next = handles;
-    for (XmlElement child = FirstSubElement(tag.element); child.document != nullptr;
+    for (XmlElement child = FirstSubElement(tag.Element()); child.document != nullptr;
          child = NextSiblingElement(child)) {
       ::new (next++) VrkXmlTag(child, tag.keeper, false);
     }
@@ -202,18 +205,18 @@ HVRKXMLTAG vrkGetXMLTagSubTag(HVRKXMLTAG tag, int index, int flags) {
   const auto at = static_cast<std::uint32_t>(index);
   if (at >= tag->child_count) return nullptr;
   VrkXmlTag& child = tag->children[at];
-  if (flags == VRK_XML_OWNED) return new OwnedXmlTag(tag->keeper->document, child.element);
+  if (flags == VRK_XML_OWNED) return new OwnedXmlTag(tag->keeper->document, child.Element());
   return &child;
 }
 
 const char* vrkGetXMLTagName(HVRKXMLTAG tag) {
   if (tag == nullptr) return "";
-  return nimbo::internal::ElementName(tag->element);
+  return nimbo::internal::ElementName(tag->Element());
 }
 
 const char* vrkGetXMLTagAttr(HVRKXMLTAG tag, const char* name) {
   if (tag == nullptr || name == nullptr) return nullptr;
-  return nimbo::internal::ElementAttribute(tag->element, name);
+  return nimbo::internal::ElementAttribute(tag->Element(), name);
 }
 
 void vrkDeleteXMLTag(HVRKXMLTAG tag) {
