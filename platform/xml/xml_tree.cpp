@@ -108,11 +108,10 @@ bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
   // The attributes first: an element is there once all of it is.
   const std::uint32_t no_name = attribute_count == 0 ? 0 : NameId("");
   for (std::uint32_t i = 0; i < attribute_count; ++i) {
-    document.attribute_names.push_back(no_name);
-    document.attribute_values.push_back("");
+    document.attribute_names.Append(no_name);
+    document.attribute_values.Append("");
   }
-  document.nodes.push_back(
-      XmlNode{name_id, first_attribute, 0, static_cast<std::uint32_t>(offset)});
+  document.nodes.Append(XmlNode{name_id, first_attribute, 0, static_cast<std::uint32_t>(offset)});
   if (!open_.empty()) {
     OpenElement& parent = open_.back();
     if (parent.last_child == 0) {

@@ -30,7 +30,7 @@ class BlockArray {
   const T& operator[](std::size_t i) const { return blocks_[i >> kShift][i & kMask]; }
 
   // Nothing changes when this throws.
-  void push_back(const T& value) {
+  void Append(const T& value) {
     if ((size_ & kMask) == 0) {
       std::unique_ptr<T[]> block(new T[kBlock]);
       blocks_.push_back(std::move(block));
