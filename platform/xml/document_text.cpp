@@ -155,9 +155,13 @@ std::optional<XmlParseError> CheckPieceLengths(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = std::string_view::npos;
+    // Those three open with "<!" or "<?"; most pieces are tags and text.
+    const bool delimited =
+        at + 1 < text.size() && text[at] == '<' && (text[at + 1] == '!' || text[at + 1] == '?');
     for (const auto& [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
                                       {"<![CDATA[", "]]>"},
                                       {"<?", "?>"}}) {
+      if (!delimited) break;
       if (text.compare(at, open.size(), open) == 0) {
         end = text.find(close, at + open.size());
         if (end != std::string_view::npos) end += close.size();
