@@ -1,5 +1,7 @@
 #include "generated_config.h"
 
+#include <fstream>
+
 namespace tessel::bench {
 
 namespace {
@@ -62,6 +64,17 @@ std::string MakeConfigXml(int items) {
   }
   xml += "</MetaAppConfig>\n";
   return xml;
+}
+
+std::filesystem::path GeneratedConfigFolder(int items) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::temp_directory_path() / ("tessel-bench-" + std::to_string(items));
+  fs::path file = folder / "NimboApp" / "MetaAppConfig.xml";
+  if (!fs::exists(file)) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << MakeConfigXml(items);
+  }
+  return folder;
 }
 
 }  // namespace tessel::bench

@@ -4,6 +4,7 @@
 #ifndef TESSEL_BENCH_MODULE_GENERATED_CONFIG_H_
 #define TESSEL_BENCH_MODULE_GENERATED_CONFIG_H_
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ std::vector<std::string> MetaNamesOf(int item);
 
 // A configuration document with `items` items.
 std::string MakeConfigXml(int items);
+
+// A platform folder (for "platformmisc:") whose NimboApp/MetaAppConfig.xml
+// is MakeConfigXml(items), written under the temporary folder on first use.
+std::filesystem::path GeneratedConfigFolder(int items);
 
 }  // namespace tessel::bench
 

@@ -65,13 +65,7 @@ bool ModuleIsLoaded() {
 }
 
 fs::path ConfigFolder(int items) {
-  fs::path folder = fs::temp_directory_path() / ("tessel-bench-" + std::to_string(items));
-  fs::path file = folder / "NimboApp" / "MetaAppConfig.xml";
-  if (!fs::exists(file)) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << MakeConfigXml(items);
-  }
-  return folder;
+  return GeneratedConfigFolder(items);
 }
 
 std::string ReadAll(const fs::path& file) {
@@ -474,6 +468,9 @@ void Register() {
   for (int n : kCheckSizes) {
     if (n > kSizes[std::size(kSizes) - 1]) {
       benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)
+          ->Arg(n)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark("BM_ExpatFloor", BM_ExpatFloor)
           ->Arg(n)
           ->Unit(benchmark::kMillisecond);
     }

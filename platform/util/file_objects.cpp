@@ -70,10 +70,20 @@ class File final : public RefCounted<File, IZyFile> {
     if (buffer == nullptr) return ZY_E_POINTER;
     if (!stream_.is_open()) return ZY_E_FAIL;
     stream_.clear();
-    stream_.seekg(0);
-    std::vector<std::uint8_t> bytes;
-    char chunk[16384];
     constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint8_t> bytes;
+    // Read in place at the length the file has now, so that the content is
+    // never copied while it grows; what a growing file adds meanwhile comes
+    // after, in chunks.
+    stream_.seekg(0, std::ios::end);
+    const std::streamoff expected = stream_.tellg();
+    stream_.seekg(0);
+    if (expected > 0 && static_cast<std::uint64_t>(expected) <= kMaxBytes) {
+      bytes.resize(static_cast<std::size_t>(expected));
+      stream_.read(reinterpret_cast<char*>(bytes.data()), expected);
+      bytes.resize(static_cast<std::size_t>(stream_.gcount()));
+    }
+    char chunk[16384];
     while (stream_) {
       stream_.read(chunk, sizeof chunk);
       const auto got = static_cast<std::size_t>(stream_.gcount());

@@ -155,9 +155,13 @@ std::optional<XmlParseError> CheckPieceLengths(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = std::string_view::npos;
+    // Those three open with "<!" or "<?"; most pieces are tags and text.
+    const bool delimited =
+        at + 1 < text.size() && text[at] == '<' && (text[at + 1] == '!' || text[at + 1] == '?');
     for (const auto& [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
                                       {"<![CDATA[", "]]>"},
                                       {"<?", "?>"}}) {
+      if (!delimited) break;
       if (text.compare(at, open.size(), open) == 0) {
         end = text.find(close, at + open.size());
         if (end != std::string_view::npos) end += close.size();
@@ -213,7 +217,8 @@ EncodingDeclaration FindEncodingDeclaration(std::string_view text) {
 std::string_view DocumentText(const void* bytes, std::size_t length, bool detect,
                               std::string& storage) {
   const std::string_view raw(static_cast<const char*>(bytes), length);
-  if (!detect) return raw;
+  // UTF-8 bytes are read as they are, never copied.
+  if (!detect || DetectEncoding(raw) == Encoding::kUtf8) return raw;
   storage = DocumentToUtf8(raw, true);
   return storage;
 }

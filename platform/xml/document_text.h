@@ -20,8 +20,9 @@ namespace nimbo::internal {
 // bytes are UTF-8 already and are returned as they are.
 std::string DocumentToUtf8(std::string_view bytes, bool detect);
 
-// What a parser reads of `length` bytes at `bytes`: with `detect`, their
-// UTF-8 text, kept in `storage`; without, the bytes themselves, uncopied.
+// What a parser reads of `length` bytes at `bytes`: their UTF-8 text, kept
+// in `storage` when `detect` finds another encoding; else the bytes
+// themselves, uncopied.
 std::string_view DocumentText(const void* bytes, std::size_t length, bool detect,
                               std::string& storage);
 

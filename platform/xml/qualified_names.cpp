@@ -1,7 +1,7 @@
 #include "xml/qualified_names.h"
 
 #include <algorithm>
-#include <span>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,22 +35,22 @@ class NameChecker {
   std::optional<XmlParseError> Check(const XmlDocument& document) {
     // Depth first, without recursion: `path` holds the open elements and how
     // many declarations were in force before each.
-    std::vector<std::pair<const XmlNode*, std::size_t>> path;
-    const XmlNode* node = document.top;
-    while (node != nullptr) {
-      path.emplace_back(node, undo_.size());
-      if (auto refused = Enter(*node)) return refused;
-      if (node->first_child != nullptr) {
-        node = node->first_child;
+    std::vector<std::pair<XmlElement, std::size_t>> path;
+    XmlElement element = TopElement(document);
+    while (element.document != nullptr) {
+      path.emplace_back(element, undo_.size());
+      if (auto refused = Enter(element)) return refused;
+      if (const XmlElement child = FirstSubElement(element); child.document != nullptr) {
+        element = child;
         continue;
       }
-      node = nullptr;
+      element = XmlElement{};
       while (!path.empty()) {
         const auto [done, mark] = path.back();
         path.pop_back();
         Restore(mark);
-        if (done->next_sibling != nullptr) {
-          node = done->next_sibling;
+        if (const XmlElement next = NextSiblingElement(done); next.document != nullptr) {
+          element = next;
           break;
         }
       }
@@ -64,15 +64,18 @@ class NameChecker {
     std::optional<std::string_view> before;
   };
 
-  static XmlParseError Refusal(const XmlNode& node, std::string message) {
-    return XmlParseError{node.offset, true, std::move(message)};
+  static XmlParseError Refusal(XmlElement node, std::string message) {
+    return XmlParseError{ElementOffset(node), true, std::move(message)};
   }
 
-  std::optional<XmlParseError> Enter(const XmlNode& node) {
-    const std::string_view element = node.name;
-    const std::span<const XmlAttribute> attributes(node.attributes, node.attribute_count);
+  std::optional<XmlParseError> Enter(XmlElement node) {
+    const std::string_view element = ElementName(node);
+    attributes_.clear();
+    for (std::uint32_t i = 0, n = ElementAttributeCount(node); i < n; ++i) {
+      attributes_.push_back(ElementAttributeAt(node, i));
+    }
     // The element's own declarations are in force for its names.
-    for (const XmlAttribute& attribute : attributes) {
+    for (const XmlAttribute& attribute : attributes_) {
       const std::string_view name = attribute.name;
       const std::string_view value = attribute.value;
       if (name == "xmlns") {
@@ -101,7 +104,7 @@ class NameChecker {
     }
     if (auto refused = CheckName(node, element, element, nullptr)) return refused;
     expanded_.clear();
-    for (const XmlAttribute& attribute : attributes) {
+    for (const XmlAttribute& attribute : attributes_) {
       const std::string_view name = attribute.name;
       if (name == "xmlns" || name.substr(0, kDeclarationPrefix.size()) == kDeclarationPrefix) {
         continue;
@@ -122,7 +125,7 @@ class NameChecker {
 
   // `name` on `element`: an attribute's when `space` is given, which then
   // receives its namespace ("" without a prefix).
-  std::optional<XmlParseError> CheckName(const XmlNode& node, std::string_view element,
+  std::optional<XmlParseError> CheckName(XmlElement node, std::string_view element,
                                          std::string_view name, std::string_view* space) const {
     if (name.size() > kMaxXmlName) {
       return Refusal(node, "a name is longer than " + std::to_string(kMaxXmlName) + " bytes");
@@ -161,11 +164,24 @@ class NameChecker {
   std::unordered_map<std::string_view, std::string_view> bound_;  // prefixes in force
   std::vector<Undo> undo_;  // the declarations in force, innermost last
   std::vector<std::pair<std::string_view, std::string_view>> expanded_;  // reused per element
+  std::vector<XmlAttribute> attributes_;                                 // reused per element
 };
 
 }  // namespace
 
+// Whether the document's names alone could break a rule: a name with a
+// prefix, a declaration or an overlong name. Every name of the document is in
+// its table of names, once per element or attribute at most, so asking this
+// costs far less than walking the elements.
+bool NamesNeedTheWalk(const XmlDocument& document) {
+  return std::any_of(document.names.begin(), document.names.end(), [](const char* text) {
+    const std::string_view name = text;
+    return name.size() > kMaxXmlName || name.find(':') != std::string_view::npos || name == "xmlns";
+  });
+}
+
 std::optional<XmlParseError> CheckQualifiedNames(const XmlDocument& document) {
+  if (!NamesNeedTheWalk(document)) return std::nullopt;
   return NameChecker().Check(document);
 }
 

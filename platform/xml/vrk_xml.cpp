@@ -12,6 +12,7 @@
 
 #include "nimbo/vrk_xml.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -20,7 +21,6 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "util/buffer_parse.h"
 #include "xml/document_text.h"
@@ -36,6 +36,9 @@ namespace nimbo::internal {
 // What the borrowed handles under a parser or an owned handle live on.
 struct TagKeeper {
   explicit TagKeeper(std::shared_ptr<const XmlDocument> doc) : document(std::move(doc)) {}
+  // Handles go first to `first_block`, then to the heap.
+  TagKeeper(std::shared_ptr<const XmlDocument> doc, void* first_block, std::size_t size)
+      : document(std::move(doc)), arena(first_block, size) {}
   TagKeeper(const TagKeeper&) = delete;
   TagKeeper& operator=(const TagKeeper&) = delete;
 
@@ -47,7 +50,6 @@ struct TagKeeper {
 
   std::shared_ptr<const XmlDocument> document;  // null: no document
   std::pmr::monotonic_buffer_resource arena;    // the borrowed handles
-  std::vector<XmlElement> found;                // reused while collecting sub-elements
 };
 
 }  // namespace nimbo::internal
@@ -56,12 +58,15 @@ using nimbo::internal::TagKeeper;
 
 struct VrkXmlTag {
   VrkXmlTag(XmlElement node, TagKeeper* kept_by, bool owned)
-      : element(node), keeper(kept_by), owned_by_caller(owned) {}
+      : index(node.index), keeper(kept_by), owned_by_caller(owned) {}
 
-  XmlElement element;
+  // The element, in the document its keeper holds.
+  XmlElement Element() const { return XmlElement{keeper->document.get(), index}; }
+
+  std::uint32_t index;
+  std::uint32_t child_count = 0;
   TagKeeper* keeper;              // where the handles of its sub-elements go
   VrkXmlTag* children = nullptr;  // their borrowed handles, in document order
-  std::uint32_t child_count = 0;
   bool children_loaded = false;
   bool owned_by_caller;
 };
@@ -71,11 +76,15 @@ static_assert(std::is_trivially_destructible_v<VrkXmlTag>);
 
 namespace {
 
-// An owned handle keeps the document and its own borrowed handles.
+// An owned handle keeps the document and its own borrowed handles, the
+// first few of them in its own block: taking a small element owned, walking
+// it and freeing it again is one allocation.
 struct OwnedXmlTag : VrkXmlTag {
   OwnedXmlTag(std::shared_ptr<const XmlDocument> document, XmlElement node)
-      : VrkXmlTag(node, &own_keeper, true), own_keeper(std::move(document)) {}
+      : VrkXmlTag(node, &own_keeper, true),
+        own_keeper(std::move(document), first_handles, sizeof first_handles) {}
 
+  alignas(VrkXmlTag) std::byte first_handles[12 * sizeof(VrkXmlTag)];
   TagKeeper own_keeper;
 };
 
@@ -90,14 +99,25 @@ VrkXmlTag* NewBorrowed(TagKeeper& keeper, const XmlElement* nodes, std::size_t c
 // failed allocation leaves the tag as it was.
 void LoadChildren(VrkXmlTag& tag) {
   if (tag.children_loaded) return;
-  std::vector<XmlElement>& found = tag.keeper->found;
-  found.clear();
-  for (XmlElement child = nimbo::internal::FirstSubElement(tag.element); child.node != nullptr;
-       child = nimbo::internal::NextSiblingElement(child)) {
-    found.push_back(child);
+  using nimbo::internal::FirstSubElement;
+  using nimbo::internal::NextSiblingElement;
+  // Counted first, so that the handles are the one allocation.
+  std::size_t count = 0;
+  for (XmlElement child = FirstSubElement(tag.Element()); child.document != nullptr;
+       child = NextSiblingElement(child)) {
+    ++count;
   }
-  if (!found.empty()) tag.children = NewBorrowed(*tag.keeper, found.data(), found.size());
-  tag.child_count = static_cast<std::uint32_t>(found.size());
+  if (count != 0) {
+    void* memory = tag.keeper->arena.allocate(count * sizeof(VrkXmlTag), alignof(VrkXmlTag));
+    auto* handles = static_cast<VrkXmlTag*>(memory);
+    VrkXmlTag* next = handles;
+    for (XmlElement child = FirstSubElement(tag.Element()); child.document != nullptr;
+         child = NextSiblingElement(child)) {
+      ::new (next++) VrkXmlTag(child, tag.keeper, false);
+    }
+    tag.children = handles;
+  }
+  tag.child_count = static_cast<std::uint32_t>(count);
   tag.children_loaded = true;
 }
 
@@ -185,18 +205,18 @@ HVRKXMLTAG vrkGetXMLTagSubTag(HVRKXMLTAG tag, int index, int flags) {
   const auto at = static_cast<std::uint32_t>(index);
   if (at >= tag->child_count) return nullptr;
   VrkXmlTag& child = tag->children[at];
-  if (flags == VRK_XML_OWNED) return new OwnedXmlTag(tag->keeper->document, child.element);
+  if (flags == VRK_XML_OWNED) return new OwnedXmlTag(tag->keeper->document, child.Element());
   return &child;
 }
 
 const char* vrkGetXMLTagName(HVRKXMLTAG tag) {
   if (tag == nullptr) return "";
-  return nimbo::internal::ElementName(tag->element);
+  return nimbo::internal::ElementName(tag->Element());
 }
 
 const char* vrkGetXMLTagAttr(HVRKXMLTAG tag, const char* name) {
   if (tag == nullptr || name == nullptr) return nullptr;
-  return nimbo::internal::ElementAttribute(tag->element, name);
+  return nimbo::internal::ElementAttribute(tag->Element(), name);
 }
 
 void vrkDeleteXMLTag(HVRKXMLTAG tag) {

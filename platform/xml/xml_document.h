@@ -16,7 +16,6 @@
 namespace nimbo::internal {
 
 class XmlDocument;
-struct XmlNode;
 
 struct XmlAttribute {
   const char* name;
@@ -24,9 +23,10 @@ struct XmlAttribute {
 };
 
 // One element of a document; valid, and its texts too, while the document
-// lives.
+// lives. No element when `document` is null.
 struct XmlElement {
-  const XmlNode* node = nullptr;
+  const XmlDocument* document = nullptr;
+  std::uint32_t index = 0;
 };
 
 // Why a text is not a well-formed document, and where the parser stopped.
@@ -57,7 +57,7 @@ XmlElement TopElement(const XmlDocument& document);
 std::size_t ElementsThreeLevelsDown(const XmlDocument& document);
 
 // The element's first sub-element, and the next element after a sub-element,
-// in document order (text, comments and other nodes left out); a null node
+// in document order (text, comments and other nodes left out); no element
 // past the last one.
 XmlElement FirstSubElement(XmlElement element);
 XmlElement NextSiblingElement(XmlElement element);

@@ -66,8 +66,12 @@ class ExpatReader {
   }
 
   XmlParseResult Run() {
-    // XML_Parse takes an int length: longer texts go in parts.
-    constexpr std::size_t kPart = INT_MAX / 2;
+    // expat copies what it is given into a buffer of its own: the text goes
+    // in parts, so that its buffer holds a part and the piece that spans
+    // two (no piece is longer than a part), never a second copy of the
+    // whole text.
+    constexpr std::size_t kPart = kMaxXmlPiece;
+    static_assert(kPart <= INT_MAX);
     std::size_t at = 0;
     bool ok = true;
     do {

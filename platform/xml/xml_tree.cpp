@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 
 #include "xml/xml_text_position.h"
 
@@ -13,12 +15,36 @@ std::size_t BlockSize(std::size_t wanted) {
   return std::clamp<std::size_t>(wanted, 1024, std::size_t{16} << 20);
 }
 
+// Names are shared up to this many: a configuration's element and attribute
+// names repeat from item to item, its app keys mostly do not.
+constexpr std::size_t kMaxSharedNames = 4096;
+
+// The number of the next element or name, which has to fit 32 bits, or of
+// an attribute, 31 (a document of the most bytes the library reads holds
+// fewer).
+std::uint32_t NextNumber(std::size_t size,
+                         std::size_t limit = std::numeric_limits<std::uint32_t>::max()) {
+  if (size >= limit) throw std::bad_alloc();
+  return static_cast<std::uint32_t>(size);
+}
+
+// FNV-1a: names are short.
+std::uint32_t NameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
 }  // namespace
 
-// Elements take about as many bytes as the text, their names and values
-// half as many.
-XmlDocument::XmlDocument(std::size_t text_length)
-    : nodes(BlockSize(text_length)), texts(BlockSize(text_length / 2)) {}
+// Values take about a fifth of the text.
+XmlDocument::XmlDocument(std::size_t text_length) : texts(BlockSize(text_length / 5)) {}
+
+std::size_t XmlDocument::Offset(std::uint32_t element) const {
+  const auto wraps = static_cast<std::size_t>(
+      std::upper_bound(offset_wraps.begin(), offset_wraps.end(), element) - offset_wraps.begin());
+  return (static_cast<std::size_t>(wraps) << 16 << 16) | nodes[element].offset_low;
+}
 
 XmlTreeBuilder::XmlTreeBuilder(std::size_t text_length)
     : document_(std::make_shared<XmlDocument>(text_length)) {}
@@ -30,38 +56,84 @@ const char* XmlTreeBuilder::Copy(std::string_view text) {
   return copy;
 }
 
+std::uint32_t XmlTreeBuilder::NameId(std::string_view name) {
+  const std::uint32_t hash = NameHash(name);
+  std::size_t mask = shared_names_.size() - 1;
+  std::size_t slot = hash & mask;
+  if (!shared_names_.empty()) {
+    for (; shared_names_[slot].text != nullptr; slot = (slot + 1) & mask) {
+      const SharedName& shared = shared_names_[slot];
+      if (shared.size == name.size() && std::memcmp(shared.text, name.data(), name.size()) == 0) {
+        return shared.id;
+      }
+    }
+  }
+  std::vector<const char*>& names = document_->names;
+  const std::uint32_t id = NextNumber(names.size());
+  const char* copy = Copy(name);  // freed with the document should a later step throw
+  names.push_back(copy);
+  if (shared_count_ >= kMaxSharedNames) return id;
+  if (2 * (shared_count_ + 1) > shared_names_.size()) {
+    // Twice the slots, the names placed again.
+    std::vector<SharedName> grown(std::max<std::size_t>(64, 2 * shared_names_.size()),
+                                  SharedName{nullptr, 0, 0});
+    mask = grown.size() - 1;
+    for (const SharedName& shared : shared_names_) {
+      if (shared.text == nullptr) continue;
+      std::size_t to = NameHash(std::string_view(shared.text, shared.size)) & mask;
+      while (grown[to].text != nullptr) to = (to + 1) & mask;
+      grown[to] = shared;
+    }
+    shared_names_.swap(grown);
+    slot = hash & mask;
+    while (shared_names_[slot].text != nullptr) slot = (slot + 1) & mask;
+  }
+  shared_names_[slot] = SharedName{copy, static_cast<std::uint32_t>(name.size()), id};
+  ++shared_count_;
+  return id;
+}
+
 bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
                           std::uint32_t attribute_count) {
   if (open_.size() >= kMaxXmlDepth) return false;
-  open_.reserve(open_.size() + 1);  // nothing below changes when this throws
-  auto* node = static_cast<XmlNode*>(document_->nodes.allocate(sizeof(XmlNode), alignof(XmlNode)));
-  XmlAttribute* attributes = nullptr;
-  if (attribute_count > 0) {
-    attributes = static_cast<XmlAttribute*>(
-        document_->texts.allocate(attribute_count * sizeof(XmlAttribute), alignof(XmlAttribute)));
-    for (std::uint32_t i = 0; i < attribute_count; ++i) attributes[i] = XmlAttribute{"", ""};
+  open_.reserve(open_.size() + 1);
+  XmlDocument& document = *document_;
+  const std::uint32_t index = NextNumber(document.nodes.size());
+  const std::uint32_t first_attribute =
+      NextNumber(document.attribute_names.size(), XmlNode::kHasChildren);
+  if (attribute_count > XmlNode::kHasChildren - first_attribute) throw std::bad_alloc();
+  const std::size_t wraps = offset >> 16 >> 16;
+  while (document.offset_wraps.size() < wraps) document.offset_wraps.push_back(index);
+  const std::uint32_t name_id = NameId(name);
+  // The attributes first: an element is there once all of it is.
+  const std::uint32_t no_name = attribute_count == 0 ? 0 : NameId("");
+  for (std::uint32_t i = 0; i < attribute_count; ++i) {
+    document.attribute_names.Append(no_name);
+    document.attribute_values.Append("");
   }
-  *node = XmlNode{Copy(name), attributes, attribute_count, nullptr, nullptr, offset};
-  if (open_.empty()) {
-    document_->top = node;
-  } else {
+  document.nodes.Append(XmlNode{name_id, first_attribute, 0, static_cast<std::uint32_t>(offset)});
+  if (!open_.empty()) {
     OpenElement& parent = open_.back();
-    if (parent.last_child == nullptr) {
-      parent.node->first_child = node;
+    if (parent.last_child == 0) {
+      document.nodes[parent.node].attributes |= XmlNode::kHasChildren;  // this one, next to it
     } else {
-      parent.last_child->next_sibling = node;
+      document.nodes[parent.last_child].next_sibling = index;
     }
-    parent.last_child = node;
+    parent.last_child = index;
   }
-  open_.push_back(OpenElement{node, nullptr});
-  if (open_.size() == 4) ++document_->elements_three_levels_down;  // the top element is open_[0]
+  open_.push_back(OpenElement{index, 0});
+  if (open_.size() == 4) ++document.elements_three_levels_down;  // the top element is open_[0]
   return true;
 }
 
 void XmlTreeBuilder::SetAttribute(std::uint32_t index, std::string_view name,
                                   std::string_view value) {
-  XmlNode& node = *open_.back().node;
-  if (index < node.attribute_count) node.attributes[index] = XmlAttribute{Copy(name), Copy(value)};
+  XmlDocument& document = *document_;
+  const std::uint32_t element = open_.back().node;
+  const std::uint32_t at = document.FirstAttribute(element) + index;
+  if (at >= document.AttributeEnd(element)) return;
+  document.attribute_names[at] = NameId(name);
+  document.attribute_values[at] = Copy(value);
 }
 
 void XmlTreeBuilder::Close() {
@@ -69,7 +141,7 @@ void XmlTreeBuilder::Close() {
 }
 
 std::shared_ptr<const XmlDocument> XmlTreeBuilder::Finish() {
-  if (document_->top == nullptr || !open_.empty()) return nullptr;
+  if (document_->nodes.size() == 0 || !open_.empty()) return nullptr;
   return std::move(document_);
 }
 
@@ -77,16 +149,20 @@ std::string TagMismatchMessage(const XmlTreeBuilder& tree, std::string_view text
                                std::string_view end_name) {
   const XmlTreeBuilder::OpenElement* open = tree.Innermost();
   if (open == nullptr) return "Unexpected end tag : " + std::string(end_name);
-  return "Opening and ending tag mismatch: " + std::string(open->node->name) + " line " +
-         std::to_string(XmlPositionOf(text, open->node->offset).line) + " and " +
+  const XmlDocument& document = tree.Document();
+  return "Opening and ending tag mismatch: " +
+         std::string(document.Name(document.nodes[open->node].name)) + " line " +
+         std::to_string(XmlPositionOf(text, document.Offset(open->node)).line) + " and " +
          std::string(end_name);
 }
 
 std::string PrematureEndMessage(const XmlTreeBuilder& tree, std::string_view text) {
   const XmlTreeBuilder::OpenElement* open = tree.Innermost();
   if (open == nullptr) return "Document is empty";
-  return "Premature end of data in tag " + std::string(open->node->name) + " line " +
-         std::to_string(XmlPositionOf(text, open->node->offset).line);
+  const XmlDocument& document = tree.Document();
+  return "Premature end of data in tag " +
+         std::string(document.Name(document.nodes[open->node].name)) + " line " +
+         std::to_string(XmlPositionOf(text, document.Offset(open->node)).line);
 }
 
 std::string TooDeepMessage() {
@@ -104,7 +180,7 @@ std::string_view NameAt(std::string_view text, std::size_t at) {
 }
 
 XmlElement TopElement(const XmlDocument& document) {
-  return XmlElement{document.top};
+  return XmlElement{&document, 0};
 }
 
 std::size_t ElementsThreeLevelsDown(const XmlDocument& document) {
@@ -112,35 +188,45 @@ std::size_t ElementsThreeLevelsDown(const XmlDocument& document) {
 }
 
 XmlElement FirstSubElement(XmlElement element) {
-  return XmlElement{element.node->first_child};
+  const bool has_children =
+      (element.document->nodes[element.index].attributes & XmlNode::kHasChildren) != 0;
+  return has_children ? XmlElement{element.document, element.index + 1} : XmlElement{};
 }
 
 XmlElement NextSiblingElement(XmlElement element) {
-  return XmlElement{element.node->next_sibling};
+  const std::uint32_t next = element.document->nodes[element.index].next_sibling;
+  return next == 0 ? XmlElement{} : XmlElement{element.document, next};
 }
 
 const char* ElementName(XmlElement element) {
-  return element.node->name;
+  const XmlDocument& document = *element.document;
+  return document.Name(document.nodes[element.index].name);
 }
 
 const char* ElementAttribute(XmlElement element, const char* name) {
-  const XmlNode& node = *element.node;
-  for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
-    if (std::strcmp(node.attributes[i].name, name) == 0) return node.attributes[i].value;
+  const XmlDocument& document = *element.document;
+  const std::uint32_t end = document.AttributeEnd(element.index);
+  for (std::uint32_t i = document.FirstAttribute(element.index); i < end; ++i) {
+    if (std::strcmp(document.Name(document.attribute_names[i]), name) == 0) {
+      return document.attribute_values[i];
+    }
   }
   return nullptr;
 }
 
 std::uint32_t ElementAttributeCount(XmlElement element) {
-  return element.node->attribute_count;
+  const XmlDocument& document = *element.document;
+  return document.AttributeEnd(element.index) - document.FirstAttribute(element.index);
 }
 
 XmlAttribute ElementAttributeAt(XmlElement element, std::uint32_t index) {
-  return element.node->attributes[index];
+  const XmlDocument& document = *element.document;
+  const std::uint32_t at = document.FirstAttribute(element.index) + index;
+  return XmlAttribute{document.Name(document.attribute_names[at]), document.attribute_values[at]};
 }
 
 std::size_t ElementOffset(XmlElement element) {
-  return element.node->offset;
+  return element.document->Offset(element.index);
 }
 
 }  // namespace nimbo::internal

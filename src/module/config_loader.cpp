@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/zy_ref.h"
 #include "module/attribute_number.h"
@@ -41,6 +43,22 @@ class XmlDocument {
  private:
   HVRKXMLPARSER parser_;
   HVRKXMLTAG top_ = nullptr;
+};
+
+// An element taken as a handle of its own, freed with every handle taken
+// under it when the scope ends: the handles of one app key's items, never
+// the file's, are alive at a time.
+class OwnedTag {
+ public:
+  OwnedTag(HVRKXMLTAG parent, int index) : tag_(vrkGetXMLTagSubTag(parent, index, VRK_XML_OWNED)) {}
+  ~OwnedTag() { vrkDeleteXMLTag(tag_); }
+  OwnedTag(const OwnedTag&) = delete;
+  OwnedTag& operator=(const OwnedTag&) = delete;
+
+  HVRKXMLTAG get() const { return tag_; }
+
+ private:
+  HVRKXMLTAG tag_;
 };
 
 int SubTagCount(HVRKXMLTAG tag) {
@@ -98,23 +116,27 @@ AppEntry ReadItem(HVRKXMLTAG item) {
 }  // namespace
 
 void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& filed) {
-  CZyStringW wide_path = Util::Convert::Utf8ToWS(std::string(path).c_str(), -1);
-  ZyRef<IZyFile> file;
-  FS::CreateFileW(wide_path, ZY_FILE_OPEN_READ, file.Out());
-  if (!file) return;
+  std::optional<XmlDocument> document;
+  HVRKXMLTAG top = nullptr;
+  {
+    CZyStringW wide_path = Util::Convert::Utf8ToWS(std::string(path).c_str(), -1);
+    ZyRef<IZyFile> file;
+    FS::CreateFileW(wide_path, ZY_FILE_OPEN_READ, file.Out());
+    if (!file) return;
 
-  ZyRef<IZyBuffer> buffer;
-  file->ReadAll(buffer.Out());
-  file->Close();
+    ZyRef<IZyBuffer> buffer;
+    file->ReadAll(buffer.Out());
+    file->Close();
 
-  XmlDocument document;
-  const uint8_t* bytes = nullptr;
-  uint32_t length = 0;
-  if (buffer) {
-    buffer->GetBuffer(&bytes);
-    buffer->GetLength(&length);
-  }
-  HVRKXMLTAG top = document.Parse(bytes, length);
+    document.emplace();
+    const uint8_t* bytes = nullptr;
+    uint32_t length = 0;
+    if (buffer) {
+      buffer->GetBuffer(&bytes);
+      buffer->GetLength(&length);
+    }
+    top = document->Parse(bytes, length);
+  }  // the file's bytes go before the entries come: the parser copied what it needs
 
   size_t seen = 0;
   // The index orders the file's items once, at the end.
@@ -122,20 +144,25 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
   int group_count = SubTagCount(top);
   for (int g = 0; g < group_count; ++g) {
     HVRKXMLTAG group = SubTag(top, g);
-    std::string group_name = vrkGetXMLTagName(group);
+    // Names stay valid while their handles live: the registry copies them.
+    const std::string_view group_name = vrkGetXMLTagName(group);
     int key_count = SubTagCount(group);
     for (int k = 0; k < key_count; ++k) {
-      HVRKXMLTAG app_key = SubTag(group, k);
-      std::string key_name = vrkGetXMLTagName(app_key);
-      int item_count = SubTagCount(app_key);
+      const OwnedTag app_key(group, k);
+      const std::string_view key_name = vrkGetXMLTagName(app_key.get());
+      int item_count = SubTagCount(app_key.get());
       for (int i = 0; i < item_count; ++i) {
         // Items an earlier, interrupted load already filed are not filed twice.
         if (seen++ < filed) continue;
-        registry.Register(group_name, key_name, ReadItem(SubTag(app_key, i)));
+        const OwnedTag item(app_key.get(), i);
+        registry.Register(group_name, key_name, ReadItem(item.get()));
         ++filed;
       }
     }
   }
+  // The tree goes before the index orders what came in, so that the two are
+  // never held at once.
+  document.reset();
 }
 
 void LoadMetaAppConfig(std::string_view path, AppRegistry& registry) {

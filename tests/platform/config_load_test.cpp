@@ -133,6 +133,15 @@ TEST_F(ConfigLoadStatusTest, AFileOpenedButNotReadWholeIsUnreadable) {
   EXPECT_EQ(status.file_type, ConfigFileType::kRegular);
 }
 
+// `lines` lines of about 80 bytes, one element each.
+std::string LinesOfTags(std::size_t lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines; ++i) {
+    text += "  <Item id=\"" + std::to_string(i) + "\" des=\"" + std::string(50, 'd') + "\"/>\n";
+  }
+  return text;
+}
+
 TEST_F(ConfigLoadStatusTest, MalformedContentGivesWhereAndWhy) {
   struct Case {
     const char* name;
@@ -146,6 +155,7 @@ TEST_F(ConfigLoadStatusTest, MalformedContentGivesWhereAndWhy) {
       {"mismatch after CR LF", "<Root>\r\n<A></B>", 2, 6},
       {"mismatch after CR only", "<Root>\r\r<A></B>", 3, 6},
       {"characters, not bytes", "<Root>\n<A t=\"\xC3\xA9\xC3\xA9\"></B>", 2, 13},
+      {"megabytes in", "<Root>\n" + LinesOfTags(40'000) + "<A></B>", 40'002, 6},
   };
   for (const Case& c : cases) {
     Write(c.content);

@@ -227,4 +227,56 @@ TEST_F(Xml, BorrowedHandlesAreStableAndDeletingThemDoesNothing) {
   vrkDeleteXMLTag(owned_b);
 }
 
+// Names are shared within a document up to a few thousand of them; past
+// that each is kept on its own. Every one reads back either way, repeated
+// or not, beside the elements and attributes of a document of many.
+TEST_F(Xml, EveryNameReadsBackBeyondTheSharedOnes) {
+  constexpr int kElements = 10'000;
+  std::string text = "<Root>";
+  for (int i = 0; i < kElements; ++i) {
+    const std::string n = std::to_string(i);
+    text += "<e" + n + " a" + n + "=\"v" + n + "\" shared=\"" + n + "\"/><Same a=\"" + n + "\"/>";
+  }
+  text += "</Root>";
+  Parsed parsed(text);
+  ASSERT_TRUE(parsed.Ok());
+  HVRKXMLTAG top = vrkGetParserXML(parsed.Parser(), VRK_XML_BORROWED);
+  ASSERT_EQ(vrkGetXMLTagSubTagCount(top), 2 * kElements);
+  for (int i = 0; i < kElements; ++i) {
+    const std::string n = std::to_string(i);
+    HVRKXMLTAG own = vrkGetXMLTagSubTag(top, 2 * i, VRK_XML_BORROWED);
+    HVRKXMLTAG same = vrkGetXMLTagSubTag(top, 2 * i + 1, VRK_XML_BORROWED);
+    ASSERT_EQ(vrkGetXMLTagName(own), "e" + n);
+    ASSERT_STREQ(vrkGetXMLTagAttr(own, ("a" + n).c_str()), ("v" + n).c_str());
+    ASSERT_STREQ(vrkGetXMLTagAttr(own, "shared"), n.c_str());
+    ASSERT_EQ(vrkGetXMLTagAttr(own, "a"), nullptr);
+    ASSERT_STREQ(vrkGetXMLTagName(same), "Same");
+    ASSERT_STREQ(vrkGetXMLTagAttr(same, "a"), n.c_str());
+  }
+}
+
+// A document of several megabytes reads as one, a start tag and a long
+// value across each megabyte's end included.
+TEST_F(Xml, ALongDocumentReadsAsOne) {
+  std::string text = "<Root>\n";
+  std::vector<std::string> values;
+  while (text.size() < (std::size_t{3} << 20)) {
+    // Values of 100 to 300 KB, each in its own start tag.
+    std::string value(100'000 + 100'000 * (values.size() % 3),
+                      static_cast<char>('a' + values.size() % 26));
+    text += "<Long v=\"" + value + "\"/>\n";
+    values.push_back(std::move(value));
+  }
+  text += "</Root>";
+  Parsed parsed(text);
+  ASSERT_TRUE(parsed.Ok());
+  HVRKXMLTAG top = vrkGetParserXML(parsed.Parser(), VRK_XML_BORROWED);
+  ASSERT_EQ(vrkGetXMLTagSubTagCount(top), static_cast<int>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const char* value = vrkGetXMLTagAttr(vrkGetXMLTagSubTag(top, static_cast<int>(i), 0), "v");
+    ASSERT_NE(value, nullptr) << i;
+    EXPECT_EQ(value, values[i]) << i;
+  }
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ ConfigXmlElement ElementOf(XmlElement node, std::size_t depth) {
     element.attributes.push_back(ConfigXmlAttribute{a.name, a.value});
   }
   if (depth == 0) return element;
-  for (XmlElement child = nimbo::internal::FirstSubElement(node); child.node != nullptr;
+  for (XmlElement child = nimbo::internal::FirstSubElement(node); child.document != nullptr;
        child = nimbo::internal::NextSiblingElement(child)) {
     element.children.push_back(ElementOf(child, depth - 1));
   }
