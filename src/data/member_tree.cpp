@@ -373,6 +373,23 @@ void MemberTree::AppendCopy(const MemberSlot& source) {
   Link(path, MemberSlot{source.prefix, source.tail, made});
 }
 
+DataMember& MemberTree::AppendLaidOut(const MemberSlot& order,
+                                      const unsigned char (&key)[16]) noexcept {
+  if (last_leaf_ != nullptr && last_leaf_->count < last_leaf_->capacity) {
+    auto* made = new (Carve(sizeof(DataMember))) DataMember(key);
+    last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{order.prefix, order.tail, made};
+    ++count_;
+    return *made;
+  }
+  Path path;
+  EdgePath(path, true);
+  assert(static_cast<std::size_t>(room_end_ - room_next_) >=
+         sizeof(DataMember) + GrowthBytes(path));
+  auto* made = new (Carve(sizeof(DataMember))) DataMember(key);
+  Link(path, MemberSlot{order.prefix, order.tail, made});
+  return *made;
+}
+
 void MemberTree::CopyFrom(const MemberTree& source) {
   for (const MemberLeaf* leaf = source.first_leaf_; leaf != nullptr; leaf = leaf->next) {
     const MemberSlot* slots = leaf->Slots();

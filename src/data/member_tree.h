@@ -74,6 +74,11 @@ class MemberTree {
   // Copies of the members of `source` behind the present ones, which sort
   // before them all. On a failure, what is copied stays.
   void CopyFrom(const MemberTree& source);
+  // A null member behind the last one under `key`, a key's sixteen bytes
+  // laid out already (ByteString), which sorts as `order` (a slot of the
+  // same key) says. REQUIRES: room for it, as RoomBytes counts for members
+  // added in key order; so nothing is allocated.
+  DataMember& AppendLaidOut(const MemberSlot& order, const unsigned char (&key)[16]) noexcept;
   // Room for `more` members added after the present ones in key order.
   void Reserve(uint32_t more);
   // Removes the member under the probe's key, if any: its key and value are
