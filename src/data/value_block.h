@@ -40,8 +40,9 @@ namespace tessel::internal {
 // from the block's start in grains (bytes 8 to 11 of a long string's value,
 // a node's block_grains), 0 meaning storage of its own.
 inline constexpr std::size_t kBlockGrain = 8;
-// A copy nested deeper than this is not planned in a block (the walk keeps
-// its path in a fixed array rather than recursing or allocating).
+// A copy with more tables nested one in the other than this is not planned
+// in a block (the walk keeps its path in a fixed array rather than
+// recursing or allocating).
 inline constexpr int kMaxBlockDepth = 64;
 
 // The start of a block: the parts still alive.
