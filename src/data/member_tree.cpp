@@ -102,10 +102,8 @@ std::size_t MemberTree::InnerBytes() noexcept {
   return sizeof(Inner);
 }
 
-std::size_t MemberTree::RoomBytes(uint32_t members) noexcept {
-  if (members == 0) return 0;
+std::size_t MemberTree::ManyLeavesRoomBytes(uint32_t members) noexcept {
   std::size_t bytes = sizeof(DataMember) * std::size_t{members};
-  if (members <= kLeafSlots) return bytes + LeafBytes(members);
   // Filled in key order, every leaf but the last is full, and so is every
   // inner node but the last of its level.
   std::size_t nodes = (std::size_t{members} + kLeafSlots - 1) / kLeafSlots;

@@ -51,7 +51,15 @@ class MemberTree {
 
   // The bytes that hold `members` members added in key order, with their
   // index: a table of known size takes them in its own block.
-  static std::size_t RoomBytes(uint32_t members) noexcept;
+  static std::size_t RoomBytes(uint32_t members) noexcept {
+    // A table of one leaf (a result item's) without a call.
+    if (members <= kLeafSlots) {
+      return members == 0 ? 0
+                          : (sizeof(DataMember) + sizeof(MemberSlot)) * std::size_t{members} +
+                                sizeof(MemberLeaf);
+    }
+    return ManyLeavesRoomBytes(members);
+  }
   // Takes `bytes` at `room` (RoomBytes(members)), which the tree does not
   // free, for its first members.
   void AdoptRoom(void* room, std::size_t bytes, uint32_t members) noexcept;
@@ -110,6 +118,7 @@ class MemberTree {
   static constexpr uint32_t kMinFill = kLeafSlots / 4;
 
   static std::size_t LeafBytes(uint32_t capacity) noexcept;
+  static std::size_t ManyLeavesRoomBytes(uint32_t members) noexcept;
   static std::size_t InnerBytes() noexcept;
   // Bytes that the index may take from the room while `path` gets one more
   // slot.

@@ -224,6 +224,12 @@ void ValueBlock::PlaceText(unsigned char* bytes, std::string_view text, bool par
   ByteString::Place(bytes, text, at, GrainsOf(at));
 }
 
+void ValueBlock::Clear(DataValue& target) noexcept {
+  // Most targets are fresh members, which own nothing.
+  if (target.bytes_[kTagByte] >= kTagHeapString) target.reset();
+  target.bytes_[kTagByte] = kTagNull;
+}
+
 void ValueBlock::Attach(DataValue& target, ArrayNode* node) noexcept {
   std::memcpy(target.bytes_, &node, sizeof node);
   target.bytes_[kTagByte] = kTagArray;
@@ -238,17 +244,17 @@ void ValueBlock::CopyScalar(DataValue& target, const DataValue& source) noexcept
 }
 
 void ValueBlock::MakeTable(DataValue& target, uint32_t members) noexcept {
-  target.reset();
+  Clear(target);
   Attach(target, MakeNode(members));
 }
 
 void ValueBlock::SetText(DataValue& target, std::string_view text) noexcept {
-  target.reset();
+  Clear(target);
   PlaceText(target.bytes_, text, true);
 }
 
 void ValueBlock::SetCopy(DataValue& target, const DataValue& source) noexcept {
-  target.reset();
+  Clear(target);
   if (!source.isArray()) return CopyScalar(target, source);
   const ArrayNode& root = ArrayNode::Of(source);
   ArrayNode* node = MakeNode(root.members.size());

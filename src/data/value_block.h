@@ -124,6 +124,8 @@ class ValueBlock {
   void* Carve(std::size_t bytes) noexcept;
   uint32_t GrainsOf(const void* at) const noexcept;
   ArrayNode* MakeNode(uint32_t members) noexcept;
+  // Releases what `target` held.
+  static void Clear(DataValue& target) noexcept;
   // `target`, which owns nothing, as the array of `node`.
   static void Attach(DataValue& target, ArrayNode* node) noexcept;
   // Lays out `text` in `bytes` (a value's or a key's sixteen bytes), in the

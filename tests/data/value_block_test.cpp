@@ -73,8 +73,10 @@ TEST(ValueBlock, EveryChangeAfterwardsActsAsOnAPlainValue) {
     std::function<void(DataValue& item, DataValue& outside)> run;
   };
   const Step steps[] = {
-      {"move the copy out", [](DataValue& item, DataValue& out) { out = std::move(item.member("a")); }},
-      {"move the text out", [](DataValue& item, DataValue& out) { out = std::move(item.member("b")); }},
+      {"move the copy out",
+       [](DataValue& item, DataValue& out) { out = std::move(item.member("a")); }},
+      {"move the text out",
+       [](DataValue& item, DataValue& out) { out = std::move(item.member("b")); }},
       {"move a nested table out",
        [](DataValue& item, DataValue& out) { out = std::move(*item.member("a").find("wide")); }},
       {"move a nested string out",

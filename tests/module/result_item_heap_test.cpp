@@ -83,8 +83,7 @@ TEST(ResultItemHeap, ASearchAllocatesOncePerItemAndAFewMore) {
     // In key order: the index holds one run per name, which a search reads
     // without merging (the merge of runs is a cost of its own).
     for (int k = 0; k < app_keys; ++k) {
-      registry.Register("G", "k" + std::to_string(100000 + k),
-                        testing::Entry(k, {"x"}));
+      registry.Register("G", "k" + std::to_string(100000 + k), testing::Entry(k, {"x"}));
     }
     DataValue result;
     Heap heap = HeapOf([&] { SearchByAction(RegistryView(registry), query, &result, ""); });
