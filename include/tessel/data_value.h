@@ -49,7 +49,9 @@
 // or erasing a member invalidates member iterators. An erased member's
 // storage goes to the next member added, so a table that members pass
 // through does not grow. A copy of a table is one allocation for the
-// table and its keyed part.
+// table and its keyed part. The module makes a search's result items each
+// in one block, strings and nested values included; to a caller they are
+// values like any other.
 //
 // Host and module build values from this one definition and must share the C
 // runtime heap. Nothing here is exported by the module: a host links the
