@@ -212,9 +212,9 @@ class DataKey {
     std::memcpy(bytes_, laid_out, sizeof bytes_);
   }
   ~DataKey() {
-    if (bytes_[internal::kTagByte] == internal::kTagHeapString) releaseHeap();
+    if (bytes_[internal::kTagByte] == internal::kTagHeapString) ReleaseHeap();
   }
-  void releaseHeap() noexcept;
+  void ReleaseHeap() noexcept;
 
   // The layout of a string value's bytes (see DataValue::bytes_).
   alignas(8) unsigned char bytes_[16];

@@ -206,7 +206,7 @@ DataKey::DataKey(std::string_view text) : bytes_{} {
   ByteString::Store(bytes_, text);
 }
 
-void DataKey::releaseHeap() noexcept {
+void DataKey::ReleaseHeap() noexcept {
   ByteString::ReleaseKey(bytes_);
 }
 

@@ -138,6 +138,7 @@ class ValueBlock::CopyFill {
  private:
   void Copy(DataValue& target, const DataValue& source, int depth) noexcept {
     if (!source.isArray()) return block_.CopyScalar(target, source);
+    assert(depth + 1 < kMaxBlockDepth);  // the plan walked no deeper
     ArrayNode* node = block_.MakeNode(ArrayNode::Of(source).members.size());
     block_.Attach(target, node);
     targets_[depth + 1] = node;
