@@ -168,7 +168,7 @@ bool BlockPlan::AddCopy(const DataValue& value) noexcept {
 }
 
 ValueBlock::ValueBlock(const BlockPlan& plan) {
-  std::size_t bytes = sizeof(BlockHeader) + plan.bytes();
+  std::size_t bytes = sizeof(BlockHeader) + plan.Bytes();
   if (bytes / kBlockGrain > std::numeric_limits<uint32_t>::max()) {
     throw std::length_error("ValueBlock: a block past what its parts can record");
   }

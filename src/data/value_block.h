@@ -90,7 +90,7 @@ class BlockPlan {
   // than kMaxBlockDepth.
   bool AddCopy(const DataValue& value) noexcept;
 
-  std::size_t bytes() const noexcept { return bytes_; }
+  std::size_t Bytes() const noexcept { return bytes_; }
 
  private:
   std::size_t bytes_ = 0;
