@@ -10,12 +10,15 @@
 //  - the XML library on documents of many namespace prefixes and names,
 //    beside the same shape in plain names;
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
-//    and five action names, no app key) over registries of growing size.
+//    and five action names, no app key) over registries of growing size,
+//    the one-name search beside its floor: the same calls with a bump arena
+//    for an allocator (bump_arena.h).
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +28,7 @@
 #include <sstream>
 #include <string>
 
+#include "bump_arena.h"
 #include "check_command.h"
 #include "config_check.h"
 #include "generated_config.h"
@@ -382,6 +386,48 @@ void SearchByAction(benchmark::State& state, std::initializer_list<const char*> 
 void BM_AppSearchByActionOne(benchmark::State& state) {
   SearchByAction(state, {"OpenUrl"});
 }
+
+// The search of BM_AppSearchByActionOne, each call followed by the same call
+// with every allocation carved from a bump arena and never freed (the result
+// list is destroyed all the same): the cost of the items with the allocator
+// taken out. ns_per_item and floor_ns_per_item, and over_floor, their ratio,
+// come from the same iterations, so that the machine's drift cancels out.
+void BM_AppSearchByActionOneOverArena(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  int n = static_cast<int>(state.range(0));
+  if (!RegistryOfSize(n)) return state.SkipWithError("registry out of order");
+  DataValue query;
+  query.member("OpenUrl") = "payload";
+  const auto& xn = g_search_module->Exports();
+  int64_t items = 0;
+  Clock::duration plain{};
+  Clock::duration floor{};
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    {
+      DataValue result;
+      benchmark::DoNotOptimize(xn.app_search_by_action(nullptr, query, &result));
+      items += result.size();
+    }
+    Clock::time_point middle = Clock::now();
+    {
+      ArenaScope arena;
+      DataValue result;
+      benchmark::DoNotOptimize(xn.app_search_by_action(nullptr, query, &result));
+    }
+    Clock::time_point end = Clock::now();
+    plain += middle - start;
+    floor += end - middle;
+  }
+  auto ns_per_item = [items](Clock::duration d) {
+    return items == 0
+               ? 0.0
+               : std::chrono::duration<double, std::nano>(d).count() / static_cast<double>(items);
+  };
+  state.counters["ns_per_item"] = ns_per_item(plain);
+  state.counters["floor_ns_per_item"] = ns_per_item(floor);
+  state.counters["over_floor"] = ns_per_item(plain) / ns_per_item(floor);
+}
 void BM_AppSearchByActionFive(benchmark::State& state) {
   SearchByAction(state, {"Text", "Url", "File", "Image", "Selection"});
 }
@@ -487,6 +533,9 @@ void Register() {
   for (int n : kSizes) {
     benchmark::RegisterBenchmark("BM_AppSearchOneGroup", BM_AppSearchOneGroup)->Arg(n);
     benchmark::RegisterBenchmark("BM_AppSearchByActionOne", BM_AppSearchByActionOne)->Arg(n);
+    benchmark::RegisterBenchmark("BM_AppSearchByActionOneOverArena",
+                                 BM_AppSearchByActionOneOverArena)
+        ->Arg(n);
     benchmark::RegisterBenchmark("BM_AppSearchByActionFive", BM_AppSearchByActionFive)->Arg(n);
   }
 }

@@ -49,7 +49,9 @@
 // or erasing a member invalidates member iterators. An erased member's
 // storage goes to the next member added, so a table that members pass
 // through does not grow. A copy of a table is one allocation for the
-// table and its keyed part.
+// table and its keyed part. The module makes a search's result items each
+// in one block, strings and nested values included; to a caller they are
+// values like any other.
 //
 // Host and module build values from this one definition and must share the C
 // runtime heap. Nothing here is exported by the module: a host links the
@@ -101,6 +103,7 @@ struct MemberLeaf;
 class ByteString;
 class MemberTree;
 class SortedTable;
+class ValueBlock;
 
 // The character types: a character is not a number, and a value of one would
 // read as its code (',' as 44). signed char and unsigned char are integers.
@@ -121,8 +124,10 @@ constexpr bool kIsValueInteger =
 // A value's sixteen bytes: the kind's tag in the last one; before it, the
 // payload. A boolean, integer or number sits at the start; an inline string
 // holds its bytes at the start and its length in byte 14; a heap string or
-// an array keeps a pointer at the start. Moving a value copies the bytes. A
-// key is laid out as a string value.
+// an array keeps a pointer at the start (a heap string, in bytes 8 to 11,
+// where its bytes lie in a block shared with other values: 0 for a block of
+// their own). Moving a value copies the bytes. A key is laid out as a string
+// value.
 constexpr std::size_t kTagByte = 15;
 constexpr std::size_t kInlineLengthByte = 14;
 constexpr std::size_t kMaxInlineBytes = 14;
@@ -202,7 +207,14 @@ class DataKey {
   friend struct internal::ArrayNode;
   friend class internal::ByteString;
   explicit DataKey(std::string_view text);
-  ~DataKey();
+  // Takes over sixteen bytes laid out already.
+  explicit DataKey(const unsigned char (&laid_out)[16]) noexcept : bytes_{} {
+    std::memcpy(bytes_, laid_out, sizeof bytes_);
+  }
+  ~DataKey() {
+    if (bytes_[internal::kTagByte] == internal::kTagHeapString) ReleaseHeap();
+  }
+  void ReleaseHeap() noexcept;
 
   // The layout of a string value's bytes (see DataValue::bytes_).
   alignas(8) unsigned char bytes_[16];
@@ -430,6 +442,7 @@ class DataValue {
   friend struct internal::ArrayNode;
   friend class internal::ByteString;
   friend class internal::SortedTable;
+  friend class internal::ValueBlock;
   friend class DataValueTreeOps;
 
   // The sixteen bytes: see internal::kTagByte.
@@ -481,6 +494,7 @@ struct DataMember {
   friend class internal::MemberTree;
   friend class DataValueTreeOps;
   explicit DataMember(std::string_view key) : first(key) {}
+  explicit DataMember(const unsigned char (&laid_out_key)[16]) noexcept : first(laid_out_key) {}
   DataMember(std::string_view key, const DataValue& value) : first(key), second(value) {}
 };
 

@@ -3,10 +3,12 @@
 #ifndef TESSEL_SRC_DATA_ARRAY_NODE_H_
 #define TESSEL_SRC_DATA_ARRAY_NODE_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "member_tree.h"
 #include "tessel/data_value.h"
+#include "value_block.h"
 
 namespace tessel::internal {
 
@@ -19,8 +21,18 @@ struct alignas(8) ArrayNode {
 
   // A node with room for `member_room` members in its own block.
   static ArrayNode* Create(uint32_t member_room);
+  // A node at `at`, which lies `block_grains` grains into a value block and
+  // has RoomBytes(member_room) bytes behind the node for its members.
+  static ArrayNode* CreateAt(void* at, uint32_t member_room, uint32_t block_grains) noexcept;
   // Elements first, in index order, then the members, then the node.
   static void Destroy(ArrayNode* node) noexcept;
+  // The same, a node in a value block releasing its part through `release`.
+  static void Destroy(ArrayNode* node, BlockPartRelease& release) noexcept;
+  // Room for `more` elements behind the present ones in `list`'s sequence,
+  // which becomes an empty array first if it is null (any other kind that
+  // is not an array is left alone), so that appending them allocates nothing.
+  // Stops at the element limit. On a failure `list` is as it was.
+  static void ReserveElements(DataValue& list, uint32_t more);
   // `node`, which has no members, as a node with room for `member_room`: the
   // sequence moves over and `node` is gone. On a failure, `node` stays.
   static ArrayNode* WithMemberRoom(ArrayNode* node, uint32_t member_room);
@@ -30,6 +42,16 @@ struct alignas(8) ArrayNode {
   // larger or when the grown capacity would pass the element limit.
   // REQUIRES: count < required <= DataValue::kMaxElements.
   void GrowTo(uint32_t required);
+
+  // The value block the node lies in, or null for a node of its own.
+  unsigned char* Block() const noexcept {
+    if (block_grains == 0) return nullptr;
+    return const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(this)) -
+           std::size_t{block_grains} * kBlockGrain;
+  }
+
+  // The payload of the array value `array`.
+  static const ArrayNode& Of(const DataValue& array) noexcept { return *array.arrayNode(); }
 
   // Releases every element and member; the sequence keeps its storage.
   void Clear() noexcept;
@@ -46,10 +68,18 @@ struct alignas(8) ArrayNode {
   MemberTree members;
   // Link in the work list of an iterative tree walk (destruction).
   ArrayNode* next = nullptr;
+  // The node's distance from the start of the value block it lies in, in
+  // grains; 0 for a node in a block of its own.
+  uint32_t block_grains = 0;
+  // Whether `items` lies in the node's value block, which frees it.
+  bool items_in_block = false;
 
  private:
   ArrayNode() = default;
   ~ArrayNode();
+  // Sequence storage for `fresh_capacity` elements, the present ones moved
+  // over.
+  void Regrow(uint32_t fresh_capacity);
 };
 
 }  // namespace tessel::internal

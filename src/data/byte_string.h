@@ -10,18 +10,47 @@
 #include <string_view>
 
 #include "tessel/data_value.h"
+#include "value_block.h"
 
 namespace tessel::internal {
 
 class ByteString {
  public:
+  // Where a heap string's value records its place in a value block.
+  static constexpr std::size_t kBlockGrainsByte = 8;
+
   // Lays `text` out in `bytes`, which own nothing. On an allocation failure
   // `bytes` is unchanged and the exception propagates.
   static void Store(unsigned char* bytes, std::string_view text);
-  // Frees the heap block of a heap string; `bytes` is then stale.
+  // Lays the long `text` out at `at`, StoredBytes(text.size()) bytes that lie
+  // `grains` grains into a value block (value_block.h), and points `bytes`
+  // there.
+  static void Place(unsigned char* bytes, std::string_view text, void* at,
+                    uint32_t grains) noexcept;
+  // Frees the heap block of a heap string, or releases its part of a value
+  // block; `bytes` is then stale.
   static void Release(unsigned char* bytes) noexcept;
+  // The same for a key: a key in a value block lives as long as its member's
+  // node, so it releases nothing.
+  static void ReleaseKey(unsigned char* bytes) noexcept;
+  // The value block that a heap string's bytes lie in, or null for a block
+  // of their own.
+  static unsigned char* BlockOf(const unsigned char* bytes) noexcept {
+    uint32_t grains;
+    std::memcpy(&grains, bytes + kBlockGrainsByte, sizeof grains);
+    if (grains == 0) return nullptr;
+    unsigned char* block;
+    std::memcpy(&block, bytes, sizeof block);
+    return block - std::size_t{grains} * kBlockGrain;
+  }
+  // The bytes that hold a long string of `size` bytes: its size, its bytes
+  // and a NUL, rounded up to whole grains.
+  static constexpr std::size_t StoredBytes(std::size_t size) noexcept {
+    return (sizeof(std::size_t) + size + 1 + kBlockGrain - 1) / kBlockGrain * kBlockGrain;
+  }
 
   static void Store(DataKey& key, std::string_view text) { Store(key.bytes_, text); }
+  static const unsigned char* Bytes(const DataKey& key) noexcept { return key.bytes_; }
 
   // A key of up to 14 bytes lies in its sixteen bytes zero-padded, its
   // length and tag behind: ordering the two halves as big-endian numbers

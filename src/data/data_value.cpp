@@ -10,6 +10,7 @@
 #include "number_text.h"
 #include "sorted_table.h"
 #include "tree_ops.h"
+#include "value_block.h"
 
 namespace tessel {
 
@@ -40,11 +41,33 @@ void ByteString::Store(unsigned char* bytes, std::string_view text) {
   std::memcpy(block + sizeof size, text.data(), size);
   block[sizeof size + size] = '\0';
   std::memcpy(bytes, &block, sizeof block);
+  const uint32_t own_block = 0;
+  std::memcpy(bytes + kBlockGrainsByte, &own_block, sizeof own_block);
+  bytes[kTagByte] = kTagHeapString;
+}
+
+void ByteString::Place(unsigned char* bytes, std::string_view text, void* at,
+                       uint32_t grains) noexcept {
+  std::size_t size = text.size();
+  auto* block = static_cast<char*>(at);
+  std::memcpy(block, &size, sizeof size);
+  std::memcpy(block + sizeof size, text.data(), size);
+  block[sizeof size + size] = '\0';
+  std::memcpy(bytes, &block, sizeof block);
+  std::memcpy(bytes + kBlockGrainsByte, &grains, sizeof grains);
   bytes[kTagByte] = kTagHeapString;
 }
 
 void ByteString::Release(unsigned char* bytes) noexcept {
   if (bytes[kTagByte] != kTagHeapString) return;
+  if (unsigned char* value_block = BlockOf(bytes)) return ReleaseBlockParts(value_block, 1);
+  char* block;
+  std::memcpy(&block, bytes, sizeof block);
+  ::operator delete(block);
+}
+
+void ByteString::ReleaseKey(unsigned char* bytes) noexcept {
+  if (bytes[kTagByte] != kTagHeapString || BlockOf(bytes) != nullptr) return;
   char* block;
   std::memcpy(&block, bytes, sizeof block);
   ::operator delete(block);
@@ -61,11 +84,21 @@ ArrayNode* ArrayNode::Create(uint32_t member_room) {
   return node;
 }
 
+ArrayNode* ArrayNode::CreateAt(void* at, uint32_t member_room, uint32_t block_grains) noexcept {
+  auto* node = new (at) ArrayNode();
+  node->block_grains = block_grains;
+  if (member_room > 0) {
+    node->members.AdoptRoom(node + 1, MemberTree::RoomBytes(member_room), member_room);
+  }
+  return node;
+}
+
 ArrayNode* ArrayNode::WithMemberRoom(ArrayNode* node, uint32_t member_room) {
   ArrayNode* grown = Create(member_room);
   grown->items = node->items;
   grown->count = node->count;
   grown->capacity = node->capacity;
+  grown->items_in_block = node->items_in_block;
   node->items = nullptr;
   node->count = 0;
   Destroy(node);
@@ -73,13 +106,23 @@ ArrayNode* ArrayNode::WithMemberRoom(ArrayNode* node, uint32_t member_room) {
 }
 
 void ArrayNode::Destroy(ArrayNode* node) noexcept {
+  BlockPartRelease release;
+  Destroy(node, release);
+}
+
+void ArrayNode::Destroy(ArrayNode* node, BlockPartRelease& release) noexcept {
+  unsigned char* block = node->Block();
   node->~ArrayNode();
-  ::operator delete(node);
+  if (block != nullptr) {
+    release.Add(block);
+  } else {
+    ::operator delete(node);
+  }
 }
 
 ArrayNode::~ArrayNode() {
   for (uint32_t i = 0; i < count; ++i) items[i].~DataValue();
-  ::operator delete(items);
+  if (!items_in_block) ::operator delete(items);
 }
 
 void ArrayNode::Clear() noexcept {
@@ -103,19 +146,37 @@ bool ArrayNode::Holds(const DataValue* value) const noexcept {
 void ArrayNode::GrowTo(uint32_t required) {
   if (required > capacity) {
     uint64_t grown = uint64_t{capacity} + capacity / 2;
-    uint32_t fresh_capacity = grown > DataValue::kMaxElements
-                                  ? required
-                                  : std::max(static_cast<uint32_t>(grown), required);
-    auto* fresh = static_cast<DataValue*>(::operator new(sizeof(DataValue) * fresh_capacity));
-    // Values move by their bytes, and a moved-from value owns nothing, so the
-    // old slots need no destruction.
-    if (count > 0) std::memcpy(static_cast<void*>(fresh), items, sizeof(DataValue) * count);
-    ::operator delete(items);
-    items = fresh;
-    capacity = fresh_capacity;
+    Regrow(grown > DataValue::kMaxElements ? required
+                                           : std::max(static_cast<uint32_t>(grown), required));
   }
   for (uint32_t i = count; i < required; ++i) new (&items[i]) DataValue();
   count = required;
+}
+
+void ArrayNode::Regrow(uint32_t fresh_capacity) {
+  auto* fresh = static_cast<DataValue*>(::operator new(sizeof(DataValue) * fresh_capacity));
+  // Values move by their bytes, and a moved-from value owns nothing, so the
+  // old slots need no destruction. Storage in a value block stays there.
+  if (count > 0) std::memcpy(static_cast<void*>(fresh), items, sizeof(DataValue) * count);
+  if (!items_in_block) ::operator delete(items);
+  items = fresh;
+  capacity = fresh_capacity;
+  items_in_block = false;
+}
+
+void ArrayNode::ReserveElements(DataValue& list, uint32_t more) {
+  if (list.isNull()) {
+    // Made aside: on a failure the list stays null.
+    DataValue made;
+    made.ensureArray();
+    ReserveElements(made, more);
+    list.swap(made);
+    return;
+  }
+  if (!list.isArray()) return;
+  ArrayNode& node = *list.arrayNode();
+  uint64_t wanted = std::min<uint64_t>(uint64_t{node.count} + more, DataValue::kMaxElements);
+  if (wanted > node.capacity) node.Regrow(static_cast<uint32_t>(wanted));
 }
 
 SortedTable::SortedTable(DataValue& table, uint32_t members) {
@@ -123,8 +184,20 @@ SortedTable::SortedTable(DataValue& table, uint32_t members) {
   node_ = table.arrayNode();
 }
 
+SortedTable::SortedTable(ValueBlock& block, DataValue& table, uint32_t members) noexcept {
+  block.MakeTable(table, members);
+  node_ = table.arrayNode();
+}
+
+SortedTable::Key::Key(std::string_view text) noexcept : probe(text), laid_out{} {
+  if (probe.fits) ByteString::Store(laid_out, text);  // inline: allocates nothing
+}
+
 DataValue& SortedTable::Add(const Key& key) {
-  return node_->members.Append(key).second;
+  if (!key.probe.fits) return node_->members.Append(key.probe).second;
+  // The table was made with room for its members.
+  MemberSlot order{key.probe.prefix, key.probe.tail, nullptr};
+  return node_->members.AppendLaidOut(order, key.laid_out).second;
 }
 
 }  // namespace internal
@@ -133,8 +206,8 @@ DataKey::DataKey(std::string_view text) : bytes_{} {
   ByteString::Store(bytes_, text);
 }
 
-DataKey::~DataKey() {
-  ByteString::Release(bytes_);
+void DataKey::ReleaseHeap() noexcept {
+  ByteString::ReleaseKey(bytes_);
 }
 
 // ---- Life cycle -------------------------------------------------------------
@@ -318,7 +391,9 @@ DataValue& DataValue::member(std::string_view key) {
   constexpr uint32_t kFirstRoom = 4;
   if (!isArray()) {
     becomeArray(kFirstRoom);
-  } else if (!arrayNode()->members.HasStorage()) {
+  } else if (!arrayNode()->members.HasStorage() && arrayNode()->block_grains == 0) {
+    // (A node in a value block stays where it is: its members' storage is
+    // then a block of their own.)
     ArrayNode* grown = ArrayNode::WithMemberRoom(arrayNode(), kFirstRoom);
     std::memcpy(bytes_, &grown, sizeof grown);
   }

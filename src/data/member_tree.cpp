@@ -102,10 +102,8 @@ std::size_t MemberTree::InnerBytes() noexcept {
   return sizeof(Inner);
 }
 
-std::size_t MemberTree::RoomBytes(uint32_t members) noexcept {
-  if (members == 0) return 0;
+std::size_t MemberTree::ManyLeavesRoomBytes(uint32_t members) noexcept {
   std::size_t bytes = sizeof(DataMember) * std::size_t{members};
-  if (members <= kLeafSlots) return bytes + LeafBytes(members);
   // Filled in key order, every leaf but the last is full, and so is every
   // inner node but the last of its level.
   std::size_t nodes = (std::size_t{members} + kLeafSlots - 1) / kLeafSlots;
@@ -371,6 +369,23 @@ void MemberTree::AppendCopy(const MemberSlot& source) {
   DataMember* made = new (room_next_) DataMember(from.first.view(), from.second);
   room_next_ += sizeof(DataMember);
   Link(path, MemberSlot{source.prefix, source.tail, made});
+}
+
+DataMember& MemberTree::AppendLaidOut(const MemberSlot& order,
+                                      const unsigned char (&key)[16]) noexcept {
+  if (last_leaf_ != nullptr && last_leaf_->count < last_leaf_->capacity) {
+    auto* made = new (Carve(sizeof(DataMember))) DataMember(key);
+    last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{order.prefix, order.tail, made};
+    ++count_;
+    return *made;
+  }
+  Path path;
+  EdgePath(path, true);
+  assert(static_cast<std::size_t>(room_end_ - room_next_) >=
+         sizeof(DataMember) + GrowthBytes(path));
+  auto* made = new (Carve(sizeof(DataMember))) DataMember(key);
+  Link(path, MemberSlot{order.prefix, order.tail, made});
+  return *made;
 }
 
 void MemberTree::CopyFrom(const MemberTree& source) {

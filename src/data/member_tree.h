@@ -51,7 +51,15 @@ class MemberTree {
 
   // The bytes that hold `members` members added in key order, with their
   // index: a table of known size takes them in its own block.
-  static std::size_t RoomBytes(uint32_t members) noexcept;
+  static std::size_t RoomBytes(uint32_t members) noexcept {
+    // A table of one leaf (a result item's) without a call.
+    if (members <= kLeafSlots) {
+      return members == 0 ? 0
+                          : (sizeof(DataMember) + sizeof(MemberSlot)) * std::size_t{members} +
+                                sizeof(MemberLeaf);
+    }
+    return ManyLeavesRoomBytes(members);
+  }
   // Takes `bytes` at `room` (RoomBytes(members)), which the tree does not
   // free, for its first members.
   void AdoptRoom(void* room, std::size_t bytes, uint32_t members) noexcept;
@@ -74,6 +82,11 @@ class MemberTree {
   // Copies of the members of `source` behind the present ones, which sort
   // before them all. On a failure, what is copied stays.
   void CopyFrom(const MemberTree& source);
+  // A null member behind the last one under `key`, a key's sixteen bytes
+  // laid out already (ByteString), which sorts as `order` (a slot of the
+  // same key) says. REQUIRES: room for it, as RoomBytes counts for members
+  // added in key order; so nothing is allocated.
+  DataMember& AppendLaidOut(const MemberSlot& order, const unsigned char (&key)[16]) noexcept;
   // Room for `more` members added after the present ones in key order.
   void Reserve(uint32_t more);
   // Removes the member under the probe's key, if any: its key and value are
@@ -105,6 +118,7 @@ class MemberTree {
   static constexpr uint32_t kMinFill = kLeafSlots / 4;
 
   static std::size_t LeafBytes(uint32_t capacity) noexcept;
+  static std::size_t ManyLeavesRoomBytes(uint32_t members) noexcept;
   static std::size_t InnerBytes() noexcept;
   // Bytes that the index may take from the room while `path` gets one more
   // slot.

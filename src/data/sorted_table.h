@@ -1,5 +1,6 @@
 // Filling a table whose size is known and whose keys come in ascending
-// order, without searching: what the searches' result items are made of.
+// order, without searching, on the heap or in a value block: what the
+// searches' result items are made of.
 
 #ifndef TESSEL_SRC_DATA_SORTED_TABLE_H_
 #define TESSEL_SRC_DATA_SORTED_TABLE_H_
@@ -9,17 +10,25 @@
 
 #include "byte_string.h"
 #include "tessel/data_value.h"
+#include "value_block.h"
 
 namespace tessel::internal {
 
 class SortedTable {
  public:
-  // A key made ready once, for tables filled many times.
-  using Key = KeyProbe;
+  // A key made ready once, for tables filled many times: its place in the
+  // order and, when it fits in them, its sixteen bytes.
+  struct Key {
+    explicit Key(std::string_view text) noexcept;
+    KeyProbe probe;
+    unsigned char laid_out[16];
+  };
 
   // Makes `table` an empty array with room for `members` members in one
   // block. On a failure `table` is as it was.
   SortedTable(DataValue& table, uint32_t members);
+  // The same in `block`, whose plan added the table (AddTable(members)).
+  SortedTable(ValueBlock& block, DataValue& table, uint32_t members) noexcept;
 
   // The value of a new null member under `key`, behind the last one.
   // REQUIRES: fewer than `members` added, and `key` sorts after each of them.

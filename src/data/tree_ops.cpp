@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "byte_string.h"
 #include "port/port.h"
+#include "value_block.h"
 
 namespace tessel {
 
@@ -109,23 +111,36 @@ ArrayNode* DataValueTreeOps::Clone(const ArrayNode& source) {
 
 void DataValueTreeOps::Destroy(ArrayNode* root) noexcept {
   // Nested payloads are unhooked onto the list before their parent is freed,
-  // so freeing a node never reaches a nested array.
+  // so freeing a node never reaches a nested array. The parts of a value
+  // block (nodes, strings) are gathered, so that a value made in one block
+  // (a result item) gives them back in one go.
+  internal::BlockPartRelease release;
   root->next = nullptr;
   ArrayNode* pending = root;
   while (pending != nullptr) {
     ArrayNode* node = pending;
     pending = node->next;
-    auto unhook = [&pending](DataValue& v) {
-      if (v.isArray()) {
+    auto unhook = [&pending, &release](DataValue& v) {
+      unsigned char tag = v.bytes_[internal::kTagByte];
+      if (tag == internal::kTagArray) {
         ArrayNode* nested = v.arrayNode();
         nested->next = pending;
         pending = nested;
         v.bytes_[internal::kTagByte] = internal::kTagNull;
+      } else if (tag == internal::kTagHeapString) {
+        if (unsigned char* block = internal::ByteString::BlockOf(v.bytes_)) {
+          release.Add(block);
+          v.bytes_[internal::kTagByte] = internal::kTagNull;
+        }
       }
     };
-    for (uint32_t i = 0; i < node->count; ++i) unhook(node->items[i]);
+    // Members, then elements from the last, so that the first element is
+    // released first: a list's items go in the order they were made, each
+    // freed next to the one before it, and the heap takes their storage
+    // back as one piece.
     node->members.ForEachMember([&unhook](DataMember& member) { unhook(member.second); });
-    ArrayNode::Destroy(node);
+    for (uint32_t i = node->count; i-- > 0;) unhook(node->items[i]);
+    ArrayNode::Destroy(node, release);
   }
 }
 

@@ -100,6 +100,7 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
       appended = true;
     }
   };
+  ReserveResultItems(result, registry.MostAppKeysListingOne(names.parts()));
   registry.ForEachAppKeyListingAny(names.parts(), match);
   return appended;
 }

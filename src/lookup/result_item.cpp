@@ -1,8 +1,11 @@
 #include "lookup/result_item.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "data/array_node.h"
 #include "data/sorted_table.h"
+#include "data/value_block.h"
 
 namespace tessel {
 
@@ -30,19 +33,38 @@ const ItemKeys& Keys() {
 
 DataValue MakeResultItem(const StoredEntry& entry, const DataValue& data, uint32_t handler_id) {
   const ItemKeys& keys = Keys();
+  // One block for the node, its seven members, the entry's texts and the
+  // copy of `data`, sized first.
+  internal::BlockPlan plan;
+  plan.AddTable(7);
+  plan.AddText(entry.Des());
+  plan.AddText(entry.Name());
+  plan.AddText(entry.View());
+  const bool data_in_block = plan.AddCopy(data);
+  internal::ValueBlock block(plan);
   DataValue item;
-  // One block for the node and its seven members, filled in key order.
-  SortedTable table(item, 7);
-  table.Add(keys.des) = entry.Des();
+  SortedTable table(block, item, 7);  // filled in key order
+  block.SetText(table.Add(keys.des), entry.Des());
   // The identifier travels as a 32-bit integer; readers take it back as
   // unsigned.
   table.Add(keys.handler) = static_cast<int32_t>(handler_id);
   table.Add(keys.id) = entry.Id();
-  table.Add(keys.name) = entry.Name();
+  block.SetText(table.Add(keys.name), entry.Name());
   table.Add(keys.type) = entry.DispType();
-  table.Add(keys.view) = entry.View();
-  table.Add(keys.data) = data;
+  block.SetText(table.Add(keys.view), entry.View());
+  DataValue& copy = table.Add(keys.data);
+  if (data_in_block) {
+    block.SetCopy(copy, data);
+  } else {
+    copy = data;  // nested too deep for the block: a copy of its own
+  }
   return item;
+}
+
+void ReserveResultItems(DataValue* result, std::size_t items) {
+  if (items == 0) return;
+  internal::ArrayNode::ReserveElements(
+      *result, static_cast<uint32_t>(std::min<std::size_t>(items, DataValue::kMaxElements)));
 }
 
 void AppendResultItem(DataValue* result, DataValue item) {

@@ -4,6 +4,7 @@
 #ifndef TESSEL_SRC_LOOKUP_RESULT_ITEM_H_
 #define TESSEL_SRC_LOOKUP_RESULT_ITEM_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "module/stored_entry.h"
@@ -22,12 +23,19 @@ inline constexpr const char* kKeyData = "Data";
 
 // A fresh array value with exactly the seven members: the entry's id, view,
 // name, des and disptype, `handler_id` (the identifier of the entry's handler,
-// 0 for none) and a copy of `data`.
+// 0 for none) and a copy of `data`. One allocation holds it all, unless
+// `data` nests too deep for one (data/value_block.h).
 DataValue MakeResultItem(const StoredEntry& entry, const DataValue& data, uint32_t handler_id);
 
 // Appends `item` at the end of the sequence part of *result, turning a value
 // that is not an array into an empty array first.
 void AppendResultItem(DataValue* result, DataValue item);
+
+// Room in *result for `items` more items, so that appending them allocates
+// nothing for the list: a null result becomes the empty list it would be
+// with the first item; a value of another kind is left to AppendResultItem.
+// On a failure *result is as it was.
+void ReserveResultItems(DataValue* result, std::size_t items);
 
 }  // namespace tessel
 

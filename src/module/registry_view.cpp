@@ -98,4 +98,13 @@ void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
   for (const AppKeySlot& slot : slots) visit(EntriesOf(slot));
 }
 
+std::size_t RegistryView::MostAppKeysListingOne(std::span<const NameInParts> names) const {
+  registry_.lock_.AssertHeld();
+  std::size_t most = 0;
+  for (const NameInParts& name : names) {
+    most = std::max(most, registry_.index_.AppKeysListing(name).slots.size());
+  }
+  return most;
+}
+
 }  // namespace tessel

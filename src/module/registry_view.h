@@ -5,6 +5,7 @@
 #ifndef TESSEL_SRC_MODULE_REGISTRY_VIEW_H_
 #define TESSEL_SRC_MODULE_REGISTRY_VIEW_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -90,6 +91,11 @@ class RegistryView {
   // once, in ascending group then key order: the order of a walk over every
   // group and app key, visiting only those that can answer. Names may repeat.
   void ForEachAppKeyListingAny(std::span<const NameInParts> names, AppKeyVisitor visit) const;
+
+  // The most app keys that list one of `names` (an app key may count twice
+  // while the index merges its runs): a search for them, which answers at
+  // least once from each app key that lists one, can reserve for as many.
+  std::size_t MostAppKeysListingOne(std::span<const NameInParts> names) const;
 
  private:
   const AppRegistry& registry_;

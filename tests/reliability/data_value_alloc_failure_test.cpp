@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/failing_allocator.h"
+#include "support/in_block.h"
 #include "support/values.h"
 #include "tessel/data_value.h"
 
@@ -354,6 +355,80 @@ TEST(DataValueAllocationFailure, DeepCopyOfAThousandLevels) {
         }
       });
   ExpectClean(report, "deep copy");
+}
+
+// ---- Values made in one block ----------------------------------------------
+
+// Data of `members` members, a third of them long strings under long keys.
+DataValue DataOf(int members) {
+  DataValue data;
+  for (int i = 0; i < members; ++i) {
+    if (i % 3 == 0) {
+      data.member(Long("k" + std::to_string(i))) = Str(Long("v"));
+    } else {
+      data.member("k" + std::to_string(i)) = i;
+    }
+  }
+  data.member("nested") = List({Str(Long("e")), Obj({{"x", Int(1)}})});
+  return data;
+}
+
+// One allocation however large the copy, and bytes in step with it: x10
+// members, at most x10 bytes.
+TEST(DataValueAllocationFailure, AValueInABlockIsOneAllocation) {
+  uint64_t bytes[3] = {};
+  int at = 0;
+  for (int members : {10, 100, 1000}) {
+    const DataValue data = DataOf(members);
+    DataValue made;
+    const std::string text = Long("text");
+    ArmAllocationFailure(std::numeric_limits<uint64_t>::max());
+    made = InBlock(data, text);
+    EXPECT_EQ(AllocationsSinceArm(), 1u) << members;
+    bytes[at++] = BytesSinceArm();
+    DisarmAllocationFailure();
+    EXPECT_TRUE(made == Obj({{"a", data}, {"b", Str(text)}, {"c", Int(3)}})) << members;
+  }
+  // At most in proportion, and a bounded cost per member added (its slot,
+  // its member, a third of them a long key and a long string).
+  const uint64_t added[] = {0, 90, 900};
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_LE(bytes[i], 10 * bytes[i - 1]) << bytes[i - 1] << " then " << bytes[i];
+    EXPECT_LE((bytes[i] - bytes[i - 1]) / added[i], 128u) << bytes[i - 1] << " then " << bytes[i];
+  }
+}
+
+// Failing allocations while a value made in a block is made and then
+// changed: the value is as it was or changed whole, and every block comes
+// back (what grows past the block's room has storage of its own).
+TEST(DataValueAllocationFailure, AValueInABlockChangesAsAnyOther) {
+  struct Change {
+    const char* what;
+    void (*run)(DataValue&);
+  };
+  const Change changes[] = {
+      {"making it", [](DataValue& v) { v = InBlock(Rich(), Long("t")); }},
+      {"a new member in the copy", [](DataValue& v) { v.member("a").member(Long("fresh")) = 1; }},
+      {"a member in an empty nested table",
+       [](DataValue& v) {
+         v.member("a").member(Long("inner")).member(Long("k")).member(Long("m")) = 1;
+       }},
+      {"an element behind the copy's", [](DataValue& v) { v.member("a").append(Str(Long("e"))); }},
+      {"room for members", [](DataValue& v) { v.member("a").reserveMembers(5000); }},
+      {"a copy of it", [](DataValue& v) { v = DataValue(v); }},
+      {"a copy into it", [](DataValue& v) { v.member("b") = v.member("a"); }},
+  };
+  for (const Change& change : changes) {
+    auto fresh = [] { return InBlock(Rich(), Long("t")); };
+    auto report = WalkAllocationFailures(
+        [&] { return fresh(); }, [&](DataValue& v) { change.run(v); },
+        [&](DataValue& v, bool threw) {
+          DataValue expected = fresh();
+          if (!threw) change.run(expected);
+          EXPECT_TRUE(v == expected) << change.what << (threw ? " (failed)" : "");
+        });
+    ExpectClean(report, change.what);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+#include "value_block.h"
+
+#include <cassert>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "array_node.h"
+#include "byte_string.h"
+#include "member_tree.h"
+
+namespace tessel::internal {
+
+void ReleaseBlockParts(unsigned char* base, uint64_t parts) noexcept {
+  auto* header = reinterpret_cast<BlockHeader*>(base);
+  // When every part left is the caller's, no other thread holds one to
+  // release: one read tells, and the common case (a whole item at once)
+  // writes nothing shared.
+  if (header->parts.load(std::memory_order_acquire) == parts ||
+      header->parts.fetch_sub(parts, std::memory_order_acq_rel) == parts) {
+    header->~BlockHeader();
+    ::operator delete(base);
+  }
+}
+
+namespace {
+
+static_assert(sizeof(BlockHeader) % kBlockGrain == 0);
+static_assert(sizeof(ArrayNode) % kBlockGrain == 0);
+static_assert(sizeof(DataValue) % kBlockGrain == 0);
+
+// One node on the path of a depth-first walk, with how far it is read.
+struct WalkStep {
+  const ArrayNode* node;
+  uint32_t element;
+  const MemberLeaf* leaf;
+  uint32_t slot;
+};
+
+// Walks the array payloads under `root` depth first without recursing: for
+// each node, visitor.Enter(node, depth), then Element(value, index, depth)
+// for each element and Member(slot, depth) for each member in order, a
+// nested array entered right after the element or member that holds it.
+// False when the nesting passes kMaxBlockDepth (the walk stops there).
+template <typename Visitor>
+bool WalkDepthFirst(const ArrayNode& root, Visitor& visitor) noexcept {
+  WalkStep path[kMaxBlockDepth];
+  int depth = 0;
+  path[0] = {&root, 0, root.members.FirstLeaf(), 0};
+  visitor.Enter(root, 0);
+  while (depth >= 0) {
+    WalkStep& at = path[depth];
+    const DataValue* nested = nullptr;
+    while (nested == nullptr && at.element < at.node->count) {
+      const DataValue& element = at.node->items[at.element];
+      visitor.Element(element, at.element, depth);
+      ++at.element;
+      if (element.isArray()) nested = &element;
+    }
+    while (nested == nullptr && at.leaf != nullptr) {
+      if (at.slot == at.leaf->count) {
+        at.leaf = at.leaf->next;
+        at.slot = 0;
+        continue;
+      }
+      const MemberSlot& slot = at.leaf->Slots()[at.slot++];
+      visitor.Member(slot, depth);
+      if (slot.member->second.isArray()) nested = &slot.member->second;
+    }
+    if (nested == nullptr) {
+      --depth;
+      continue;
+    }
+    if (depth + 1 == kMaxBlockDepth) return false;
+    const ArrayNode& child = ArrayNode::Of(*nested);
+    path[++depth] = {&child, 0, child.members.FirstLeaf(), 0};
+    visitor.Enter(child, depth);
+  }
+  return true;
+}
+
+std::size_t NodeBytes(uint32_t members) noexcept {
+  return sizeof(ArrayNode) + MemberTree::RoomBytes(members);
+}
+
+std::size_t TextBytes(std::string_view text) noexcept {
+  return text.size() > kMaxInlineBytes ? ByteString::StoredBytes(text.size()) : 0;
+}
+
+// Adds up the bytes of a copy.
+struct CopyBytes {
+  void Enter(const ArrayNode& node, int) noexcept {
+    bytes += NodeBytes(node.members.size()) + sizeof(DataValue) * std::size_t{node.count};
+  }
+  void Element(const DataValue& value, uint32_t, int) noexcept {
+    if (value.isString()) bytes += TextBytes(value.stringValue());
+  }
+  void Member(const MemberSlot& slot, int) noexcept {
+    bytes += TextBytes(slot.member->first.view());
+    Element(slot.member->second, 0, 0);
+  }
+  std::size_t bytes = 0;
+};
+
+}  // namespace
+
+// Fills the copy's nodes as the walk reaches them: targets_[depth] is the
+// copy of the node entered at `depth`.
+class ValueBlock::CopyFill {
+ public:
+  CopyFill(ValueBlock& block, ArrayNode* root) noexcept : block_(block) { targets_[0] = root; }
+
+  void Enter(const ArrayNode& source, int depth) noexcept {
+    ArrayNode& target = *targets_[depth];
+    if (source.count == 0) return;
+    target.items = static_cast<DataValue*>(block_.Carve(sizeof(DataValue) * source.count));
+    target.items_in_block = true;
+    target.capacity = source.count;
+    for (uint32_t i = 0; i < source.count; ++i) new (&target.items[i]) DataValue();
+    target.count = source.count;
+  }
+  void Element(const DataValue& source, uint32_t index, int depth) noexcept {
+    Copy(targets_[depth]->items[index], source, depth);
+  }
+  void Member(const MemberSlot& slot, int depth) noexcept {
+    unsigned char laid_out[16];
+    const unsigned char* key = ByteString::Bytes(slot.member->first);
+    if (key[kTagByte] == kTagInlineString) {
+      std::memcpy(laid_out, key, sizeof laid_out);
+    } else {
+      block_.PlaceText(laid_out, slot.member->first.view(), false);
+    }
+    DataMember& made = targets_[depth]->members.AppendLaidOut(slot, laid_out);
+    Copy(made.second, slot.member->second, depth);
+  }
+
+ private:
+  void Copy(DataValue& target, const DataValue& source, int depth) noexcept {
+    if (!source.isArray()) return block_.CopyScalar(target, source);
+    assert(depth + 1 < kMaxBlockDepth);  // the plan walked no deeper
+    ArrayNode* node = block_.MakeNode(ArrayNode::Of(source).members.size());
+    block_.Attach(target, node);
+    targets_[depth + 1] = node;
+  }
+
+  ValueBlock& block_;
+  ArrayNode* targets_[kMaxBlockDepth];
+};
+
+void BlockPlan::AddTable(uint32_t members) noexcept {
+  bytes_ += NodeBytes(members);
+}
+
+void BlockPlan::AddText(std::string_view text) noexcept {
+  bytes_ += TextBytes(text);
+}
+
+bool BlockPlan::AddCopy(const DataValue& value) noexcept {
+  if (!value.isArray()) {
+    if (value.isString()) bytes_ += TextBytes(value.stringValue());
+    return true;
+  }
+  CopyBytes sum;
+  if (!WalkDepthFirst(ArrayNode::Of(value), sum)) return false;
+  bytes_ += sum.bytes;
+  return true;
+}
+
+ValueBlock::ValueBlock(const BlockPlan& plan) {
+  std::size_t bytes = sizeof(BlockHeader) + plan.Bytes();
+  if (bytes / kBlockGrain > std::numeric_limits<uint32_t>::max()) {
+    throw std::length_error("ValueBlock: a block past what its parts can record");
+  }
+  base_ = static_cast<unsigned char*>(::operator new(bytes));
+  // The maker's own part, given up when it is done.
+  new (base_) BlockHeader{1};
+  next_ = base_ + sizeof(BlockHeader);
+  end_ = base_ + bytes;
+}
+
+ValueBlock::~ValueBlock() {
+  // Nothing made has left the thread yet (see the class), so the count is
+  // read and written plainly.
+  auto& parts = reinterpret_cast<BlockHeader*>(base_)->parts;
+  uint64_t left = parts.load(std::memory_order_relaxed) - 1;
+  if (left == 0) {
+    reinterpret_cast<BlockHeader*>(base_)->~BlockHeader();
+    ::operator delete(base_);
+  } else {
+    parts.store(left, std::memory_order_relaxed);
+  }
+}
+
+void* ValueBlock::Carve(std::size_t bytes) noexcept {
+  assert(static_cast<std::size_t>(end_ - next_) >= bytes);
+  void* carved = next_;
+  next_ += bytes;
+  return carved;
+}
+
+uint32_t ValueBlock::GrainsOf(const void* at) const noexcept {
+  auto distance = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - base_);
+  return static_cast<uint32_t>(distance / kBlockGrain);
+}
+
+void ValueBlock::AddPart() noexcept {
+  auto& parts = reinterpret_cast<BlockHeader*>(base_)->parts;
+  parts.store(parts.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+ArrayNode* ValueBlock::MakeNode(uint32_t members) noexcept {
+  void* at = Carve(NodeBytes(members));
+  AddPart();
+  return ArrayNode::CreateAt(at, members, GrainsOf(at));
+}
+
+void ValueBlock::PlaceText(unsigned char* bytes, std::string_view text, bool part) noexcept {
+  if (text.size() <= kMaxInlineBytes) {
+    ByteString::Store(bytes, text);  // inline: allocates nothing
+    return;
+  }
+  void* at = Carve(ByteString::StoredBytes(text.size()));
+  if (part) AddPart();
+  ByteString::Place(bytes, text, at, GrainsOf(at));
+}
+
+void ValueBlock::Clear(DataValue& target) noexcept {
+  // Most targets are fresh members, which own nothing.
+  if (target.bytes_[kTagByte] >= kTagHeapString) target.reset();
+  target.bytes_[kTagByte] = kTagNull;
+}
+
+void ValueBlock::Attach(DataValue& target, ArrayNode* node) noexcept {
+  std::memcpy(target.bytes_, &node, sizeof node);
+  target.bytes_[kTagByte] = kTagArray;
+}
+
+void ValueBlock::CopyScalar(DataValue& target, const DataValue& source) noexcept {
+  if (source.bytes_[kTagByte] == kTagHeapString) {
+    PlaceText(target.bytes_, source.stringValue(), true);
+  } else {
+    std::memcpy(target.bytes_, source.bytes_, sizeof target.bytes_);
+  }
+}
+
+void ValueBlock::MakeTable(DataValue& target, uint32_t members) noexcept {
+  Clear(target);
+  Attach(target, MakeNode(members));
+}
+
+void ValueBlock::SetText(DataValue& target, std::string_view text) noexcept {
+  Clear(target);
+  PlaceText(target.bytes_, text, true);
+}
+
+void ValueBlock::SetCopy(DataValue& target, const DataValue& source) noexcept {
+  Clear(target);
+  if (!source.isArray()) return CopyScalar(target, source);
+  const ArrayNode& root = ArrayNode::Of(source);
+  ArrayNode* node = MakeNode(root.members.size());
+  Attach(target, node);
+  CopyFill fill(*this, node);
+  [[maybe_unused]] bool whole = WalkDepthFirst(root, fill);
+  assert(whole);  // the plan walked it
+}
+
+}  // namespace tessel::internal
