@@ -2,16 +2,32 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "module/app_registry.h"
+#include "module/listing_merge.h"
 
 namespace tessel {
 
 namespace {
 
-AppKeyEntries EntriesOf(const AppKeySlot& slot) {
-  return {*slot.group, slot.Key(), slot.Entries(), slot.first_entry};
+// A name given twice has one listing: only its first position keeps it.
+void KeepFirstOfEachListing(std::vector<NamedListing>& listings) {
+  std::vector<std::pair<const ListedAppKey*, uint32_t>> by_listing;
+  by_listing.reserve(listings.size());
+  for (const NamedListing& named : listings)
+    by_listing.emplace_back(named.listing.slots.data(), named.name);
+  std::sort(by_listing.begin(), by_listing.end());
+  std::vector<uint32_t> repeats;
+  for (std::size_t i = 1; i < by_listing.size(); ++i) {
+    if (by_listing[i].first == by_listing[i - 1].first) repeats.push_back(by_listing[i].second);
+  }
+  if (repeats.empty()) return;
+  std::sort(repeats.begin(), repeats.end());
+  std::erase_if(listings, [&](const NamedListing& named) {
+    return std::binary_search(repeats.begin(), repeats.end(), named.name);
+  });
 }
 
 }  // namespace
@@ -63,29 +79,33 @@ void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
                                            AppKeyVisitor visit) const {
   registry_.lock_.AssertHeld();
   const MetaIndex& index = registry_.index_;
-  std::vector<AppKeySlot> slots;
-  MetaListing only;
-  std::size_t lists = 0;
-  for (const NameInParts& name : names) {
-    MetaListing listing = index.AppKeysListing(name);
-    if (listing.slots.empty()) continue;
-    if (++lists == 1) {
-      only = listing;
-      continue;
-    }
-    if (lists == 2) slots.assign(only.slots.begin(), only.slots.end());
-    slots.insert(slots.end(), listing.slots.begin(), listing.slots.end());
+  std::vector<NamedListing> listings;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    MetaListing listing = index.AppKeysListing(names[i]);
+    if (!listing.slots.empty()) listings.push_back({static_cast<uint32_t>(i), listing});
   }
-  if (lists == 0) return;
-  if (lists == 1) {
-    // One listing: its runs in order, each app key once.
-    for (const AppKeySlot& slot : only.Ordered(slots)) visit(EntriesOf(slot));
+  if (listings.empty()) return;
+  if (listings.size() > 1) KeepFirstOfEachListing(listings);
+  const AppKeyOrder& app_keys = index.AppKeys();
+  auto visit_app_key = [&](uint32_t id, std::span<const ListedName> listed) {
+    const AppKeyOrder::AppKey& app_key = app_keys[id];
+    uint32_t first = listed.front().entries.First();
+    for (const ListedName& name : listed.subspan(1)) first = std::min(first, name.entries.First());
+    visit({*app_key.group, app_key.record->first, app_key.record->second, first, listed});
+  };
+  if (listings.size() == 1 && listings.front().listing.run_ends.empty()) {
+    // One listing of one run: in order already, each app key once.
+    const uint32_t name = listings.front().name;
+    for (const ListedAppKey& slot : listings.front().listing.slots) {
+      const ListedName listed{name, slot.entries};
+      visit_app_key(slot.app_key, {&listed, 1});
+    }
     return;
   }
-  // Several listings: one visit per app key, with its first listing entry.
-  std::sort(slots.begin(), slots.end());
-  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-  for (const AppKeySlot& slot : slots) visit(EntriesOf(slot));
+  ListingMerge merge(app_keys, listings);
+  uint32_t id = 0;
+  std::span<const ListedName> listed;
+  while (merge.Next(&id, &listed)) visit_app_key(id, listed);
 }
 
 }  // namespace tessel

@@ -1,0 +1,107 @@
+#include "module/app_key_order.h"
+
+#include <iterator>
+
+namespace tessel {
+
+namespace {
+
+// Labels of app keys lie in [1, kLabelEnd); 0 and kLabelEnd stand for
+// "before the first" and "after the last".
+constexpr int kLabelBits = 62;
+constexpr uint64_t kLabelEnd = uint64_t{1} << kLabelBits;
+// When two neighbours leave no label between them, the smallest aligned
+// range of 2^i labels around them that holds at most (2/T)^i app keys is
+// spread out evenly (list labelling after Bender et al., T = 1.4): each
+// addition relabels O(log n) app keys amortised, in any order of additions,
+// and the labels suffice for 2^32 app keys.
+constexpr double kRangeGrowth = 2.0 / 1.4;
+
+// The bytes of one node of the id set: three links, its colour, the id.
+constexpr std::size_t kSetNodeBytes = 4 * sizeof(void*) + sizeof(uint64_t);
+
+}  // namespace
+
+bool AppKeyOrder::ByNames::Less(const Probe& a, const Probe& b) noexcept {
+  if (a.group != b.group) {
+    int order = a.group->compare(*b.group);
+    if (order != 0) return order < 0;
+  }
+  if (a.record == b.record) return false;
+  return a.record->first < b.record->first;
+}
+
+AppKeyOrder::AppKeyOrder() : ids_(ByNames{&app_keys_}) {}
+
+void AppKeyOrder::Reserve() {
+  if (app_keys_.size() == app_keys_.capacity())
+    app_keys_.reserve(app_keys_.size() + app_keys_.size() / 2 + 4);
+  if (spare_.empty()) {
+    Ids scratch(ByNames{&app_keys_});
+    scratch.insert(0u);  // an empty set compares nothing
+    spare_ = scratch.extract(scratch.begin());
+  }
+}
+
+uint32_t AppKeyOrder::Find(const std::string* group, const AppKeyRecord* record) noexcept {
+  if (last_found_ != kNone && app_keys_[last_found_].record == record) return last_found_;
+  auto it = ids_.find(ByNames::Probe{group, record});
+  if (it == ids_.end()) return kNone;
+  last_found_ = *it;
+  return last_found_;
+}
+
+uint32_t AppKeyOrder::Add(const std::string* group, const AppKeyRecord* record) noexcept {
+  auto id = static_cast<uint32_t>(app_keys_.size());
+  app_keys_.push_back({group, record, 0});  // within the capacity Reserve made
+  spare_.value() = id;
+  auto inserted = ids_.insert(std::move(spare_));
+  Label(inserted.position);
+  last_found_ = id;
+  return id;
+}
+
+void AppKeyOrder::Label(Ids::iterator at) noexcept {
+  uint64_t before = at == ids_.begin() ? 0 : app_keys_[*std::prev(at)].label;
+  auto next = std::next(at);
+  uint64_t after = next == ids_.end() ? kLabelEnd : app_keys_[*next].label;
+  if (after - before >= 2) {
+    app_keys_[*at].label = before + (after - before) / 2;
+    return;
+  }
+  // The app keys whose labels lie in the range, `at` among them: a window
+  // [first, last] in walk order that grows with the range.
+  Ids::iterator first = at, last = at;
+  std::size_t count = 1;
+  double most = 1;
+  for (int bits = 1; bits <= kLabelBits; ++bits) {
+    most *= kRangeGrowth;
+    const uint64_t size = uint64_t{1} << bits;
+    const uint64_t low = before & ~(size - 1);
+    while (first != ids_.begin() && app_keys_[*std::prev(first)].label >= low) {
+      --first;
+      ++count;
+    }
+    for (auto n = std::next(last); n != ids_.end() && app_keys_[*n].label - low < size; ++n) {
+      last = n;
+      ++count;
+    }
+    // "Before the first" holds label 0 in a range that starts there.
+    const std::size_t held = count + (low == 0 ? 1 : 0);
+    if (static_cast<double>(held) > most && bits < kLabelBits) continue;
+    const uint64_t gap = size / held;
+    uint64_t label = low + (low == 0 ? gap : 0);
+    for (auto it = first;; ++it, label += gap) {
+      app_keys_[*it].label = label;
+      if (it == last) break;
+    }
+    return;
+  }
+}
+
+std::size_t AppKeyOrder::HeapBytes() const {
+  return app_keys_.capacity() * sizeof(AppKey) +
+         (ids_.size() + (spare_.empty() ? 0 : 1)) * kSetNodeBytes;
+}
+
+}  // namespace tessel

@@ -1,0 +1,100 @@
+// The app keys that the meta name index lists, in the order of a walk over
+// the registry (group, then app key), each with an integer label that orders
+// them the same way: the index sorts and merges app keys by comparing
+// integers, never their names.
+
+#ifndef TESSEL_SRC_MODULE_APP_KEY_ORDER_H_
+#define TESSEL_SRC_MODULE_APP_KEY_ORDER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "module/app_entry.h"
+
+namespace tessel {
+
+// Not locked: the index uses it under the registry's lock. Labels change
+// when an app key is added (a range of them is spread out again), but never
+// their order, so a sorted list of app keys stays sorted.
+class AppKeyOrder {
+ public:
+  using AppKeyRecord = std::pair<const std::string, std::vector<AppEntry>>;
+
+  // One app key: its group's name and the registry's record of it (its name
+  // and its entries), both in map nodes that never move.
+  struct AppKey {
+    const std::string* group;
+    const AppKeyRecord* record;
+    uint64_t label;
+  };
+
+  AppKeyOrder();
+  // Its set compares through a pointer to its own app keys.
+  AppKeyOrder(const AppKeyOrder&) = delete;
+  AppKeyOrder& operator=(const AppKeyOrder&) = delete;
+
+  // Room for one more app key, so that Add cannot fail. May throw; changes
+  // nothing anyone can see.
+  void Reserve();
+
+  // The id of the app key, or kNone when it was never added. Remembers the
+  // last one found, which registrations of one app key in a row ask again.
+  static constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t Find(const std::string* group, const AppKeyRecord* record) noexcept;
+
+  // Adds the app key, which Find does not know, and returns its id (ids
+  // count up from 0). REQUIRES: Reserve since the last Add.
+  uint32_t Add(const std::string* group, const AppKeyRecord* record) noexcept;
+
+  const AppKey& operator[](uint32_t id) const noexcept { return app_keys_[id]; }
+  uint64_t Label(uint32_t id) const noexcept { return app_keys_[id].label; }
+  std::size_t size() const noexcept { return app_keys_.size(); }
+
+  // Bytes held on the heap, for the memory figures.
+  std::size_t HeapBytes() const;
+
+ private:
+  // Ids in walk order, compared by their names; Find also looks an app key
+  // up by its names.
+  struct ByNames {
+    using is_transparent = void;
+    struct Probe {
+      const std::string* group;
+      const AppKeyRecord* record;
+    };
+    bool operator()(uint32_t a, uint32_t b) const noexcept {
+      return Less({(*app_keys)[a].group, (*app_keys)[a].record},
+                  {(*app_keys)[b].group, (*app_keys)[b].record});
+    }
+    bool operator()(uint32_t a, const Probe& b) const noexcept {
+      return Less({(*app_keys)[a].group, (*app_keys)[a].record}, b);
+    }
+    bool operator()(const Probe& a, uint32_t b) const noexcept {
+      return Less(a, {(*app_keys)[b].group, (*app_keys)[b].record});
+    }
+    static bool Less(const Probe& a, const Probe& b) noexcept;
+
+    const std::vector<AppKey>* app_keys;
+  };
+  using Ids = std::set<uint32_t, ByNames>;
+
+  // Gives the app key at `at`, just inserted, a label between its
+  // neighbours' labels, spreading out a range of labels when there is no
+  // room between them.
+  void Label(Ids::iterator at) noexcept;
+
+  std::vector<AppKey> app_keys_;  // by id
+  Ids ids_;
+  // A node made by Reserve for the next Add's id, so that adding allocates
+  // nothing.
+  Ids::node_type spare_;
+  uint32_t last_found_ = kNone;
+};
+
+}  // namespace tessel
+
+#endif  // TESSEL_SRC_MODULE_APP_KEY_ORDER_H_
