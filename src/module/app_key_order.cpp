@@ -67,6 +67,7 @@ void AppKeyOrder::Label(Ids::iterator at) noexcept {
   uint64_t after = next == ids_.end() ? kLabelEnd : app_keys_[*next].label;
   if (after - before >= 2) {
     app_keys_[*at].label = before + (after - before) / 2;
+    ++labels_given_;
     return;
   }
   // The app keys whose labels lie in the range, `at` among them: a window
@@ -91,6 +92,7 @@ void AppKeyOrder::Label(Ids::iterator at) noexcept {
     if (static_cast<double>(held) > most && bits < kLabelBits) continue;
     const uint64_t gap = size / held;
     uint64_t label = low + (low == 0 ? gap : 0);
+    labels_given_ += count;
     for (auto it = first;; ++it, label += gap) {
       app_keys_[*it].label = label;
       if (it == last) break;

@@ -57,6 +57,10 @@ class AppKeyOrder {
   // Bytes held on the heap, for the memory figures.
   std::size_t HeapBytes() const;
 
+  // Labels given so far, the new app keys' own included: what adding has
+  // cost, for the tests that bound it.
+  uint64_t LabelsGiven() const noexcept { return labels_given_; }
+
  private:
   // Ids in walk order, compared by their names; Find also looks an app key
   // up by its names.
@@ -93,6 +97,7 @@ class AppKeyOrder {
   // nothing.
   Ids::node_type spare_;
   uint32_t last_found_ = kNone;
+  uint64_t labels_given_ = 0;
 };
 
 }  // namespace tessel

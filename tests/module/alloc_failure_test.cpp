@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "lookup/search_by_action.h"
 #include "module/app_registry.h"
 #include "module/config_loader.h"
 #include "module/entries.h"
@@ -50,8 +51,20 @@ TEST(AllocationFailure, RegisterKeepsNoHalfEntry) {
     AppEntry entry = Entry(2, {"a", "b", "c"}, {"x"});
     entry.des = std::string(100, 'd');
     auto before = registry.Snapshot();
+    // The index names no entry the registry failed to take: a search finds
+    // what it found before.
+    auto found = [&] {
+      DataValue query, result;
+      for (const char* name : {"a", "b", "c"}) query.member(name) = 1;
+      SearchByAction(RegistryView(registry), query, &result, "");
+      return testing::Ids(result);
+    };
+    const std::vector<int32_t> found_before = found();
     int failures = FailEachAllocation([&] { registry.Register(t.group, t.key, entry); },
-                                      [&] { ASSERT_EQ(registry.Snapshot(), before) << t.group; });
+                                      [&] {
+                                        ASSERT_EQ(registry.Snapshot(), before) << t.group;
+                                        ASSERT_EQ(found(), found_before) << t.group;
+                                      });
     EXPECT_GT(failures, 0);
     auto after = registry.Snapshot();
     ASSERT_EQ(after.at(t.group).at(t.key).back(), entry);
