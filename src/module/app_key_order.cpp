@@ -34,8 +34,11 @@ bool AppKeyOrder::ByNames::Less(const Probe& a, const Probe& b) noexcept {
 AppKeyOrder::AppKeyOrder() : ids_(ByNames{&app_keys_}) {}
 
 void AppKeyOrder::Reserve() {
-  if (app_keys_.size() == app_keys_.capacity())
-    app_keys_.reserve(app_keys_.size() + app_keys_.size() / 2 + 4);
+  if (app_keys_.size() == app_keys_.capacity()) {
+    std::size_t room = app_keys_.size() + app_keys_.size() / 2 + 4;
+    labels_.reserve(room);
+    app_keys_.reserve(room);
+  }
   if (spare_.empty()) {
     Ids scratch(ByNames{&app_keys_});
     scratch.insert(0u);  // an empty set compares nothing
@@ -53,7 +56,9 @@ uint32_t AppKeyOrder::Find(const std::string* group, const AppKeyRecord* record)
 
 uint32_t AppKeyOrder::Add(const std::string* group, const AppKeyRecord* record) noexcept {
   auto id = static_cast<uint32_t>(app_keys_.size());
-  app_keys_.push_back({group, record, 0});  // within the capacity Reserve made
+  // Within the capacity Reserve made.
+  app_keys_.push_back({group, record});
+  labels_.push_back(0);
   spare_.value() = id;
   auto inserted = ids_.insert(std::move(spare_));
   Label(inserted.position);
@@ -62,11 +67,11 @@ uint32_t AppKeyOrder::Add(const std::string* group, const AppKeyRecord* record) 
 }
 
 void AppKeyOrder::Label(Ids::iterator at) noexcept {
-  uint64_t before = at == ids_.begin() ? 0 : app_keys_[*std::prev(at)].label;
+  uint64_t before = at == ids_.begin() ? 0 : labels_[*std::prev(at)];
   auto next = std::next(at);
-  uint64_t after = next == ids_.end() ? kLabelEnd : app_keys_[*next].label;
+  uint64_t after = next == ids_.end() ? kLabelEnd : labels_[*next];
   if (after - before >= 2) {
-    app_keys_[*at].label = before + (after - before) / 2;
+    labels_[*at] = before + (after - before) / 2;
     ++labels_given_;
     return;
   }
@@ -79,11 +84,11 @@ void AppKeyOrder::Label(Ids::iterator at) noexcept {
     most *= kRangeGrowth;
     const uint64_t size = uint64_t{1} << bits;
     const uint64_t low = before & ~(size - 1);
-    while (first != ids_.begin() && app_keys_[*std::prev(first)].label >= low) {
+    while (first != ids_.begin() && labels_[*std::prev(first)] >= low) {
       --first;
       ++count;
     }
-    for (auto n = std::next(last); n != ids_.end() && app_keys_[*n].label - low < size; ++n) {
+    for (auto n = std::next(last); n != ids_.end() && labels_[*n] - low < size; ++n) {
       last = n;
       ++count;
     }
@@ -94,7 +99,7 @@ void AppKeyOrder::Label(Ids::iterator at) noexcept {
     uint64_t label = low + (low == 0 ? gap : 0);
     labels_given_ += count;
     for (auto it = first;; ++it, label += gap) {
-      app_keys_[*it].label = label;
+      labels_[*it] = label;
       if (it == last) break;
     }
     return;
@@ -102,7 +107,7 @@ void AppKeyOrder::Label(Ids::iterator at) noexcept {
 }
 
 std::size_t AppKeyOrder::HeapBytes() const {
-  return app_keys_.capacity() * sizeof(AppKey) +
+  return app_keys_.capacity() * sizeof(AppKey) + labels_.capacity() * sizeof(uint64_t) +
          (ids_.size() + (spare_.empty() ? 0 : 1)) * kSetNodeBytes;
 }
 

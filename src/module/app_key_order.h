@@ -29,7 +29,6 @@ class AppKeyOrder {
   struct AppKey {
     const std::string* group;
     const AppKeyRecord* record;
-    uint64_t label;
   };
 
   AppKeyOrder();
@@ -51,7 +50,7 @@ class AppKeyOrder {
   uint32_t Add(const std::string* group, const AppKeyRecord* record) noexcept;
 
   const AppKey& operator[](uint32_t id) const noexcept { return app_keys_[id]; }
-  uint64_t Label(uint32_t id) const noexcept { return app_keys_[id].label; }
+  uint64_t Label(uint32_t id) const noexcept { return labels_[id]; }
   std::size_t size() const noexcept { return app_keys_.size(); }
 
   // Bytes held on the heap, for the memory figures.
@@ -92,6 +91,8 @@ class AppKeyOrder {
   void Label(Ids::iterator at) noexcept;
 
   std::vector<AppKey> app_keys_;  // by id
+  // By id, apart from app_keys_: a merge reads labels only, densely.
+  std::vector<uint64_t> labels_;
   Ids ids_;
   // A node made by Reserve for the next Add's id, so that adding allocates
   // nothing.

@@ -46,6 +46,8 @@ bool ListingMerge::Next(uint32_t* app_key, std::span<const ListedName>* listed) 
     }
     SiftDown(0);
   }
+  // The next app key's record, on its way while the caller reads this one.
+  if (!heap_.empty()) __builtin_prefetch(order_[heap_.front().at->app_key].record);
   *listed = listed_;
   return true;
 }

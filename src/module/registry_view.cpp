@@ -12,6 +12,8 @@ namespace tessel {
 
 namespace {
 
+constexpr std::size_t kRecordsAhead = 4;
+
 // A name given twice has one listing: only its first position keeps it.
 void KeepFirstOfEachListing(std::vector<NamedListing>& listings) {
   std::vector<std::pair<const ListedAppKey*, uint32_t>> by_listing;
@@ -96,9 +98,13 @@ void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
   if (listings.size() == 1 && listings.front().listing.run_ends.empty()) {
     // One listing of one run: in order already, each app key once.
     const uint32_t name = listings.front().name;
-    for (const ListedAppKey& slot : listings.front().listing.slots) {
-      const ListedName listed{name, slot.entries};
-      visit_app_key(slot.app_key, {&listed, 1});
+    std::span<const ListedAppKey> slots = listings.front().listing.slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      // The records of the app keys a few ahead, on their way.
+      if (i + kRecordsAhead < slots.size())
+        __builtin_prefetch(app_keys[slots[i + kRecordsAhead].app_key].record);
+      const ListedName listed{name, slots[i].entries};
+      visit_app_key(slots[i].app_key, {&listed, 1});
     }
     return;
   }
