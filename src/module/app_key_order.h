@@ -50,6 +50,19 @@ class AppKeyOrder {
   uint32_t Add(const std::string* group, const AppKeyRecord* record) noexcept;
 
   const AppKey& operator[](uint32_t id) const noexcept { return app_keys_[id]; }
+  // Starts fetching the label and the record pointer of `id`, for a reader
+  // that will need them soon: app keys sit in walk order nowhere.
+  void Prefetch(uint32_t id) const noexcept {
+    __builtin_prefetch(&labels_[id]);
+    __builtin_prefetch(&app_keys_[id]);
+  }
+  // Then its record (its name and where its entries are), and then its
+  // entry at `entry`: the fetches, a few app keys apart, that a reader in
+  // walk order would otherwise wait for one after another.
+  void PrefetchRecord(uint32_t id) const noexcept { __builtin_prefetch(app_keys_[id].record); }
+  void PrefetchEntry(uint32_t id, uint32_t entry) const noexcept {
+    __builtin_prefetch(app_keys_[id].record->second.data() + entry);
+  }
   uint64_t Label(uint32_t id) const noexcept { return labels_[id]; }
   std::size_t size() const noexcept { return app_keys_.size(); }
 

@@ -4,6 +4,14 @@
 
 namespace tessel {
 
+namespace {
+
+// How far down its run a cursor fetches the labels it will compare (and
+// half as far, the records).
+constexpr std::ptrdiff_t kAhead = 8;
+
+}  // namespace
+
 ListingMerge::ListingMerge(const AppKeyOrder& order, std::span<const NamedListing> listings)
     : order_(order) {
   for (const NamedListing& named : listings) {
@@ -40,14 +48,20 @@ bool ListingMerge::Next(uint32_t* app_key, std::span<const ListedName>* listed) 
     }
     if (++top.at != top.end) {
       top.label = order_.Label(top.at->app_key);
+      if (top.end - top.at > kAhead) order_.Prefetch(top.at[kAhead].app_key);
+      if (top.end - top.at > kAhead / 2) order_.PrefetchRecord(top.at[kAhead / 2].app_key);
     } else {
       top = heap_.back();
       heap_.pop_back();
     }
     SiftDown(0);
   }
-  // The next app key's record, on its way while the caller reads this one.
-  if (!heap_.empty()) __builtin_prefetch(order_[heap_.front().at->app_key].record);
+  // The next app key's first listing entry, on its way while the caller
+  // reads this one.
+  if (!heap_.empty()) {
+    const ListedAppKey& next = *heap_.front().at;
+    order_.PrefetchEntry(next.app_key, next.entries.First());
+  }
   *listed = listed_;
   return true;
 }

@@ -100,9 +100,13 @@ void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
     const uint32_t name = listings.front().name;
     std::span<const ListedAppKey> slots = listings.front().listing.slots;
     for (std::size_t i = 0; i < slots.size(); ++i) {
-      // The records of the app keys a few ahead, on their way.
+      // What the app keys a few ahead need, on its way.
+      if (i + 2 * kRecordsAhead < slots.size())
+        app_keys.Prefetch(slots[i + 2 * kRecordsAhead].app_key);
       if (i + kRecordsAhead < slots.size())
-        __builtin_prefetch(app_keys[slots[i + kRecordsAhead].app_key].record);
+        app_keys.PrefetchRecord(slots[i + kRecordsAhead].app_key);
+      if (i + 1 < slots.size())
+        app_keys.PrefetchEntry(slots[i + 1].app_key, slots[i + 1].entries.First());
       const ListedName listed{name, slots[i].entries};
       visit_app_key(slots[i].app_key, {&listed, 1});
     }
