@@ -61,6 +61,13 @@ uint32_t AppKeyOrder::Add(const std::string* group, const AppKeyRecord* record) 
   labels_.push_back(0);
   spare_.value() = id;
   auto inserted = ids_.insert(std::move(spare_));
+  if (!inserted.inserted) {
+    // Known after all (REQUIRES says it is not): its own id stays.
+    spare_ = std::move(inserted.node);
+    app_keys_.pop_back();
+    labels_.pop_back();
+    return last_found_ = *inserted.position;
+  }
   Label(inserted.position);
   last_found_ = id;
   return id;
