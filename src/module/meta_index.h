@@ -38,6 +38,7 @@ struct ListedAppKey {
   uint32_t app_key;
   ListedEntries entries;
 };
+static_assert(sizeof(ListedAppKey) == 12);
 
 // The app keys listing one name: sorted runs laid end to end in `slots`,
 // each in ascending walk order (the app keys' labels) with each app key
