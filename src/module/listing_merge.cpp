@@ -14,6 +14,9 @@ constexpr std::ptrdiff_t kAhead = 8;
 
 ListingMerge::ListingMerge(const AppKeyOrder& order, std::span<const NamedListing> listings)
     : order_(order) {
+  std::size_t runs = 0;
+  for (const NamedListing& named : listings) runs += named.listing.run_ends.size() + 1;
+  heap_.reserve(runs);
   for (const NamedListing& named : listings) {
     const MetaListing& listing = named.listing;
     uint32_t start = 0;

@@ -13,23 +13,37 @@ namespace tessel {
 namespace {
 
 constexpr std::size_t kRecordsAhead = 4;
+// Up to this many names with a listing, a search keeps them on the stack.
+constexpr std::size_t kFewNames = 8;
 
 // A name given twice has one listing: only its first position keeps it.
-void KeepFirstOfEachListing(std::vector<NamedListing>& listings) {
-  std::vector<std::pair<const ListedAppKey*, uint32_t>> by_listing;
-  by_listing.reserve(listings.size());
-  for (const NamedListing& named : listings)
-    by_listing.emplace_back(named.listing.slots.data(), named.name);
-  std::sort(by_listing.begin(), by_listing.end());
-  std::vector<uint32_t> repeats;
-  for (std::size_t i = 1; i < by_listing.size(); ++i) {
-    if (by_listing[i].first == by_listing[i - 1].first) repeats.push_back(by_listing[i].second);
+// Compacts `listings` in place and returns how many are left.
+std::size_t KeepFirstOfEachListing(std::span<NamedListing> listings) {
+  auto same = [](const NamedListing& a, const NamedListing& b) {
+    return a.listing.slots.data() == b.listing.slots.data();
+  };
+  std::vector<uint32_t> repeats;  // names, when there are many listings
+  if (listings.size() > kFewNames) {
+    std::vector<std::pair<const ListedAppKey*, uint32_t>> by_listing;
+    by_listing.reserve(listings.size());
+    for (const NamedListing& named : listings)
+      by_listing.emplace_back(named.listing.slots.data(), named.name);
+    std::sort(by_listing.begin(), by_listing.end());
+    for (std::size_t i = 1; i < by_listing.size(); ++i) {
+      if (by_listing[i].first == by_listing[i - 1].first) repeats.push_back(by_listing[i].second);
+    }
+    std::sort(repeats.begin(), repeats.end());
   }
-  if (repeats.empty()) return;
-  std::sort(repeats.begin(), repeats.end());
-  std::erase_if(listings, [&](const NamedListing& named) {
-    return std::binary_search(repeats.begin(), repeats.end(), named.name);
-  });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    bool repeated =
+        listings.size() > kFewNames
+            ? std::binary_search(repeats.begin(), repeats.end(), listings[i].name)
+            : std::any_of(listings.begin(), listings.begin() + static_cast<std::ptrdiff_t>(kept),
+                          [&](const NamedListing& earlier) { return same(earlier, listings[i]); });
+    if (!repeated) listings[kept++] = listings[i];
+  }
+  return kept;
 }
 
 }  // namespace
@@ -81,13 +95,25 @@ void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
                                            AppKeyVisitor visit) const {
   registry_.lock_.AssertHeld();
   const MetaIndex& index = registry_.index_;
-  std::vector<NamedListing> listings;
+  NamedListing few[kFewNames];
+  std::vector<NamedListing> many;  // once there are more than a few
+  std::size_t count = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     MetaListing listing = index.AppKeysListing(names[i]);
-    if (!listing.slots.empty()) listings.push_back({static_cast<uint32_t>(i), listing});
+    if (listing.slots.empty()) continue;
+    const NamedListing named{static_cast<uint32_t>(i), listing};
+    if (count < kFewNames) {
+      few[count] = named;
+    } else {
+      if (many.empty()) many.assign(few, few + kFewNames);
+      many.push_back(named);
+    }
+    ++count;
   }
-  if (listings.empty()) return;
-  if (listings.size() > 1) KeepFirstOfEachListing(listings);
+  if (count == 0) return;
+  std::span<NamedListing> listings =
+      many.empty() ? std::span<NamedListing>(few, count) : std::span<NamedListing>(many);
+  if (count > 1) listings = listings.first(KeepFirstOfEachListing(listings));
   const AppKeyOrder& app_keys = index.AppKeys();
   auto visit_app_key = [&](uint32_t id, std::span<const ListedName> listed) {
     const AppKeyOrder::AppKey& app_key = app_keys[id];
