@@ -1,5 +1,6 @@
 #include "module/app_key_order.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace tessel {
@@ -16,6 +17,7 @@ constexpr uint64_t kLabelEnd = uint64_t{1} << kLabelBits;
 // addition relabels O(log n) app keys amortised, in any order of additions,
 // and the labels suffice for 2^32 app keys.
 constexpr double kRangeGrowth = 2.0 / 1.4;
+constexpr uint64_t kEndStep = uint64_t{1} << 32;
 
 // The bytes of one node of the id set: three links, its colour, the id.
 constexpr std::size_t kSetNodeBytes = 4 * sizeof(void*) + sizeof(uint64_t);
@@ -60,15 +62,23 @@ uint32_t AppKeyOrder::Add(const std::string* group, const AppKeyRecord* record) 
   app_keys_.push_back({group, record});
   labels_.push_back(0);
   spare_.value() = id;
-  auto inserted = ids_.insert(std::move(spare_));
-  if (!inserted.inserted) {
+  // Registrations often come in key order, ascending or descending: the
+  // last app key added is then a neighbour, and the set takes it as a hint
+  // (O(1) when right, a search when wrong).
+  Ids::iterator hint = ids_.end();
+  if (last_added_ != ids_.end()) {
+    const ByNames& less = ids_.key_comp();
+    hint = less(*last_added_, id) ? std::next(last_added_) : last_added_;
+  }
+  auto inserted = ids_.insert(hint, std::move(spare_));
+  if (*inserted != id) {
     // Known after all (REQUIRES says it is not): its own id stays.
-    spare_ = std::move(inserted.node);
     app_keys_.pop_back();
     labels_.pop_back();
-    return last_found_ = *inserted.position;
+    return last_found_ = *inserted;
   }
-  Label(inserted.position);
+  last_added_ = inserted;
+  Label(inserted);
   last_found_ = id;
   return id;
 }
@@ -78,7 +88,16 @@ void AppKeyOrder::Label(Ids::iterator at) noexcept {
   auto next = std::next(at);
   uint64_t after = next == ids_.end() ? kLabelEnd : labels_[*next];
   if (after - before >= 2) {
-    labels_[*at] = before + (after - before) / 2;
+    // At either end of the order, a fixed step from the neighbour rather
+    // than half the room: keys that keep arriving in order then find room
+    // for 2^29 additions before any label moves.
+    uint64_t step = (after - before) / 2;
+    if (before != 0 && next == ids_.end()) {
+      step = std::min(step, kEndStep);
+    } else if (before == 0 && next != ids_.end()) {
+      step = after - before - std::min(step, kEndStep);
+    }
+    labels_[*at] = before + step;
     ++labels_given_;
     return;
   }

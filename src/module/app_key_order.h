@@ -111,6 +111,7 @@ class AppKeyOrder {
   // nothing.
   Ids::node_type spare_;
   uint32_t last_found_ = kNone;
+  Ids::iterator last_added_ = ids_.end();
   uint64_t labels_given_ = 0;
 };
 
