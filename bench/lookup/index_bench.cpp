@@ -189,8 +189,11 @@ void RegisterOrder(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * keys);
 }
 
+// One and five names at each size; fifty (x10 the names) on the two
+// largest.
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : {100, 1000, 10000, 100000}) b->Args({n, 1})->Args({n, 5});
+  for (int n : {10000, 100000}) b->Args({n, 50});
 }
 
 // ---- Query shapes --------------------------------------------------------

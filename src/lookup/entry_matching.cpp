@@ -1,6 +1,7 @@
 #include "lookup/entry_matching.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -76,6 +77,72 @@ bool MatchByLookup(const MetaNameIds& names, std::span<const StoredEntry> entrie
   return appended;
 }
 
+// The several-name rule over what the index knows of one app key: for each
+// name that an entry lists, in order, the first entry not yet taken that
+// lists it. Among the first ListedEntries::kEarly entries that is integer
+// work; past them, each later entry's names are looked up among the query's
+// once, as MatchByLookup does, and only when a name has no early entry left.
+class ListedMatching {
+ public:
+  ListedMatching(const MetaNameIds& names, std::span<const StoredEntry> entries)
+      : names_(names), entries_(entries) {}
+
+  // The entry that names[listed.name] takes, or npos.
+  static constexpr uint32_t npos = UINT32_MAX;
+  uint32_t Take(const ListedName& listed) {
+    uint64_t free = listed.entries.Early() & ~taken_early_;
+    if (free != 0) {
+      auto pos = static_cast<uint32_t>(std::countr_zero(free));
+      taken_early_ |= uint64_t{1} << pos;
+      return pos;
+    }
+    if (entries_.size() <= ListedEntries::kEarly) return npos;
+    if (!late_read_) ReadLateEntries();
+    auto from = std::lower_bound(late_.begin(), late_.end(), std::pair{listed.name, uint32_t{0}});
+    for (auto it = from; it != late_.end() && it->first == listed.name; ++it) {
+      std::size_t at = it->second - ListedEntries::kEarly;
+      if (taken_late_[at]) continue;
+      taken_late_[at] = true;
+      return it->second;
+    }
+    return npos;
+  }
+
+ private:
+  void ReadLateEntries() {
+    for (std::size_t pos = ListedEntries::kEarly; pos < entries_.size(); ++pos) {
+      for (uint32_t name : entries_[pos].MetaIds()) {
+        uint32_t at = names_.PositionOf(name);
+        if (at != MetaNames::npos) late_.emplace_back(at, static_cast<uint32_t>(pos));
+      }
+    }
+    std::sort(late_.begin(), late_.end());
+    taken_late_.assign(entries_.size() - ListedEntries::kEarly, false);
+    late_read_ = true;
+  }
+
+  const MetaNameIds& names_;
+  std::span<const StoredEntry> entries_;
+  uint64_t taken_early_ = 0;
+  bool late_read_ = false;
+  std::vector<std::pair<uint32_t, uint32_t>> late_;  // (name position, entry position)
+  std::vector<bool> taken_late_;
+};
+
+bool MatchListed(const MetaNameIds& names, const AppKeyEntries& app_key, const DataValue& data,
+                 const HandlerTable& handlers, DataValue* result) {
+  if (t_observer != nullptr) t_observer->BeginAppKey(app_key.entries, names.names());
+  ListedMatching matching(names, app_key.entries);
+  bool appended = false;
+  for (const ListedName& listed : app_key.listed) {
+    uint32_t pos = matching.Take(listed);
+    if (pos == ListedMatching::npos) continue;
+    Append(listed.name, pos, app_key.entries, data, handlers, result);
+    appended = true;
+  }
+  return appended;
+}
+
 }  // namespace
 
 bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
@@ -84,9 +151,13 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
   const DataValue* data = item_data == ItemData::kQuery ? &query : nullptr;
   DataValue made;
   bool appended = false;
-  // Several names are matched by their ids, looked up once.
+  // Entries past the index's early ones are matched by the names' ids,
+  // looked up once, when an app key first needs them.
   std::optional<MetaNameIds> ids;
-  if (names.size() > 1) ids.emplace(registry, names);
+  auto Ids = [&]() -> const MetaNameIds& {
+    if (!ids) ids.emplace(registry, names);
+    return *ids;
+  };
   auto match = [&](const AppKeyEntries& app_key) {
     if (data == nullptr) {
       made = MakeResultData(query);
@@ -96,7 +167,7 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
       if (t_observer != nullptr) t_observer->BeginAppKey(app_key.entries, names);
       Append(0, app_key.first_listing, app_key.entries, *data, handlers, result);
       appended = true;
-    } else if (MatchEntries(*ids, app_key.entries, *data, handlers, result)) {
+    } else if (MatchListed(Ids(), app_key, *data, handlers, result)) {
       appended = true;
     }
   };

@@ -33,7 +33,8 @@ enum class ItemData {
 
 // The app keys of the registry that list one of `names`, in the order of a
 // walk over every group and app key, each with what MatchEntries appends
-// for it; for a single name the index already knows the entry.
+// for it. The index knows which entries list each name, so this compares no
+// names (but for entries past an app key's 63rd).
 bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
                          const DataValue& query, ItemData item_data, DataValue* result);
 

@@ -12,22 +12,27 @@ void ReserveOneMore(std::vector<T>& v) {
   if (v.size() == v.capacity()) v.reserve(v.size() + v.size() / 2 + 4);
 }
 
-}  // namespace
-
-std::span<const AppKeySlot> MetaListing::Ordered(std::vector<AppKeySlot>& scratch) const {
-  if (run_ends.empty()) return slots;
-  scratch.assign(slots.begin(), slots.end());
-  auto at = [&](uint32_t offset) { return scratch.begin() + static_cast<std::ptrdiff_t>(offset); };
-  // Folds the runs into the first, front to back: each merge is linear.
-  for (std::size_t i = 0; i < run_ends.size(); ++i) {
-    uint32_t end = i + 1 < run_ends.size() ? run_ends[i + 1] : static_cast<uint32_t>(slots.size());
-    std::inplace_merge(scratch.begin(), at(run_ends[i]), at(end));
+// Folds slots of one app key that follow each other into one, from `from`
+// on; returns the new end.
+std::vector<ListedAppKey>::iterator FoldRepeats(std::vector<ListedAppKey>::iterator from,
+                                                std::vector<ListedAppKey>::iterator end) {
+  if (from == end) return end;
+  auto out = from;
+  for (auto it = std::next(from); it != end; ++it) {
+    if (it->app_key == out->app_key) {
+      out->entries.Merge(it->entries);
+    } else {
+      *++out = *it;
+    }
   }
-  scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
-  return scratch;
+  return std::next(out);
 }
 
+}  // namespace
+
 void MetaIndex::Reserve(const AppEntry& entry) {
+  if (entry.meta_list.empty()) return;
+  app_keys_.Reserve();
   for (const std::string& name : entry.meta_list) {
     auto it = listings_.find(std::string_view(name));
     if (it == listings_.end())
@@ -46,14 +51,23 @@ void MetaIndex::Reserve(const AppEntry& entry) {
 }
 
 void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
+  if (entry.meta_list.empty()) return;
+  // An app key's first entry makes it new to the index; a later one finds it
+  // unless no entry before listed a name.
+  uint32_t id = slot.entry == 0 ? AppKeyOrder::kNone : app_keys_.Find(slot.group, slot.app_key);
+  if (id == AppKeyOrder::kNone) id = app_keys_.Add(slot.group, slot.app_key);
   for (const std::string& name : entry.meta_list) {
     Listing& listing = listings_.find(std::string_view(name))->second;
-    std::vector<AppKeySlot>& slots = listing.slots;
+    std::vector<ListedAppKey>& slots = listing.slots;
     // The app key is already there when it was the last one added (the same
     // name twice in one entry, or entries registered one app key at a time).
-    if (!slots.empty() && slots.back() == slot) continue;
+    if (!slots.empty() && slots.back().app_key == id) {
+      slots.back().entries.Add(slot.entry);
+      continue;
+    }
+    const ListedAppKey listed{id, ListedEntries::At(slot.entry)};
     // In order: the last run grows. Otherwise the slot starts a run of its own.
-    bool in_order = slots.empty() || slots.back() < slot;
+    bool in_order = slots.empty() || Before(slots.back(), listed);
     if (bulk_) {
       // Cannot fail after Reserve; EndBulk orders the whole listing.
       if (slots.size() == slots.capacity()) continue;
@@ -62,7 +76,7 @@ void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
         listing.awaits_order = true;
         bulk_listings_.push_back(&listing);
       }
-      slots.push_back(slot);
+      slots.push_back(listed);
       continue;
     }
     // Cannot happen after Reserve.
@@ -70,17 +84,19 @@ void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
         (!in_order && listing.run_ends.size() == listing.run_ends.capacity()))
       continue;
     if (!in_order) listing.run_ends.push_back(static_cast<uint32_t>(slots.size()));
-    slots.push_back(slot);
+    slots.push_back(listed);
     MergeTail(listing);
   }
 }
 
 void MetaIndex::EndBulk() noexcept {
+  auto before = [this](const ListedAppKey& a, const ListedAppKey& b) { return Before(a, b); };
   for (Listing* listing : bulk_listings_) {
-    // The runs from before the bulk and what it appended, in one order.
-    std::vector<AppKeySlot>& slots = listing->slots;
-    std::sort(slots.begin(), slots.end());
-    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    // The runs from before the bulk and what it appended, in one order: the
+    // labels are integers, and one app key's slots end up side by side.
+    std::vector<ListedAppKey>& slots = listing->slots;
+    std::sort(slots.begin(), slots.end(), before);
+    slots.erase(FoldRepeats(slots.begin(), slots.end()), slots.end());
     listing->run_ends.clear();
     listing->awaits_order = false;
   }
@@ -89,7 +105,7 @@ void MetaIndex::EndBulk() noexcept {
 }
 
 void MetaIndex::MergeTail(Listing& listing) noexcept {
-  std::vector<AppKeySlot>& slots = listing.slots;
+  std::vector<ListedAppKey>& slots = listing.slots;
   std::vector<uint32_t>& ends = listing.run_ends;
   while (!ends.empty()) {
     auto last_start = static_cast<std::ptrdiff_t>(ends.back());
@@ -98,11 +114,27 @@ void MetaIndex::MergeTail(Listing& listing) noexcept {
     auto end = static_cast<std::ptrdiff_t>(slots.size());
     if (end - last_start < last_start - previous_start) return;
     // The earlier, shorter run goes aside, and the merge writes from its
-    // start: the write position never passes the unread part of the last run.
+    // start: the write position never passes the unread part of the last
+    // run. An app key in both runs becomes one slot with the entries of both.
     merge_buffer_.assign(slots.begin() + previous_start, slots.begin() + last_start);
-    auto out = std::merge(merge_buffer_.begin(), merge_buffer_.end(), slots.begin() + last_start,
-                          slots.end(), slots.begin() + previous_start);
-    slots.erase(std::unique(slots.begin() + previous_start, out), slots.end());
+    auto a = merge_buffer_.begin();
+    auto b = slots.begin() + last_start;
+    auto out = slots.begin() + previous_start;
+    while (a != merge_buffer_.end() && b != slots.end()) {
+      if (Before(*a, *b)) {
+        *out++ = *a++;
+      } else if (Before(*b, *a)) {
+        *out++ = *b++;
+      } else {
+        ListedAppKey both = *a++;
+        both.entries.Merge(b++->entries);
+        *out++ = both;
+      }
+    }
+    // One of the two is used up; the last run's rest may already be where
+    // it belongs.
+    out = std::copy(a, merge_buffer_.end(), out);
+    if (out != b) slots.erase(std::copy(b, slots.end(), out), slots.end());
     ends.pop_back();
   }
 }
@@ -117,11 +149,11 @@ std::size_t MetaIndex::HeapBytes() const {
   // Node of an unordered map: the pair (the name's hash in it) and the next
   // pointer.
   constexpr std::size_t kNodeOverhead = sizeof(void*);
-  std::size_t bytes = listings_.bucket_count() * sizeof(void*);
+  std::size_t bytes = listings_.bucket_count() * sizeof(void*) + app_keys_.HeapBytes();
   for (const auto& [name, listing] : listings_) {
     bytes += sizeof(std::pair<const IndexedName, Listing>) + kNodeOverhead;
     if (name.text.capacity() > 15) bytes += name.text.capacity() + 1;
-    bytes += listing.slots.capacity() * sizeof(AppKeySlot);
+    bytes += listing.slots.capacity() * sizeof(ListedAppKey);
     bytes += listing.run_ends.capacity() * sizeof(uint32_t);
   }
   return bytes;

@@ -14,60 +14,52 @@
 #include <vector>
 
 #include "module/app_entry.h"
+#include "module/app_key_order.h"
+#include "module/listed_entries.h"
 #include "module/name_in_parts.h"
 #include "module/stored_entry.h"
 
 namespace tessel {
 
-// One app key of the registry: its group's name, and the registry's record
-// of the app key (its name and its entries). The registry's map nodes never
-// move, so both stay valid for as long as the registry lives. In the listing
-// of one name, `first_entry` is the position of the app key's first entry that
-// lists the name (entries are only appended, so positions stay).
+// Where a registration put an entry: its group's name, the registry's record
+// of the app key (its name and its entries), and the entry's position among
+// them. The registry's map nodes never move, so the pointers stay valid for
+// as long as the registry lives.
 struct AppKeySlot {
-  using AppKeyRecord = std::pair<const std::string, std::vector<StoredEntry>>;
+  using AppKeyRecord = AppKeyOrder::AppKeyRecord;
 
   const std::string* group;
   const AppKeyRecord* app_key;
-  uint32_t first_entry = 0;
-
-  const std::string& Key() const noexcept { return app_key->first; }
-  const std::vector<StoredEntry>& Entries() const noexcept { return app_key->second; }
-
-  // Group order, then app key order, as the registry's maps keep them; for
-  // one app key, the first entry first.
-  friend bool operator<(const AppKeySlot& a, const AppKeySlot& b) {
-    if (a.group != b.group) {
-      int order = a.group->compare(*b.group);
-      if (order != 0) return order < 0;
-    }
-    if (a.app_key == b.app_key) return a.first_entry < b.first_entry;
-    return a.Key() < b.Key();
-  }
-  friend bool operator==(const AppKeySlot& a, const AppKeySlot& b) {
-    return a.app_key == b.app_key;
-  }
+  uint32_t entry = 0;
 };
 
-// The app keys listing one name: sorted runs laid end to end in `slots`,
-// each in ascending order (AppKeySlot's <) with each app key once. Most
-// listings are one run; an app key registered out of order starts a short
-// run, and registration merges runs as they grow, so there are at most
-// about log2(slots) of them. An app key may sit in two runs (with two first
-// entries): a reader keeps the smaller.
-struct MetaListing {
-  std::span<const AppKeySlot> slots;
-  std::span<const uint32_t> run_ends;  // the end of each run but the last
+// An app key in the listing of one name (12 bytes): the app key's id in the
+// index's AppKeyOrder, and which of its entries list the name.
+struct ListedAppKey {
+  uint32_t app_key;
+  ListedEntries entries;
+};
+static_assert(sizeof(ListedAppKey) == 12);
 
-  // The app keys in order, each once, with its first listing entry: the
-  // runs merged into `scratch` when there are several, else `slots`.
-  std::span<const AppKeySlot> Ordered(std::vector<AppKeySlot>& scratch) const;
+// The app keys listing one name: sorted runs laid end to end in `slots`,
+// each in ascending walk order (the app keys' labels) with each app key
+// once. Most listings are one run; an app key registered out of order
+// starts a short run, and registration merges runs as they grow, so there
+// are at most about log2(slots) of them. An app key may sit in several runs
+// (each with some of its listing entries): a reader merges them.
+struct MetaListing {
+  std::span<const ListedAppKey> slots;
+  std::span<const uint32_t> run_ends;  // the end of each run but the last
 };
 
 // Not locked: the registry uses it under its own lock. Everything it orders
 // is ordered when registering; reading changes nothing.
 class MetaIndex {
  public:
+  MetaIndex() = default;
+  MetaIndex(const MetaIndex&) = delete;
+  MetaIndex& operator=(const MetaIndex&) = delete;
+
   // Registration in two steps, so that a failed allocation never leaves the
   // index naming an entry that is not in the registry:
   //   Reserve(entry)        may throw; changes nothing anyone can see
@@ -84,6 +76,9 @@ class MetaIndex {
   // The app keys holding an entry that lists `name`; empty when there is
   // none. Reads each part of the name in place.
   MetaListing AppKeysListing(const NameInParts& name) const;
+
+  // The app keys the listings name, by id, with their walk-order labels.
+  const AppKeyOrder& AppKeys() const noexcept { return app_keys_; }
 
   // Bytes the index holds on the heap, for the memory figures.
   std::size_t HeapBytes() const;
@@ -124,7 +119,7 @@ class MetaIndex {
   };
 
   struct Listing {
-    std::vector<AppKeySlot> slots;
+    std::vector<ListedAppKey> slots;
     std::vector<uint32_t> run_ends;
     bool awaits_order = false;  // in bulk_listings_, to be ordered by EndBulk
   };
@@ -134,10 +129,16 @@ class MetaIndex {
   // log2(n) times in all.
   void MergeTail(Listing& listing) noexcept;
 
+  // Walk-order labels of the app keys; compares app keys by integers.
+  bool Before(const ListedAppKey& a, const ListedAppKey& b) const noexcept {
+    return app_keys_.Label(a.app_key) < app_keys_.Label(b.app_key);
+  }
+
+  AppKeyOrder app_keys_;
   std::unordered_map<IndexedName, Listing, NameHash, NameEqual> listings_;
   // Room for the longest run a merge copies aside, kept from one merge to
   // the next so that merging never allocates.
-  std::vector<AppKeySlot> merge_buffer_;
+  std::vector<ListedAppKey> merge_buffer_;
   bool bulk_ = false;
   // The listings a bulk registration put out of order (map nodes never move).
   std::vector<Listing*> bulk_listings_;

@@ -2,16 +2,48 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "module/app_registry.h"
+#include "module/listing_merge.h"
 
 namespace tessel {
 
 namespace {
 
-AppKeyEntries EntriesOf(const AppKeySlot& slot) {
-  return {*slot.group, slot.Key(), slot.Entries(), slot.first_entry};
+constexpr std::size_t kRecordsAhead = 4;
+// Up to this many names with a listing, a search keeps them on the stack.
+constexpr std::size_t kFewNames = 8;
+
+// A name given twice has one listing: only its first position keeps it.
+// Compacts `listings` in place and returns how many are left.
+std::size_t KeepFirstOfEachListing(std::span<NamedListing> listings) {
+  auto same = [](const NamedListing& a, const NamedListing& b) {
+    return a.listing.slots.data() == b.listing.slots.data();
+  };
+  std::vector<uint32_t> repeats;  // names, when there are many listings
+  if (listings.size() > kFewNames) {
+    std::vector<std::pair<const ListedAppKey*, uint32_t>> by_listing;
+    by_listing.reserve(listings.size());
+    for (const NamedListing& named : listings)
+      by_listing.emplace_back(named.listing.slots.data(), named.name);
+    std::sort(by_listing.begin(), by_listing.end());
+    for (std::size_t i = 1; i < by_listing.size(); ++i) {
+      if (by_listing[i].first == by_listing[i - 1].first) repeats.push_back(by_listing[i].second);
+    }
+    std::sort(repeats.begin(), repeats.end());
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    bool repeated =
+        listings.size() > kFewNames
+            ? std::binary_search(repeats.begin(), repeats.end(), listings[i].name)
+            : std::any_of(listings.begin(), listings.begin() + static_cast<std::ptrdiff_t>(kept),
+                          [&](const NamedListing& earlier) { return same(earlier, listings[i]); });
+    if (!repeated) listings[kept++] = listings[i];
+  }
+  return kept;
 }
 
 }  // namespace
@@ -73,29 +105,53 @@ void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
                                            AppKeyVisitor visit) const {
   registry_.lock_.AssertHeld();
   const MetaIndex& index = registry_.index_;
-  std::vector<AppKeySlot> slots;
-  MetaListing only;
-  std::size_t lists = 0;
-  for (const NameInParts& name : names) {
-    MetaListing listing = index.AppKeysListing(name);
+  NamedListing few[kFewNames];
+  std::vector<NamedListing> many;  // once there are more than a few
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    MetaListing listing = index.AppKeysListing(names[i]);
     if (listing.slots.empty()) continue;
-    if (++lists == 1) {
-      only = listing;
-      continue;
+    const NamedListing named{static_cast<uint32_t>(i), listing};
+    if (count < kFewNames) {
+      few[count] = named;
+    } else {
+      if (many.empty()) many.assign(few, few + kFewNames);
+      many.push_back(named);
     }
-    if (lists == 2) slots.assign(only.slots.begin(), only.slots.end());
-    slots.insert(slots.end(), listing.slots.begin(), listing.slots.end());
+    ++count;
   }
-  if (lists == 0) return;
-  if (lists == 1) {
-    // One listing: its runs in order, each app key once.
-    for (const AppKeySlot& slot : only.Ordered(slots)) visit(EntriesOf(slot));
+  if (count == 0) return;
+  std::span<NamedListing> listings =
+      many.empty() ? std::span<NamedListing>(few, count) : std::span<NamedListing>(many);
+  if (count > 1) listings = listings.first(KeepFirstOfEachListing(listings));
+  const AppKeyOrder& app_keys = index.AppKeys();
+  auto visit_app_key = [&](uint32_t id, std::span<const ListedName> listed) {
+    const AppKeyOrder::AppKey& app_key = app_keys[id];
+    uint32_t first = listed.front().entries.First();
+    for (const ListedName& name : listed.subspan(1)) first = std::min(first, name.entries.First());
+    visit({*app_key.group, app_key.record->first, app_key.record->second, first, listed});
+  };
+  if (listings.size() == 1 && listings.front().listing.run_ends.empty()) {
+    // One listing of one run: in order already, each app key once.
+    const uint32_t name = listings.front().name;
+    std::span<const ListedAppKey> slots = listings.front().listing.slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      // What the app keys a few ahead need, on its way.
+      if (i + 2 * kRecordsAhead < slots.size())
+        app_keys.Prefetch(slots[i + 2 * kRecordsAhead].app_key);
+      if (i + kRecordsAhead < slots.size())
+        app_keys.PrefetchRecord(slots[i + kRecordsAhead].app_key);
+      if (i + 1 < slots.size())
+        app_keys.PrefetchEntry(slots[i + 1].app_key, slots[i + 1].entries.First());
+      const ListedName listed{name, slots[i].entries};
+      visit_app_key(slots[i].app_key, {&listed, 1});
+    }
     return;
   }
-  // Several listings: one visit per app key, with its first listing entry.
-  std::sort(slots.begin(), slots.end());
-  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-  for (const AppKeySlot& slot : slots) visit(EntriesOf(slot));
+  ListingMerge merge(app_keys, listings);
+  uint32_t id = 0;
+  std::span<const ListedName> listed;
+  while (merge.Next(&id, &listed)) visit_app_key(id, listed);
 }
 
 std::size_t RegistryView::MostAppKeysListingOne(std::span<const NameInParts> names) const {

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "module/handler_table.h"
+#include "module/listed_entries.h"
 #include "module/name_in_parts.h"
 #include "module/stored_entry.h"
 #include "port/thread_annotations.h"
@@ -28,8 +29,11 @@ struct AppKeyEntries {
   std::string_view key;
   std::span<const StoredEntry> entries;  // registration order
   // Only in a visit of ForEachAppKeyListingAny: the position in `entries`
-  // of the first entry whose MetaList holds one of the names.
+  // of the first entry whose MetaList holds one of the names, and for each
+  // of the names that an entry lists (by position among the names,
+  // ascending), which entries list it.
   uint32_t first_listing = 0;
+  std::span<const ListedName> listed = {};
 };
 
 // What a visit calls for each app key: any callable taking
@@ -89,7 +93,8 @@ class RegistryView {
 
   // The app keys holding an entry whose MetaList holds one of `names`, each
   // once, in ascending group then key order: the order of a walk over every
-  // group and app key, visiting only those that can answer. Names may repeat.
+  // group and app key, visiting only those that can answer. Names may
+  // repeat; a repeated name is reported at its first position.
   void ForEachAppKeyListingAny(std::span<const NameInParts> names, AppKeyVisitor visit) const;
 
   // The most app keys that list one of `names` (an app key may count twice

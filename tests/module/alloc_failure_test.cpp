@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "lookup/search_by_action.h"
 #include "module/app_registry.h"
 #include "module/config_loader.h"
 #include "module/entries.h"
@@ -57,11 +58,21 @@ TEST(AllocationFailure, RegisterKeepsNoHalfEntry) {
     // The names and texts too: a failed registration interns no name and
     // keeps nothing of the pool.
     const EntryStore::Mark store_before = registry.StorePosition();
+    // The index names no entry the registry failed to take: a search finds
+    // what it found before.
+    auto found = [&] {
+      DataValue query, result;
+      for (const char* name : {"a", "b", "c"}) query.member(name) = 1;
+      SearchByAction(RegistryView(registry), query, &result, "");
+      return testing::Ids(result);
+    };
+    const std::vector<int32_t> found_before = found();
     int failures = FailEachAllocation([&] { registry.Register(t.group, t.key, entry); },
                                       [&] {
                                         ASSERT_EQ(registry.Snapshot(), before) << t.group;
                                         ASSERT_EQ(registry.StorePosition(), store_before)
                                             << t.group;
+                                        ASSERT_EQ(found(), found_before) << t.group;
                                       });
     EXPECT_GT(failures, 0);
     auto after = registry.Snapshot();

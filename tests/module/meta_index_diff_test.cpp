@@ -170,6 +170,74 @@ TEST(MetaIndexDifferential, CrowdedAppKeysAndLongQueries) {
   }
 }
 
+// App keys of up to 300 entries, whose entries list names more often the
+// later they come (so that names run out of early entries and take late
+// ones), list a name several times, or none; registered interleaved, one
+// at a time or in bulk; queries that give a name twice (a sequence of
+// tables under one key, a table member spelling the key again).
+TEST(MetaIndexDifferential, AppKeysPastSixtyFourEntriesAndRepeatedNames) {
+  const std::vector<std::string> names = {"a", "b", "c", "a.b", "late", "later"};
+  for (uint32_t seed = 1; seed <= 16; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random random(seed);
+    HandlerTable handlers;
+    AppRegistry registry(handlers);
+    const std::vector<std::string> keys = {"k1", "k2", "k3"};
+    const int entries = 100 + static_cast<int>(random.Below(800));
+    auto register_some = [&](int from, int to) {
+      for (int id = from; id < to; ++id) {
+        AppEntry entry;
+        entry.id = id;
+        // Few early entries list a name, so that a name finds its early
+        // entries taken; late names only past the first 64 of an app key,
+        // mostly.
+        const bool early = id < 200;
+        const std::size_t reach = early ? 4 : names.size();
+        for (size_t n = early && !random.OneIn(12) ? 0 : random.Below(4); n > 0; --n)
+          entry.meta_list.push_back(names[random.Below(reach)]);
+        if (!entry.meta_list.empty() && random.OneIn(3))
+          entry.meta_list.push_back(entry.meta_list.back());  // listed twice in a row
+        if (entry.meta_list.size() > 1 && random.OneIn(3))
+          entry.meta_list.push_back(entry.meta_list.front());  // and apart
+        registry.Register(random.OneIn(5) ? "h" : "g", random.Pick(keys), entry);
+      }
+    };
+    if (seed % 2 == 0) {
+      register_some(1, entries);
+    } else {
+      register_some(1, entries / 3);
+      AppRegistry::BulkRegistration bulk(registry);
+      register_some(entries / 3, entries);
+    }
+    const AppRegistry::Groups groups = registry.Snapshot();
+    for (int q = 0; q < 20; ++q) {
+      DataValue query;
+      query.ensureArray();
+      if (random.OneIn(3)) {
+        // A sequence of tables: one key given by several, and its members.
+        for (size_t n = 1 + random.Below(6); n > 0; --n) {
+          DataValue& element = query.at(static_cast<uint32_t>(query.size()));
+          DataValue& value = element.member(random.Pick(names));
+          if (random.OneIn(2)) value.member(random.Pick(names)) = 1;
+        }
+      } else {
+        for (size_t n = 1 + random.Below(6); n > 0; --n) {
+          DataValue& value = query.member(random.Pick(names));
+          if (random.OneIn(3)) value.member("b") = 1;  // "a" gives "a.b" and "a"
+        }
+      }
+      DataValue indexed, walked;
+      EXPECT_EQ(SearchByAction(RegistryView(registry), query, &indexed, ""),
+                WalkSearchByAction(groups, handlers, query, &walked, ""));
+      ASSERT_EQ(indexed, walked);
+      DataValue all, all_walked;
+      EXPECT_EQ(SearchAll(RegistryView(registry), query, &all),
+                WalkSearchAll(groups, handlers, query, &all_walked));
+      ASSERT_EQ(all, all_walked);
+    }
+  }
+}
+
 TEST(MetaIndexDifferential, NamesNoEntryListsFindNothing) {
   HandlerTable handlers;
   AppRegistry registry(handlers);

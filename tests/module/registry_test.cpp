@@ -96,18 +96,29 @@ TEST(AppRegistry, ConcurrentRegistrationsAllArrive) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
-      for (int i = 0; i < 500; ++i) registry.Register("G", std::to_string(i % 7), Entry(t, {"a"}));
+      // New app keys out of order among known ones, listing one name or
+      // several: the index relabels and merges while others read.
+      for (int i = 0; i < 500; ++i) {
+        registry.Register("G", std::to_string(i % 7 == 0 ? 1000 - i : i % 7),
+                          i % 2 == 0 ? Entry(t, {"a"}) : Entry(t, {"b", "a", "c"}));
+      }
     });
   }
-  // Searches meanwhile see whole entries only.
-  DataValue query;
-  query.member("a") = 1;
-  for (int i = 0; i < 50; ++i) {
-    DataValue result;
-    SearchByAction(RegistryView(registry), query, &result, "");
-    for (const DataValue& item : result)
-      ASSERT_EQ(item.find("AppName")->asString().substr(0, 3), "app");
-  }
+  // Searches by one name and by several, meanwhile and from two threads,
+  // see whole entries only.
+  auto search = [&](std::initializer_list<const char*> names) {
+    DataValue query;
+    for (const char* name : names) query.member(name) = 1;
+    for (int i = 0; i < 50; ++i) {
+      DataValue result;
+      SearchByAction(RegistryView(registry), query, &result, "");
+      for (const DataValue& item : result)
+        ASSERT_EQ(item.find("AppName")->asString().substr(0, 3), "app");
+    }
+  };
+  std::thread several([&] { search({"c", "a", "b"}); });
+  search({"a"});
+  several.join();
   for (auto& th : threads) th.join();
   size_t total = 0;
   auto groups = registry.Snapshot();

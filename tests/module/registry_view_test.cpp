@@ -117,6 +117,31 @@ TEST_F(RegistryViewTest, AppKeysListingANameOnceEachInWalkOrder) {
   }
 }
 
+// Each name that an app key's entries list, at its first position among
+// the names, with the entries that list it: whether the names are few or
+// many, given once or again.
+TEST_F(RegistryViewTest, AVisitSaysWhichEntriesListEachName) {
+  using Listed = std::pair<uint32_t, uint64_t>;  // name, bits of the early entries
+  auto listed_at_g_a = [&](const std::vector<std::string_view>& spelled) {
+    std::vector<NameInParts> names;
+    for (std::string_view name : spelled) names.push_back(NameInParts::Whole(name));
+    std::vector<Listed> seen;
+    RegistryView view(registry_);
+    view.ForEachAppKeyListingAny(names, [&](const AppKeyEntries& app_key) {
+      if (app_key.group != "G" || app_key.key != "a") return;
+      for (const ListedName& listed : app_key.listed)
+        seen.push_back({listed.name, listed.entries.Early()});
+    });
+    return seen;
+  };
+  // G/a: entry 0 lists z, entry 1 lists x and y.
+  EXPECT_EQ(listed_at_g_a({"y", "z", "x"}), (std::vector<Listed>{{0, 2}, {1, 1}, {2, 2}}));
+  EXPECT_EQ(listed_at_g_a({"w", "y", "y", "nobody", "y"}), (std::vector<Listed>{{1, 2}}));
+  std::vector<std::string_view> many;
+  for (int i = 0; i < 4; ++i) many.insert(many.end(), {"x", "w", "z"});
+  EXPECT_EQ(listed_at_g_a(many), (std::vector<Listed>{{0, 2}, {2, 1}}));
+}
+
 TEST_F(RegistryViewTest, ANameInPartsFindsWhatItsBytesSpell) {
   registry_.Register("S", "a", Entry(10, {"a.b.c"}));
   registry_.Register("S", "b", Entry(11, {"Share", "Share."}));
