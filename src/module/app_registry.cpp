@@ -14,13 +14,16 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
     throw std::logic_error("AppRegistry::Register: the registering thread has a view open");
   // A group or app key that this call created is taken out again if the
   // entry cannot be appended, so every app key keeps at least one entry.
-  auto group_pos = groups_.find(group);
+  // The group and app key of the last registration are at hand: a file's
+  // items usually name them again, and comparing is cheaper than a lookup.
+  const bool same_group = has_last_ && last_group_->first == group;
+  auto group_pos = same_group ? last_group_ : groups_.find(group);
   bool group_added = group_pos == groups_.end();
   if (group_added) group_pos = groups_.emplace(std::string(group), StoredAppKeys()).first;
   StoredAppKeys::iterator key_pos;
   try {
     StoredAppKeys& keys = group_pos->second;
-    key_pos = keys.find(app_key);
+    key_pos = same_group && last_key_->first == app_key ? last_key_ : keys.find(app_key);
     bool key_added = key_pos == keys.end();
     if (key_added) key_pos = keys.emplace(std::string(app_key), StoredEntries()).first;
     try {
@@ -49,6 +52,10 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
     if (group_added) groups_.erase(group_pos);
     throw;
   }
+  // Nodes this call found or made stay for the registry's life.
+  last_group_ = group_pos;
+  last_key_ = key_pos;
+  has_last_ = true;
   const StoredEntries& entries = key_pos->second;
   index_.Add({&group_pos->first, &*key_pos, static_cast<uint32_t>(entries.size() - 1)},
              entries.back().MetaIds());
