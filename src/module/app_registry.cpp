@@ -12,26 +12,38 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
   port::ReentrantLockGuard hold(lock_);
   if (open_views_ != 0)
     throw std::logic_error("AppRegistry::Register: the registering thread has a view open");
-  // Room in the index first: once the entry is in, indexing it cannot fail.
-  index_.Reserve(entry);
   // A group or app key that this call created is taken out again if the
   // entry cannot be appended, so every app key keeps at least one entry.
-  auto group_pos = groups_.find(group);
+  // The group and app key of the last registration are at hand: a file's
+  // items usually name them again, and comparing is cheaper than a lookup.
+  const bool same_group = has_last_ && last_group_->first == group;
+  auto group_pos = same_group ? last_group_ : groups_.find(group);
   bool group_added = group_pos == groups_.end();
   if (group_added) group_pos = groups_.emplace(std::string(group), StoredAppKeys()).first;
   StoredAppKeys::iterator key_pos;
   try {
     StoredAppKeys& keys = group_pos->second;
-    key_pos = keys.find(app_key);
+    key_pos = same_group && last_key_->first == app_key ? last_key_ : keys.find(app_key);
     bool key_added = key_pos == keys.end();
     if (key_added) key_pos = keys.emplace(std::string(app_key), StoredEntries()).first;
     try {
       // Room in the list, then the store (which leaves itself as it was
-      // when it fails): appending the record cannot fail.
+      // when it fails): appending the record cannot fail. Then room in the
+      // index by the ids the store gave the names; when that fails the
+      // record and the store go back to where they were. Indexing the
+      // entry then cannot fail.
       StoredEntries& entries = key_pos->second;
       if (entries.size() == entries.capacity())
         entries.reserve(entries.empty() ? 1 : 2 * entries.size());
+      const EntryStore::Mark mark = store_.Position();
       entries.push_back(store_.Store(entry));
+      try {
+        index_.Reserve(entries.back().MetaIds(), store_.Names().size());
+      } catch (...) {
+        entries.pop_back();
+        store_.RollBack(mark);
+        throw;
+      }
     } catch (...) {
       if (key_added) keys.erase(key_pos);
       throw;
@@ -40,8 +52,13 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
     if (group_added) groups_.erase(group_pos);
     throw;
   }
-  index_.Add({&group_pos->first, &*key_pos, static_cast<uint32_t>(key_pos->second.size() - 1)},
-             entry);
+  // Nodes this call found or made stay for the registry's life.
+  last_group_ = group_pos;
+  last_key_ = key_pos;
+  has_last_ = true;
+  const StoredEntries& entries = key_pos->second;
+  index_.Add({&group_pos->first, &*key_pos, static_cast<uint32_t>(entries.size() - 1)},
+             entries.back().MetaIds());
   return true;
 }
 

@@ -101,6 +101,12 @@ class AppRegistry {
   MetaIndex index_ TESSEL_GUARDED_BY(lock_);
   // RegistryViews alive; only their thread can be here while they are.
   mutable uint32_t open_views_ TESSEL_GUARDED_BY(lock_) = 0;
+  // Where the last registration went (map nodes never move, and the
+  // registry only grows), so that the next one under the same group and
+  // app key skips both lookups. Only read when has_last_.
+  StoredGroups::iterator last_group_ TESSEL_GUARDED_BY(lock_);
+  StoredAppKeys::iterator last_key_ TESSEL_GUARDED_BY(lock_);
+  bool has_last_ TESSEL_GUARDED_BY(lock_) = false;
   // BulkRegistrations alive, nested or not.
   uint32_t bulk_depth_ TESSEL_GUARDED_BY(lock_) = 0;
 };

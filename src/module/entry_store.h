@@ -36,12 +36,15 @@ class EntryStore {
 
   Mark Position() const noexcept { return {pool_.Position(), names_.size()}; }
 
+  // Returns the store to `mark`, forgetting what was stored since: for a
+  // registration that fails after its entry was stored.
+  // REQUIRES: `mark` is a Position() no later than the store's own.
+  void RollBack(const Mark& mark) noexcept;
+
   // Bytes the store holds on the heap, for the memory figures.
   std::size_t HeapBytes() const noexcept { return pool_.HeapBytes() + names_.HeapBytes(); }
 
  private:
-  void RollBack(const Mark& mark) noexcept;
-
   TextPool pool_;
   NameTable names_;
 };

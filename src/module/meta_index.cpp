@@ -30,34 +30,37 @@ std::vector<ListedAppKey>::iterator FoldRepeats(std::vector<ListedAppKey>::itera
 
 }  // namespace
 
-void MetaIndex::Reserve(const AppEntry& entry) {
-  if (entry.meta_list.empty()) return;
+void MetaIndex::Reserve(std::span<const uint32_t> name_ids, std::size_t name_count) {
+  if (name_ids.empty()) return;
   app_keys_.Reserve();
-  for (const std::string& name : entry.meta_list) {
-    auto it = listings_.find(std::string_view(name));
-    if (it == listings_.end())
-      it = listings_.emplace(IndexedName{name, HashName(name)}, Listing()).first;
+  // A listing for each name the table holds; names it gained since (only
+  // in ExMetaLists) have none yet and read as empty.
+  if (listings_.size() < name_count) listings_.resize(name_count);
+  for (uint32_t id : name_ids) {
+    Listing& listing = listings_[id];
     // A name listed twice by one entry needs one slot; room for one more
     // slot of each name, and one more run once there is a slot to be out of
     // order with, is enough.
-    if (!it->second.slots.empty()) ReserveOneMore(it->second.run_ends);
-    ReserveOneMore(it->second.slots);
+    if (!listing.slots.empty()) ReserveOneMore(listing.run_ends);
+    ReserveOneMore(listing.slots);
     if (bulk_) ReserveOneMore(bulk_listings_);
     // A merge copies aside a run that is at most half the listing.
-    std::size_t half = it->second.slots.size() / 2 + 1;
+    std::size_t half = listing.slots.size() / 2 + 1;
     if (merge_buffer_.capacity() < half)
       merge_buffer_.reserve(std::max(half, 2 * merge_buffer_.capacity()));
   }
 }
 
-void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
-  if (entry.meta_list.empty()) return;
+void MetaIndex::Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) noexcept {
+  if (name_ids.empty()) return;
   // An app key's first entry makes it new to the index; a later one finds it
   // unless no entry before listed a name.
   uint32_t id = slot.entry == 0 ? AppKeyOrder::kNone : app_keys_.Find(slot.group, slot.app_key);
   if (id == AppKeyOrder::kNone) id = app_keys_.Add(slot.group, slot.app_key);
-  for (const std::string& name : entry.meta_list) {
-    Listing& listing = listings_.find(std::string_view(name))->second;
+  for (uint32_t name_id : name_ids) {
+    // Cannot happen after Reserve.
+    if (name_id >= listings_.size()) continue;
+    Listing& listing = listings_[name_id];
     std::vector<ListedAppKey>& slots = listing.slots;
     // The app key is already there when it was the last one added (the same
     // name twice in one entry, or entries registered one app key at a time).
@@ -74,7 +77,7 @@ void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
       if (!in_order && !listing.awaits_order) {
         if (bulk_listings_.size() == bulk_listings_.capacity()) continue;
         listing.awaits_order = true;
-        bulk_listings_.push_back(&listing);
+        bulk_listings_.push_back(name_id);
       }
       slots.push_back(listed);
       continue;
@@ -91,9 +94,10 @@ void MetaIndex::Add(const AppKeySlot& slot, const AppEntry& entry) noexcept {
 
 void MetaIndex::EndBulk() noexcept {
   auto before = [this](const ListedAppKey& a, const ListedAppKey& b) { return Before(a, b); };
-  for (Listing* listing : bulk_listings_) {
+  for (uint32_t name_id : bulk_listings_) {
     // The runs from before the bulk and what it appended, in one order: the
     // labels are integers, and one app key's slots end up side by side.
+    Listing* listing = &listings_[name_id];
     std::vector<ListedAppKey>& slots = listing->slots;
     std::sort(slots.begin(), slots.end(), before);
     slots.erase(FoldRepeats(slots.begin(), slots.end()), slots.end());
@@ -139,20 +143,15 @@ void MetaIndex::MergeTail(Listing& listing) noexcept {
   }
 }
 
-MetaListing MetaIndex::AppKeysListing(const NameInParts& name) const {
-  auto it = listings_.find(name);
-  if (it == listings_.end()) return {};
-  return {it->second.slots, it->second.run_ends};
+MetaListing MetaIndex::AppKeysListing(uint32_t name_id) const noexcept {
+  if (name_id >= listings_.size()) return {};
+  const Listing& listing = listings_[name_id];
+  return {listing.slots, listing.run_ends};
 }
 
 std::size_t MetaIndex::HeapBytes() const {
-  // Node of an unordered map: the pair (the name's hash in it) and the next
-  // pointer.
-  constexpr std::size_t kNodeOverhead = sizeof(void*);
-  std::size_t bytes = listings_.bucket_count() * sizeof(void*) + app_keys_.HeapBytes();
-  for (const auto& [name, listing] : listings_) {
-    bytes += sizeof(std::pair<const IndexedName, Listing>) + kNodeOverhead;
-    if (name.text.capacity() > 15) bytes += name.text.capacity() + 1;
+  std::size_t bytes = listings_.capacity() * sizeof(Listing) + app_keys_.HeapBytes();
+  for (const Listing& listing : listings_) {
     bytes += listing.slots.capacity() * sizeof(ListedAppKey);
     bytes += listing.run_ends.capacity() * sizeof(uint32_t);
   }

@@ -8,15 +8,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
-#include "module/app_entry.h"
 #include "module/app_key_order.h"
 #include "module/listed_entries.h"
-#include "module/name_in_parts.h"
 #include "module/stored_entry.h"
 
 namespace tessel {
@@ -62,10 +57,14 @@ class MetaIndex {
 
   // Registration in two steps, so that a failed allocation never leaves the
   // index naming an entry that is not in the registry:
-  //   Reserve(entry)        may throw; changes nothing anyone can see
-  //   Add(slot, entry)      cannot fail after Reserve(entry)
-  void Reserve(const AppEntry& entry);
-  void Add(const AppKeySlot& slot, const AppEntry& entry) noexcept;
+  //   Reserve(name_ids, name_count)  may throw; changes nothing anyone can see
+  //   Add(slot, name_ids)            cannot fail after Reserve(name_ids, ...)
+  // `name_ids` are the ids the registry's name table gave the entry's
+  // MetaList (StoredEntry::MetaIds), `name_count` how many names the table
+  // holds (each id below it): the index keeps one listing per id and
+  // hashes no name.
+  void Reserve(std::span<const uint32_t> name_ids, std::size_t name_count);
+  void Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) noexcept;
 
   // Registrations in bulk (a configuration file's items): between the two
   // calls Add only appends, and EndBulk orders each listing that took a
@@ -73,9 +72,9 @@ class MetaIndex {
   void BeginBulk() noexcept { bulk_ = true; }
   void EndBulk() noexcept;
 
-  // The app keys holding an entry that lists `name`; empty when there is
-  // none. Reads each part of the name in place.
-  MetaListing AppKeysListing(const NameInParts& name) const;
+  // The app keys holding an entry that lists the name of `name_id`; empty
+  // when there is none (NameTable::kNone, or a name only ExMetaLists hold).
+  MetaListing AppKeysListing(uint32_t name_id) const noexcept;
 
   // The app keys the listings name, by id, with their walk-order labels.
   const AppKeyOrder& AppKeys() const noexcept { return app_keys_; }
@@ -84,40 +83,6 @@ class MetaIndex {
   std::size_t HeapBytes() const;
 
  private:
-  // A listed name with its hash, which the map would otherwise compute
-  // again for each node that a lookup passes.
-  struct IndexedName {
-    std::string text;
-    uint64_t hash;
-  };
-  // Names are looked up whole or in parts, hashed alike.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(const IndexedName& name) const noexcept {
-      return static_cast<std::size_t>(name.hash);
-    }
-    std::size_t operator()(std::string_view text) const noexcept {
-      return static_cast<std::size_t>(HashName(text));
-    }
-    std::size_t operator()(const NameInParts& name) const noexcept {
-      return static_cast<std::size_t>(name.hash);
-    }
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(const IndexedName& a, const IndexedName& b) const noexcept {
-      return a.hash == b.hash && a.text == b.text;
-    }
-    bool operator()(std::string_view a, const IndexedName& b) const noexcept { return a == b.text; }
-    bool operator()(const IndexedName& a, std::string_view b) const noexcept { return a.text == b; }
-    bool operator()(const NameInParts& a, const IndexedName& b) const noexcept {
-      return a.hash == b.hash && a.Spells(b.text);
-    }
-    bool operator()(const IndexedName& a, const NameInParts& b) const noexcept {
-      return a.hash == b.hash && b.Spells(a.text);
-    }
-  };
-
   struct Listing {
     std::vector<ListedAppKey> slots;
     std::vector<uint32_t> run_ends;
@@ -135,13 +100,14 @@ class MetaIndex {
   }
 
   AppKeyOrder app_keys_;
-  std::unordered_map<IndexedName, Listing, NameHash, NameEqual> listings_;
+  // By name id; a name no MetaList holds has an empty one.
+  std::vector<Listing> listings_;
   // Room for the longest run a merge copies aside, kept from one merge to
   // the next so that merging never allocates.
   std::vector<ListedAppKey> merge_buffer_;
   bool bulk_ = false;
-  // The listings a bulk registration put out of order (map nodes never move).
-  std::vector<Listing*> bulk_listings_;
+  // The name ids whose listings a bulk registration put out of order.
+  std::vector<uint32_t> bulk_listings_;
 };
 
 }  // namespace tessel

@@ -7,6 +7,7 @@
 
 #include "module/app_registry.h"
 #include "module/listing_merge.h"
+#include "module/name_table.h"
 
 namespace tessel {
 
@@ -105,11 +106,13 @@ void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
                                            AppKeyVisitor visit) const {
   registry_.lock_.AssertHeld();
   const MetaIndex& index = registry_.index_;
+  const NameTable& name_table = registry_.store_.Names();
   NamedListing few[kFewNames];
   std::vector<NamedListing> many;  // once there are more than a few
   std::size_t count = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    MetaListing listing = index.AppKeysListing(names[i]);
+    // Each name resolved to its id once; the index is by id.
+    MetaListing listing = index.AppKeysListing(name_table.Find(names[i]));
     if (listing.slots.empty()) continue;
     const NamedListing named{static_cast<uint32_t>(i), listing};
     if (count < kFewNames) {
@@ -156,9 +159,10 @@ void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
 
 std::size_t RegistryView::MostAppKeysListingOne(std::span<const NameInParts> names) const {
   registry_.lock_.AssertHeld();
+  const NameTable& name_table = registry_.store_.Names();
   std::size_t most = 0;
   for (const NameInParts& name : names) {
-    most = std::max(most, registry_.index_.AppKeysListing(name).slots.size());
+    most = std::max(most, registry_.index_.AppKeysListing(name_table.Find(name)).slots.size());
   }
   return most;
 }

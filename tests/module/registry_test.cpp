@@ -5,7 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "module/entries.h"
@@ -44,6 +48,37 @@ TEST(AppRegistry, OrdersNamesByUnsignedBytesWithEmptyFirst) {
     registry.Register(group, "", Entry(1, {}));
   EXPECT_EQ(GroupNames(registry.Snapshot()),
             (std::vector<std::string>{"", "B", "a", "ab", "b", "z", "\xC3\xA9"}));
+}
+
+// Registrations that come back to a group or app key, or move to one that
+// shares a name or a prefix with the last, each land where they name, in a
+// bulk or not.
+TEST(AppRegistry, EachRegistrationLandsUnderTheGroupAndAppKeyItNames) {
+  const std::vector<std::pair<std::string, std::string>> places = {
+      {"G", "K"},  {"G", "K"},  {"G", "L"}, {"G", "K"}, {"H", "K"}, {"H", "K"}, {"G", "K"},
+      {"GG", "K"}, {"G", "KK"}, {"G", ""},  {"", "K"},  {"G", "K"}, {"H", "L"}, {"H", "K"}};
+  for (bool bulk : {false, true}) {
+    HandlerTable handlers;
+    AppRegistry registry(handlers);
+    std::map<std::pair<std::string, std::string>, std::vector<int32_t>> expected;
+    {
+      std::optional<AppRegistry::BulkRegistration> in_bulk;
+      if (bulk) in_bulk.emplace(registry);
+      int32_t id = 0;
+      for (const auto& [group, key] : places) {
+        ++id;
+        registry.Register(group, key, Entry(id, {"a"}));
+        expected[{group, key}].push_back(id);
+      }
+    }
+    std::map<std::pair<std::string, std::string>, std::vector<int32_t>> found;
+    for (const auto& [group, keys] : registry.Snapshot()) {
+      for (const auto& [key, entries] : keys) {
+        for (const AppEntry& entry : entries) found[{group, key}].push_back(entry.id);
+      }
+    }
+    EXPECT_EQ(found, expected) << (bulk ? "in bulk" : "one at a time");
+  }
 }
 
 TEST(AppRegistry, StoresItsOwnCopyOfTheEntry) {

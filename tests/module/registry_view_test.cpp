@@ -170,6 +170,33 @@ TEST_F(RegistryViewTest, ANameInPartsFindsWhatItsBytesSpell) {
   }
 }
 
+// A name that only ExMetaLists hold lists no app key, whether the index has
+// room for its id or not, until an entry lists it in its MetaList.
+TEST(RegistryViewNamesTest, ANameOnlyExMetaListsHoldListsNoAppKey) {
+  HandlerTable handlers;
+  AppRegistry registry(handlers);
+  registry.Register("G", "a", Entry(1, {"x"}, {"only-ex"}));
+  registry.Register("G", "b", Entry(2, {}, {"later"}));  // no MetaList: nothing indexed
+  auto keys_listing = [&](std::string_view name) {
+    RegistryView view(registry);
+    const NameInParts whole = NameInParts::Whole(name);
+    std::vector<std::string> keys;
+    view.ForEachAppKeyListingAny(
+        {&whole, 1}, [&](const AppKeyEntries& app_key) { keys.emplace_back(app_key.key); });
+    EXPECT_EQ(view.MostAppKeysListingOne({&whole, 1}), keys.size()) << name;
+    return keys;
+  };
+  using Keys = std::vector<std::string>;
+  EXPECT_EQ(keys_listing("only-ex"), Keys{});
+  EXPECT_EQ(keys_listing("later"), Keys{});
+  EXPECT_EQ(keys_listing("unknown"), Keys{});
+  registry.Register("G", "c", Entry(3, {"later", "new"}));
+  EXPECT_EQ(keys_listing("later"), Keys{"c"});
+  EXPECT_EQ(keys_listing("new"), Keys{"c"});
+  EXPECT_EQ(keys_listing("only-ex"), Keys{});
+  EXPECT_EQ(keys_listing("x"), Keys{"a"});
+}
+
 // The index orders its listings as app keys are registered, in any order:
 // the listing of a name reads as the walk would, each app key once with its
 // first listing entry, whether the app keys came sorted, reversed, shuffled,
