@@ -100,21 +100,30 @@ DataValue StartedList() {
   return List({Str("earlier")});
 }
 
+// The fallback search and the search by action (under `filter`, empty for
+// none) of `query` answer as the walk over `groups` (the registry's
+// snapshot) does, each appending to a list that already holds an element.
+void ExpectQuerySameAsWalk(const AppRegistry& registry, const AppRegistry::Groups& groups,
+                           const HandlerTable& handlers, const DataValue& query,
+                           const std::string& filter) {
+  DataValue indexed = StartedList(), walked = StartedList();
+  EXPECT_EQ(SearchAll(RegistryView(registry), query, &indexed),
+            WalkSearchAll(groups, handlers, query, &walked));
+  ASSERT_EQ(indexed, walked) << "fallback search";
+
+  DataValue by_action = StartedList(), by_walk = StartedList();
+  EXPECT_EQ(SearchByAction(RegistryView(registry), query, &by_action, filter),
+            WalkSearchByAction(groups, handlers, query, &by_walk, filter));
+  ASSERT_EQ(by_action, by_walk) << "search by action, app key '" << filter << "'";
+}
+
 void ExpectSameAsWalk(AppRegistry& registry, const HandlerTable& handlers, Random& random) {
   const AppRegistry::Groups groups = registry.Snapshot();
   for (int q = 0; q < 40; ++q) {
     const DataValue query = random.Query();
-
-    DataValue indexed = StartedList(), walked = StartedList();
-    EXPECT_EQ(SearchAll(RegistryView(registry), query, &indexed),
-              WalkSearchAll(groups, handlers, query, &walked));
-    ASSERT_EQ(indexed, walked) << "fallback search";
-
     const std::string& filter = random.OneIn(2) ? std::string() : random.Pick(kAppKeys);
-    DataValue by_action = StartedList(), by_walk = StartedList();
-    EXPECT_EQ(SearchByAction(RegistryView(registry), query, &by_action, filter),
-              WalkSearchByAction(groups, handlers, query, &by_walk, filter));
-    ASSERT_EQ(by_action, by_walk) << "search by action, app key '" << filter << "'";
+    ExpectQuerySameAsWalk(registry, groups, handlers, query, filter);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -158,14 +167,7 @@ TEST(MetaIndexDifferential, CrowdedAppKeysAndLongQueries) {
     for (int q = 0; q < 10; ++q) {
       DataValue query;
       for (size_t n = 1 + random.Below(40); n > 0; --n) query.member(random.Pick(names)) = 1;
-      DataValue indexed, walked;
-      EXPECT_EQ(SearchByAction(RegistryView(registry), query, &indexed, ""),
-                WalkSearchByAction(groups, handlers, query, &walked, ""));
-      ASSERT_EQ(indexed, walked);
-      DataValue all, all_walked;
-      EXPECT_EQ(SearchAll(RegistryView(registry), query, &all),
-                WalkSearchAll(groups, handlers, query, &all_walked));
-      ASSERT_EQ(all, all_walked);
+      ASSERT_NO_FATAL_FAILURE(ExpectQuerySameAsWalk(registry, groups, handlers, query, ""));
     }
   }
 }
@@ -226,14 +228,7 @@ TEST(MetaIndexDifferential, AppKeysPastSixtyFourEntriesAndRepeatedNames) {
           if (random.OneIn(3)) value.member("b") = 1;  // "a" gives "a.b" and "a"
         }
       }
-      DataValue indexed, walked;
-      EXPECT_EQ(SearchByAction(RegistryView(registry), query, &indexed, ""),
-                WalkSearchByAction(groups, handlers, query, &walked, ""));
-      ASSERT_EQ(indexed, walked);
-      DataValue all, all_walked;
-      EXPECT_EQ(SearchAll(RegistryView(registry), query, &all),
-                WalkSearchAll(groups, handlers, query, &all_walked));
-      ASSERT_EQ(all, all_walked);
+      ASSERT_NO_FATAL_FAILURE(ExpectQuerySameAsWalk(registry, groups, handlers, query, ""));
     }
   }
 }
