@@ -153,10 +153,10 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
   bool appended = false;
   // Entries past the index's early ones are matched by the names' ids,
   // looked up once, when an app key first needs them.
-  std::optional<MetaNameIds> ids;
-  auto Ids = [&]() -> const MetaNameIds& {
-    if (!ids) ids.emplace(registry, names);
-    return *ids;
+  std::optional<MetaNameIds> looked_up_ids;
+  auto ids = [&]() -> const MetaNameIds& {
+    if (!looked_up_ids) looked_up_ids.emplace(registry, names);
+    return *looked_up_ids;
   };
   auto match = [&](const AppKeyEntries& app_key) {
     if (data == nullptr) {
@@ -167,7 +167,7 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
       if (t_observer != nullptr) t_observer->BeginAppKey(app_key.entries, names);
       Append(0, app_key.first_listing, app_key.entries, *data, handlers, result);
       appended = true;
-    } else if (MatchListed(Ids(), app_key, *data, handlers, result)) {
+    } else if (MatchListed(ids(), app_key, *data, handlers, result)) {
       appended = true;
     }
   };
