@@ -9,6 +9,11 @@ AppRegistry::AppRegistry(const HandlerTable& handlers) : handlers_(handlers) {}
 
 bool AppRegistry::Register(std::string_view group, std::string_view app_key,
                            const AppEntry& entry) {
+  return Register(group, app_key, ViewOfEntry(entry).get());
+}
+
+bool AppRegistry::Register(std::string_view group, std::string_view app_key,
+                           const AppEntryView& entry) {
   port::ReentrantLockGuard hold(lock_);
   if (open_views_ != 0)
     throw std::logic_error("AppRegistry::Register: the registering thread has a view open");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "module/app_entry.h"
+#include "module/app_entry_view.h"
 #include "module/entry_store.h"
 #include "module/handler_table.h"
 #include "module/meta_index.h"
@@ -53,7 +54,9 @@ class AppRegistry {
   // Appends a copy of `entry` behind the entries under `group` and `app_key`,
   // creating them on first use. Always true. When memory runs out, the
   // registry is as it was before the call. Throws std::logic_error, changing
-  // nothing, when the calling thread has a RegistryView of it open.
+  // nothing, when the calling thread has a RegistryView of it open. The
+  // view's texts are copied: they need to live only for the call.
+  bool Register(std::string_view group, std::string_view app_key, const AppEntryView& entry);
   bool Register(std::string_view group, std::string_view app_key, const AppEntry& entry);
 
   // Registrations in bulk, as the configuration loader makes them: for its

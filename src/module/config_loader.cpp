@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/zy_ref.h"
 #include "module/attribute_number.h"
@@ -71,9 +72,10 @@ bool NameIs(HVRKXMLTAG tag, const char* name) {
   return std::strcmp(vrkGetXMLTagName(tag), name) == 0;
 }
 
-std::string AttrText(HVRKXMLTAG tag, const char* name) {
+// An absent attribute reads as empty.
+std::string_view AttrText(HVRKXMLTAG tag, const char* name) {
   const char* value = vrkGetXMLTagAttr(tag, name);
-  return value ? std::string(value) : std::string();
+  return value ? std::string_view(value) : std::string_view();
 }
 
 // An absent attribute reads as 0.
@@ -83,7 +85,7 @@ int32_t AttrNumber(HVRKXMLTAG tag, const char* name) {
 }
 
 // Every attribute of "App" sets its field; an absent one sets the default.
-void ReadApp(HVRKXMLTAG app, AppEntry& entry) {
+void ReadApp(HVRKXMLTAG app, AppEntryView& entry) {
   entry.id = AttrNumber(app, "id");
   entry.des = AttrText(app, "des");
   entry.name = AttrText(app, "name");
@@ -91,27 +93,42 @@ void ReadApp(HVRKXMLTAG app, AppEntry& entry) {
   entry.disptype = AttrNumber(app, "disptype");
 }
 
-void ReadNames(HVRKXMLTAG list, std::vector<std::string>& names) {
+void ReadNames(HVRKXMLTAG list, std::vector<std::string_view>& names) {
   int count = SubTagCount(list);
   names.reserve(names.size() + static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) names.emplace_back(vrkGetXMLTagName(SubTag(list, i)));
 }
 
-AppEntry ReadItem(HVRKXMLTAG item) {
-  AppEntry entry;
-  int count = SubTagCount(item);
-  for (int i = 0; i < count; ++i) {
-    HVRKXMLTAG part = SubTag(item, i);
-    if (NameIs(part, "App")) {
-      ReadApp(part, entry);
-    } else if (NameIs(part, "MetaList")) {
-      ReadNames(part, entry.meta_list);
-    } else if (NameIs(part, "ExMetaList")) {
-      ReadNames(part, entry.ex_meta_list);
+// An item read as views of the tree's texts, valid while the item's handle
+// lives. The name lists are the loader's, reused from item to item, so that
+// reading an item allocates nothing once they have grown.
+class ItemReader {
+ public:
+  const AppEntryView& Read(HVRKXMLTAG item) {
+    meta_.clear();
+    ex_meta_.clear();
+    entry_ = AppEntryView();
+    int count = SubTagCount(item);
+    for (int i = 0; i < count; ++i) {
+      HVRKXMLTAG part = SubTag(item, i);
+      if (NameIs(part, "App")) {
+        ReadApp(part, entry_);
+      } else if (NameIs(part, "MetaList")) {
+        ReadNames(part, meta_);
+      } else if (NameIs(part, "ExMetaList")) {
+        ReadNames(part, ex_meta_);
+      }
     }
+    entry_.meta_list = meta_;
+    entry_.ex_meta_list = ex_meta_;
+    return entry_;
   }
-  return entry;
-}
+
+ private:
+  std::vector<std::string_view> meta_;
+  std::vector<std::string_view> ex_meta_;
+  AppEntryView entry_;
+};
 
 }  // namespace
 
@@ -139,6 +156,7 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
   }  // the file's bytes go before the entries come: the parser copied what it needs
 
   size_t seen = 0;
+  ItemReader reader;
   // The index orders the file's items once, at the end.
   AppRegistry::BulkRegistration bulk(registry);
   int group_count = SubTagCount(top);
@@ -155,7 +173,8 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
         // Items an earlier, interrupted load already filed are not filed twice.
         if (seen++ < filed) continue;
         const OwnedTag item(app_key.get(), i);
-        registry.Register(group_name, key_name, ReadItem(item.get()));
+        // The registry copies the item's texts while its handle lives.
+        registry.Register(group_name, key_name, reader.Read(item.get()));
         ++filed;
       }
     }

@@ -17,7 +17,7 @@ uint32_t CountOf(std::size_t size) {
 
 }  // namespace
 
-StoredEntry EntryStore::Store(const AppEntry& entry) {
+StoredEntry EntryStore::Store(const AppEntryView& entry) {
   using Block = StoredEntry::Block;
   const Block counts{CountOf(entry.meta_list.size()), CountOf(entry.ex_meta_list.size()),
                      CountOf(entry.des.size()), CountOf(entry.name.size()),
@@ -29,11 +29,11 @@ StoredEntry EntryStore::Store(const AppEntry& entry) {
     void* room = pool_.Allocate(sizeof(Block) + ids * sizeof(uint32_t) + texts);
     auto* block = new (room) Block(counts);
     auto* id = reinterpret_cast<uint32_t*>(block + 1);
-    for (const std::string& name : entry.meta_list) *id++ = names_.Intern(name, pool_);
-    for (const std::string& name : entry.ex_meta_list) *id++ = names_.Intern(name, pool_);
+    for (std::string_view name : entry.meta_list) *id++ = names_.Intern(name, pool_);
+    for (std::string_view name : entry.ex_meta_list) *id++ = names_.Intern(name, pool_);
     char* text = reinterpret_cast<char*>(id);
-    for (const std::string* part : {&entry.des, &entry.name, &entry.view})
-      text = std::uninitialized_copy(part->begin(), part->end(), text);
+    for (std::string_view part : {entry.des, entry.name, entry.view})
+      text = std::uninitialized_copy(part.begin(), part.end(), text);
     StoredEntry stored;
     stored.block_ = block;
     stored.handler_ = entry.handler;
@@ -44,6 +44,10 @@ StoredEntry EntryStore::Store(const AppEntry& entry) {
     RollBack(mark);
     throw;
   }
+}
+
+StoredEntry EntryStore::Store(const AppEntry& entry) {
+  return Store(ViewOfEntry(entry).get());
 }
 
 AppEntry EntryStore::Load(const StoredEntry& stored) const {

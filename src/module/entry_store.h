@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "module/app_entry.h"
+#include "module/app_entry_view.h"
 #include "module/name_table.h"
 #include "module/stored_entry.h"
 #include "module/text_pool.h"
@@ -27,6 +28,7 @@ class EntryStore {
 
   // The record of a copy of `entry`. Throws std::bad_alloc, leaving the
   // store as it was.
+  StoredEntry Store(const AppEntryView& entry);
   StoredEntry Store(const AppEntry& entry);
 
   // The plain value that `stored` was made from.

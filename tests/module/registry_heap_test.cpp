@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "module/app_registry.h"
@@ -69,6 +70,42 @@ TEST(RegistryHeap, BytesPerEntryStayBoundedAndLinear) {
   RecordProperty("bytes_per_entry_10000", static_cast<int>(large));
   // Ten times the entries, about ten times the bytes.
   EXPECT_LE(large, 1.25 * small) << "bytes per entry at 1,000: " << small;
+}
+
+// Allocations per entry of registering `count` generated entries as views,
+// the way the configuration loader does: name lists reused from entry to
+// entry.
+double AllocationsPerViewedEntry(int count) {
+  const std::vector<Filed> filed = Generated(count);
+  HandlerTable handlers;
+  auto registry = std::make_unique<AppRegistry>(handlers);
+  std::vector<std::string_view> meta(8);
+  std::vector<std::string_view> ex_meta(8);
+  testing::ArmAllocationFailure(UINT64_MAX);  // counts, never fails
+  for (const Filed& f : filed) {
+    meta.assign(f.entry.meta_list.begin(), f.entry.meta_list.end());
+    ex_meta.assign(f.entry.ex_meta_list.begin(), f.entry.ex_meta_list.end());
+    const AppEntryView view{meta,         ex_meta,      f.entry.id,       f.entry.des,
+                            f.entry.name, f.entry.view, f.entry.disptype, f.entry.handler};
+    registry->Register(f.group, f.key, view);
+  }
+  const uint64_t made = testing::AllocationsSinceArm();
+  testing::DisarmAllocationFailure();
+  return static_cast<double>(made) / count;
+}
+
+TEST(RegistryHeap, AViewedEntryAllocatesNothingOfItsOwn) {
+  const double small = AllocationsPerViewedEntry(1'000);
+  const double large = AllocationsPerViewedEntry(10'000);
+  RecordProperty("allocations_per_entry_1000", std::to_string(small));
+  RecordProperty("allocations_per_entry_10000", std::to_string(large));
+  // What allocates is what grows: an app key's node and list (four entries
+  // each here, so about 1.5 per entry), the pool's chunks, the name table
+  // and the index. A string of the entry's own (its des is too long to be
+  // kept inline) would add one per entry.
+  EXPECT_LE(small, 2.0);
+  EXPECT_LE(large, 2.0);
+  EXPECT_LE(large, 1.1 * small) << "allocations per entry at 1,000: " << small;
 }
 
 }  // namespace
