@@ -78,9 +78,12 @@ class File final : public RefCounted<File, IZyFile> {
     stream_.seekg(0, std::ios::end);
     const std::streamoff expected = stream_.tellg();
     stream_.seekg(0);
-    if (expected > 0 && static_cast<std::uint64_t>(expected) <= kMaxBytes) {
+    // One read takes at most what a std::streamsize counts (2 GiB - 1 in a
+    // 32-bit build); a longer file is read in chunks below.
+    if (expected > 0 && static_cast<std::uint64_t>(expected) <= kMaxBytes &&
+        expected <= std::streamoff{std::numeric_limits<std::streamsize>::max()}) {
       bytes.resize(static_cast<std::size_t>(expected));
-      stream_.read(reinterpret_cast<char*>(bytes.data()), expected);
+      stream_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(expected));
       bytes.resize(static_cast<std::size_t>(stream_.gcount()));
     }
     char chunk[16384];
