@@ -1,6 +1,7 @@
 #include "module/meta_index.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace tessel {
 
@@ -36,6 +37,11 @@ void MetaIndex::Reserve(std::span<const uint32_t> name_ids, std::size_t name_cou
   // A listing for each name the table holds; names it gained since (only
   // in ExMetaLists) have none yet and read as empty.
   if (listings_.size() < name_count) listings_.resize(name_count);
+  // In bulk, each of the entry's names may put its listing out of order:
+  // room for all of them, not one.
+  if (bulk_ && bulk_listings_.capacity() - bulk_listings_.size() < name_ids.size())
+    bulk_listings_.reserve(std::max(bulk_listings_.size() + name_ids.size(),
+                                    bulk_listings_.size() + bulk_listings_.size() / 2 + 4));
   for (uint32_t id : name_ids) {
     Listing& listing = listings_[id];
     // A name listed twice by one entry needs one slot; room for one more
@@ -43,7 +49,6 @@ void MetaIndex::Reserve(std::span<const uint32_t> name_ids, std::size_t name_cou
     // order with, is enough.
     if (!listing.slots.empty()) ReserveOneMore(listing.run_ends);
     ReserveOneMore(listing.slots);
-    if (bulk_) ReserveOneMore(bulk_listings_);
     // A merge copies aside a run that is at most half the listing.
     std::size_t half = listing.slots.size() / 2 + 1;
     if (merge_buffer_.capacity() < half)
@@ -58,7 +63,8 @@ void MetaIndex::Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) 
   uint32_t id = slot.entry == 0 ? AppKeyOrder::kNone : app_keys_.Find(slot.group, slot.app_key);
   if (id == AppKeyOrder::kNone) id = app_keys_.Add(slot.group, slot.app_key);
   for (uint32_t name_id : name_ids) {
-    // Cannot happen after Reserve.
+    // Cannot happen after Reserve: a slot dropped here is an item lost.
+    assert(name_id < listings_.size());
     if (name_id >= listings_.size()) continue;
     Listing& listing = listings_[name_id];
     std::vector<ListedAppKey>& slots = listing.slots;
@@ -73,8 +79,10 @@ void MetaIndex::Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) 
     bool in_order = slots.empty() || Before(slots.back(), listed);
     if (bulk_) {
       // Cannot fail after Reserve; EndBulk orders the whole listing.
+      assert(slots.size() < slots.capacity());
       if (slots.size() == slots.capacity()) continue;
       if (!in_order && !listing.awaits_order) {
+        assert(bulk_listings_.size() < bulk_listings_.capacity());
         if (bulk_listings_.size() == bulk_listings_.capacity()) continue;
         listing.awaits_order = true;
         bulk_listings_.push_back(name_id);
@@ -83,6 +91,8 @@ void MetaIndex::Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) 
       continue;
     }
     // Cannot happen after Reserve.
+    assert(slots.size() < slots.capacity());
+    assert(in_order || listing.run_ends.size() < listing.run_ends.capacity());
     if (slots.size() == slots.capacity() ||
         (!in_order && listing.run_ends.size() == listing.run_ends.capacity()))
       continue;
