@@ -99,7 +99,70 @@ bool PlainMatch(const std::vector<std::string>& names, const std::vector<AppEntr
   return appended;
 }
 
+// The group and app key a context item's "Type" names: the text before the
+// first dot, and all after it.
+std::pair<std::string, std::string> PlainTypeName(std::string_view type) {
+  std::size_t dot = type.find('.');
+  if (dot == std::string_view::npos) return {std::string(type), std::string()};
+  return {std::string(type.substr(0, dot)), std::string(type.substr(dot + 1))};
+}
+
+bool PlainSearchGroup(const AppRegistry::Groups& groups, const HandlerTable& handlers,
+                      const DataValue& item, DataValue* result) {
+  const DataValue* type = item.find("Type");
+  const DataValue* value = item.find("Value");
+  const DataValue none;
+  if (value == nullptr) value = &none;
+  std::vector<std::string> names = PlainMetaNames(*value);
+  if (names.empty()) return false;
+  auto [group, app_key] = PlainTypeName(type == nullptr ? std::string() : type->asString());
+  auto keys = groups.find(group);
+  if (keys == groups.end()) return false;
+  DataValue data = PlainResultData(*value);
+  bool appended = false;
+  for (const auto& [key, entries] : keys->second) {
+    if (!app_key.empty() && key != app_key) continue;
+    if (PlainMatch(names, entries, data, handlers, result)) appended = true;
+  }
+  return appended;
+}
+
 }  // namespace
+
+bool WalkSearchByContext(const AppRegistry::Groups& groups, const HandlerTable& handlers,
+                         const DataValue& query, DataValue* result) {
+  const DataValue* context = query.find("Context");
+  if (context == nullptr || !context->isArray()) return false;
+  bool found = false;
+  if (context->keyCount() > 0) found = PlainSearchGroup(groups, handlers, *context, result);
+  for (const DataValue& element : *context) {
+    if (element.isArray() && PlainSearchGroup(groups, handlers, element, result)) found = true;
+  }
+  return found;
+}
+
+DataValue WalkQueryMetaList(const AppRegistry::Groups& groups, std::string_view group,
+                            std::string_view app_key, uint32_t flags) {
+  auto [group_name, key_filter] = PlainTypeName(group);
+  if (group.find('.') == std::string_view::npos) key_filter = std::string(app_key);
+  DataValue list;
+  auto keys = groups.find(group_name);
+  if (keys == groups.end()) return list;
+  for (const auto& [key, entries] : keys->second) {
+    if (!key_filter.empty() && key != key_filter) continue;
+    for (const AppEntry& entry : entries) {
+      if (flags & 1) {
+        for (const std::string& name : entry.meta_list)
+          list.at(static_cast<uint32_t>(list.size())) = name;
+      }
+      if (flags & 2) {
+        for (const std::string& name : entry.ex_meta_list)
+          list.at(static_cast<uint32_t>(list.size())) = name;
+      }
+    }
+  }
+  return list;
+}
 
 bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handlers,
                    const DataValue& query, DataValue* result) {

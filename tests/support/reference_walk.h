@@ -7,6 +7,7 @@
 #ifndef TESSEL_TESTS_SUPPORT_REFERENCE_WALK_H_
 #define TESSEL_TESTS_SUPPORT_REFERENCE_WALK_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "module/app_registry.h"
@@ -15,6 +16,11 @@
 
 namespace tessel {
 
+// SearchByContext over `groups`: each context item's group (and app key),
+// by the walk SearchGroup makes.
+bool WalkSearchByContext(const AppRegistry::Groups& groups, const HandlerTable& handlers,
+                         const DataValue& query, DataValue* result);
+
 // SearchAll over `groups`.
 bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handlers,
                    const DataValue& query, DataValue* result);
@@ -22,6 +28,10 @@ bool WalkSearchAll(const AppRegistry::Groups& groups, const HandlerTable& handle
 // SearchByAction over `groups`.
 bool WalkSearchByAction(const AppRegistry::Groups& groups, const HandlerTable& handlers,
                         const DataValue& query, DataValue* result, std::string_view app_key);
+
+// QueryMetaList over `groups`.
+DataValue WalkQueryMetaList(const AppRegistry::Groups& groups, std::string_view group,
+                            std::string_view app_key, uint32_t flags);
 
 }  // namespace tessel
 
