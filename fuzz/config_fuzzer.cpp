@@ -6,7 +6,8 @@
 // bytes, what was filed is held to an independent reading of them with
 // pugixml (which checks fewer rules, so it must take them too), and when it
 // does not, nothing may be filed. What `tessel check` reports is held to
-// what was filed; the searches to the reference registry.
+// what was filed; every search the file's names and groups reach to the
+// reference registry built from the same reading.
 
 #include <pugixml.hpp>
 
@@ -15,10 +16,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "config_check.h"
+#include "lookup/context_search.h"
 #include "lookup/meta_list_query.h"
 #include "lookup/search_by_action.h"
 #include "module/app_registry.h"
@@ -159,6 +162,32 @@ void RequireCheckAgrees(std::string_view bytes, const AppRegistry::Groups& filed
   }
 }
 
+// Names searched one by one: enough for any file the fuzzer grows, bounded
+// so that an input of thousands of names stays fast.
+constexpr std::size_t kMostNamesSearched = 64;
+
+void RequireSameByAction(const AppRegistry& registry,
+                         const tessel::fuzzing::ReferenceRegistry& reference,
+                         const DataValue& query, const std::string& app_key) {
+  DataValue got, wanted;
+  bool found = tessel::SearchByAction(tessel::RegistryView(registry), query, &got, app_key);
+  Require(found == reference.SearchByAction(app_key.c_str(), query, &wanted),
+          "search by action result");
+  Require(tessel::fuzzing::SameValue(got, wanted), "search by action items");
+}
+
+// The context search, then the fallback when it finds nothing, as
+// xnAppSearch runs them.
+void RequireSameSearch(const AppRegistry& registry,
+                       const tessel::fuzzing::ReferenceRegistry& reference,
+                       const DataValue& query) {
+  DataValue got, wanted;
+  const tessel::RegistryView view(registry);
+  bool found = tessel::SearchByContext(view, query, &got) || tessel::SearchAll(view, query, &got);
+  Require(found == reference.Search(query, &wanted), "search result");
+  Require(tessel::fuzzing::SameValue(got, wanted), "search items");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -185,21 +214,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      expected.size());
   if (expected.empty()) return 0;
 
-  // Then searched: by the first item's names, and over its group.
-  const Filed& first = expected.front();
-  DataValue query;
-  for (const std::string& name : first.entry.meta_list) query.member(name) = 1;
-  if (query.isNull()) query.member("none") = 1;
-  DataValue got, wanted;
-  bool found = tessel::SearchByAction(tessel::RegistryView(registry), query, &got, first.app_key);
-  Require(found == reference.SearchByAction(first.app_key.c_str(), query, &wanted),
-          "search by action result");
-  Require(tessel::fuzzing::SameValue(got, wanted), "search by action items");
-  got.reset();
-  wanted.reset();
-  Require(tessel::QueryMetaList(tessel::RegistryView(registry), first.group, "", 3, &got),
-          "meta query");
-  reference.QueryMetaList(first.group.c_str(), "", 3, &wanted);
-  Require(tessel::fuzzing::SameValue(got, wanted), "meta names");
+  // Then searched through every path the file's names reach: each name
+  // alone and all of them at once by action (with and without an app key),
+  // in each group by context, by the fallback, and each group's meta names.
+  std::vector<std::string> names;
+  std::set<std::string> seen_names, groups;
+  for (const Filed& f : expected) {
+    groups.insert(f.group);
+    for (const std::string& name : f.entry.meta_list) {
+      if (names.size() < kMostNamesSearched && seen_names.insert(name).second)
+        names.push_back(name);
+    }
+  }
+  DataValue all;
+  for (const std::string& name : names) all.member(name) = 1;
+  if (all.isNull()) all.member("none") = 1;
+  const std::string& some_key = expected.front().app_key;
+  for (const std::string& name : names) {
+    DataValue one;
+    one.member(name) = 1;
+    RequireSameByAction(registry, reference, one, "");
+    RequireSameByAction(registry, reference, one, some_key);
+  }
+  RequireSameByAction(registry, reference, all, "");
+  RequireSameByAction(registry, reference, all, some_key);
+  RequireSameSearch(registry, reference, all);
+  for (const std::string& group : groups) {
+    DataValue in_group;
+    in_group.member("Context").member("Type") = DataValue(group);
+    in_group.member("Context").member("Value") = all;
+    RequireSameSearch(registry, reference, in_group);
+    for (uint32_t flags = 1; flags <= 3; ++flags) {
+      DataValue got, wanted;
+      Require(tessel::QueryMetaList(tessel::RegistryView(registry), group, "", flags, &got),
+              "meta query");
+      reference.QueryMetaList(group.c_str(), "", flags, &wanted);
+      Require(tessel::fuzzing::SameValue(got, wanted), "meta names");
+    }
+  }
   return 0;
 }

@@ -108,8 +108,7 @@ class ConfigDifferential : public ::testing::Test {
       DataValue got = List({Str("earlier")}), want = got;
       ASSERT_EQ(SearchByAction(view, action, &got, key),
                 WalkSearchByAction(expected, handlers_, action, &want, key));
-      ASSERT_EQ(got, want) << "search by action of " << action << ", app key '" << key
-                           << "'";
+      ASSERT_EQ(got, want) << "search by action of " << action << ", app key '" << key << "'";
 
       got = want = List({Str("earlier")});
       ASSERT_EQ(SearchAll(view, action, &got), WalkSearchAll(expected, handlers_, action, &want));

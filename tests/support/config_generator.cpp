@@ -14,12 +14,23 @@ std::string Escaped(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -42,22 +53,54 @@ ConfigGenerator::ConfigGenerator(uint32_t seed) : engine_(seed) {}
 
 const std::vector<std::string>& ConfigGenerator::GroupNames() {
   static const std::vector<std::string> names = {
-      "Global", "Global.Extra", "Gl",     "global", "GlobalX", "Share", "Share.Web", "share",
-      "Chat",   "Chat.Group",   "Chats",  "Tools",  "tools",   "Tool",  "Media",     "Media.x",
-      "x",      "x.y",          "X",      "xy",     "b",       "b.c",   "Nb",        "Files",
-      "File",   "Notes",        "Zz",     "a",      "a.b",     "ab",    "_g",        "g-1"};
+      "Global", "Global.Extra", "Gl",    "global", "GlobalX", "Share", "Share.Web", "share",
+      "Chat",   "Chat.Group",   "Chats", "Tools",  "tools",   "Tool",  "Media",     "Media.x",
+      "x",      "x.y",          "X",     "xy",     "b",       "b.c",   "Nb",        "Files",
+      "File",   "Notes",        "Zz",    "a",      "a.b",     "ab",    "_g",        "g-1"};
   return names;
 }
 
 const std::vector<std::string>& ConfigGenerator::AppKeyNames() {
-  static const std::vector<std::string> names = {
-      "NimboBrowser", "nimbobrowser", "NimboBrowser2", "Mail",   "MailComposer", "Mail.Composer",
-      "mail",         "Translate",    "Translator",    "Notes",  "Note",         "b",
-      "b.c",          "bc",           "B",             "x.y",    "x",            "xy",
-      "Nb",           "k0",           "k1",            "k10",    "k2",           "Viewer",
-      "Viewer.Image", "viewer",       "Player",        "Player.Audio",           "Share",
-      "Bookmarks",    "Bookmark",     "Clip",          "Clip.Board",             "Z",
-      "z",            "Zoom",         "_k",            "k-1",    "Calendar",     "Cal"};
+  static const std::vector<std::string> names = {"NimboBrowser",
+                                                 "nimbobrowser",
+                                                 "NimboBrowser2",
+                                                 "Mail",
+                                                 "MailComposer",
+                                                 "Mail.Composer",
+                                                 "mail",
+                                                 "Translate",
+                                                 "Translator",
+                                                 "Notes",
+                                                 "Note",
+                                                 "b",
+                                                 "b.c",
+                                                 "bc",
+                                                 "B",
+                                                 "x.y",
+                                                 "x",
+                                                 "xy",
+                                                 "Nb",
+                                                 "k0",
+                                                 "k1",
+                                                 "k10",
+                                                 "k2",
+                                                 "Viewer",
+                                                 "Viewer.Image",
+                                                 "viewer",
+                                                 "Player",
+                                                 "Player.Audio",
+                                                 "Share",
+                                                 "Bookmarks",
+                                                 "Bookmark",
+                                                 "Clip",
+                                                 "Clip.Board",
+                                                 "Z",
+                                                 "z",
+                                                 "Zoom",
+                                                 "_k",
+                                                 "k-1",
+                                                 "Calendar",
+                                                 "Cal"};
   return names;
 }
 
@@ -90,7 +133,8 @@ GeneratedFile ConfigGenerator::File(int items) {
   std::vector<KeyElement> keys;
   for (std::size_t g = 1 + Below(12); g > 0; --g) {
     groups.push_back(PickGroup());
-    for (std::size_t k = 1 + Below(6); k > 0; --k) keys.push_back({groups.size() - 1, PickAppKey(), {}});
+    for (std::size_t k = 1 + Below(6); k > 0; --k)
+      keys.push_back({groups.size() - 1, PickAppKey(), {}});
   }
   // Items go to a few crowded app key elements a quarter of the time, so
   // that those pass 64 items in larger files.
@@ -120,7 +164,8 @@ GeneratedFile ConfigGenerator::File(int items) {
         // The parts in any order: a later App replaces every field, lists of
         // one kind add up.
         std::vector<int> parts;
-        for (std::size_t n = OneIn(10) ? 0 : 1 + (OneIn(15) ? 1 : 0); n > 0; --n) parts.push_back(0);
+        for (std::size_t n = OneIn(10) ? 0 : 1 + (OneIn(15) ? 1 : 0); n > 0; --n)
+          parts.push_back(0);
         for (std::size_t n = Below(3) + (OneIn(6) ? 1 : 0); n > 0; --n) parts.push_back(1);
         for (std::size_t n = OneIn(3) ? 1 + Below(2) : 0; n > 0; --n) parts.push_back(2);
         if (OneIn(10)) parts.push_back(3);
@@ -138,8 +183,9 @@ GeneratedFile ConfigGenerator::File(int items) {
               xml += " id=\"" + std::to_string(entry.id) + "\"";
             }
             if (!OneIn(6)) {
-              entry.des = OneIn(4) ? "M\xC3\xA9t\xC3\xA9o & \"news\" <" + std::to_string(next_id_) + ">"
-                                   : "app " + std::to_string(next_id_);
+              entry.des = OneIn(4)
+                              ? "M\xC3\xA9t\xC3\xA9o & \"news\" <" + std::to_string(next_id_) + ">"
+                              : "app " + std::to_string(next_id_);
               xml += " des=\"" + Escaped(entry.des) + "\"";
             }
             if (!OneIn(3)) {
@@ -229,9 +275,15 @@ DataValue ConfigGenerator::ActionQuery() {
 DataValue ConfigGenerator::ContextItem() {
   DataValue item;
   switch (Below(5)) {
-    case 0: item.member("Type") = DataValue(PickGroup()); break;
-    case 1: item.member("Type") = DataValue(PickGroup() + "." + PickAppKey()); break;
-    case 2: item.member("Type") = DataValue("Nope." + PickAppKey()); break;
+    case 0:
+      item.member("Type") = DataValue(PickGroup());
+      break;
+    case 1:
+      item.member("Type") = DataValue(PickGroup() + "." + PickAppKey());
+      break;
+    case 2:
+      item.member("Type") = DataValue("Nope." + PickAppKey());
+      break;
     default: {
       // Mostly a group and app key that hold entries, as a client asks.
       item.member("Type") = DataValue(OneIn(2) ? PickGroup() : PickGroup() + "." + PickAppKey());

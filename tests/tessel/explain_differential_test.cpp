@@ -83,9 +83,9 @@ TEST_F(ExplainDifferential, FoundAndResultAreTheWalks) {
       if (gen.OneIn(3)) action.app_key = gen.PickAppKey();
       want.reset();
       // The export refuses a query without members before it searches.
-      found = action.query.keyCount() > 0 &&
-              WalkSearchByAction(expected, handlers, action.query, &want,
-                                 action.app_key.value_or(std::string()));
+      found =
+          action.query.keyCount() > 0 && WalkSearchByAction(expected, handlers, action.query, &want,
+                                                            action.app_key.value_or(std::string()));
       explained = cli::ExplainSearch(setup, action);
       ASSERT_EQ(explained.member("found"), DataValue(found)) << action.query;
       ASSERT_EQ(explained.member("result"), want) << action.query;
