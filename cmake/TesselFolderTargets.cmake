@@ -3,10 +3,14 @@
 # TARGET an include root that holds FOLDER alone (a link to src/FOLDER), so
 # "FOLDER/name.h" resolves for whoever links TARGET and any other folder's
 # header does not. A file of src/ can include only the folders its target
-# links, and the compiler, not habit, keeps the layers one way.
+# links, and the compiler, not habit, keeps the layers one way. A subfolder
+# (module/store) is a target of its own the same way; its parent's root
+# holds it too, so tests/layers/include_graph.py keeps the parent's other
+# users out of it.
 function(tessel_folder_headers target folder)
   set(root ${PROJECT_BINARY_DIR}/folder_headers/${folder})
-  file(MAKE_DIRECTORY ${root})
+  get_filename_component(parent ${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${root}/${parent})
   if(NOT EXISTS ${root}/${folder})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
   endif()

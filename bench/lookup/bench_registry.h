@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "module/app_entry.h"
+#include "module/entry/app_entry.h"
 
 namespace bench {
 

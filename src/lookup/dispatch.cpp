@@ -5,7 +5,7 @@
 #include "lookup/item_fields.h"
 #include "lookup/package_path.h"
 #include "lookup/result_item.h"
-#include "module/app_entry.h"
+#include "module/entry/app_entry.h"
 
 namespace tessel {
 

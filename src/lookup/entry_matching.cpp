@@ -1,7 +1,6 @@
 #include "lookup/entry_matching.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -19,17 +18,19 @@ thread_local MatchObserver* t_observer = nullptr;
 // Up to this many (name, entry) pairs, the names are tried against the
 // entries one by one; past it, each entry's names are looked up once.
 constexpr std::size_t kMaxPairsTriedOneByOne = 64;
+// One by one, the taken entries are bits of one word.
+constexpr std::size_t kEntriesInOneWord = 64;
 
 // names[name] takes entries[pos].
-void Append(std::size_t name, std::size_t pos, std::span<const StoredEntry> entries,
+void Append(std::size_t name, std::size_t pos, std::span<const RegistryView::Entry> entries,
             const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   if (t_observer != nullptr) t_observer->Took(name, static_cast<uint32_t>(pos));
-  const StoredEntry& entry = entries[pos];
+  const RegistryView::Entry& entry = entries[pos];
   AppendResultItem(result, MakeResultItem(entry, data, handlers.IdentifierOf(entry.Handler())));
 }
 
 // Few names and entries: taken entries fit one word.
-bool MatchOneByOne(const MetaNameIds& names, std::span<const StoredEntry> entries,
+bool MatchOneByOne(const MetaNameIds& names, std::span<const RegistryView::Entry> entries,
                    const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   uint64_t taken = 0;
   bool appended = false;
@@ -49,7 +50,7 @@ bool MatchOneByOne(const MetaNameIds& names, std::span<const StoredEntry> entrie
 // Many names or entries: each entry's own names are looked up among the
 // query's, which gives, for each query name, the entries listing it in
 // registration order; the names then take their first free entry in order.
-bool MatchByLookup(const MetaNameIds& names, std::span<const StoredEntry> entries,
+bool MatchByLookup(const MetaNameIds& names, std::span<const RegistryView::Entry> entries,
                    const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   std::vector<std::pair<uint32_t, uint32_t>> listed;  // (name position, entry position)
   for (std::size_t pos = 0; pos < entries.size(); ++pos) {
@@ -77,66 +78,16 @@ bool MatchByLookup(const MetaNameIds& names, std::span<const StoredEntry> entrie
   return appended;
 }
 
-// The several-name rule over what the index knows of one app key: for each
-// name that an entry lists, in order, the first entry not yet taken that
-// lists it. Among the first ListedEntries::kEarly entries that is integer
-// work; past them, each later entry's names are looked up among the query's
-// once, as MatchByLookup does, and only when a name has no early entry left.
-class ListedMatching {
- public:
-  ListedMatching(const MetaNameIds& names, std::span<const StoredEntry> entries)
-      : names_(names), entries_(entries) {}
-
-  // The entry that names[listed.name] takes, or npos.
-  static constexpr uint32_t npos = UINT32_MAX;
-  uint32_t Take(const ListedName& listed) {
-    uint64_t free = listed.entries.Early() & ~taken_early_;
-    if (free != 0) {
-      auto pos = static_cast<uint32_t>(std::countr_zero(free));
-      taken_early_ |= uint64_t{1} << pos;
-      return pos;
-    }
-    if (entries_.size() <= ListedEntries::kEarly) return npos;
-    if (!late_read_) ReadLateEntries();
-    auto from = std::lower_bound(late_.begin(), late_.end(), std::pair{listed.name, uint32_t{0}});
-    for (auto it = from; it != late_.end() && it->first == listed.name; ++it) {
-      std::size_t at = it->second - ListedEntries::kEarly;
-      if (taken_late_[at]) continue;
-      taken_late_[at] = true;
-      return it->second;
-    }
-    return npos;
-  }
-
- private:
-  void ReadLateEntries() {
-    for (std::size_t pos = ListedEntries::kEarly; pos < entries_.size(); ++pos) {
-      for (uint32_t name : entries_[pos].MetaIds()) {
-        uint32_t at = names_.PositionOf(name);
-        if (at != MetaNames::npos) late_.emplace_back(at, static_cast<uint32_t>(pos));
-      }
-    }
-    std::sort(late_.begin(), late_.end());
-    taken_late_.assign(entries_.size() - ListedEntries::kEarly, false);
-    late_read_ = true;
-  }
-
-  const MetaNameIds& names_;
-  std::span<const StoredEntry> entries_;
-  uint64_t taken_early_ = 0;
-  bool late_read_ = false;
-  std::vector<std::pair<uint32_t, uint32_t>> late_;  // (name position, entry position)
-  std::vector<bool> taken_late_;
-};
-
 bool MatchListed(const MetaNameIds& names, const AppKeyEntries& app_key, const DataValue& data,
                  const HandlerTable& handlers, DataValue* result) {
   if (t_observer != nullptr) t_observer->BeginAppKey(app_key.entries, names.names());
-  ListedMatching matching(names, app_key.entries);
+  RegistryView::EntryTaker taker(app_key.entries);
+  auto position_of = [&names](uint32_t id) { return names.PositionOf(id); };
+  static_assert(RegistryView::EntryTaker::npos == MetaNames::npos);
   bool appended = false;
-  for (const ListedName& listed : app_key.listed) {
-    uint32_t pos = matching.Take(listed);
-    if (pos == ListedMatching::npos) continue;
+  for (const RegistryView::ListedName& listed : app_key.listed) {
+    uint32_t pos = taker.Take(listed, position_of);
+    if (pos == RegistryView::EntryTaker::npos) continue;
     Append(listed.name, pos, app_key.entries, data, handlers, result);
     appended = true;
   }
@@ -176,7 +127,7 @@ bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
   return appended;
 }
 
-bool MatchEntries(const MetaNameIds& names, std::span<const StoredEntry> entries,
+bool MatchEntries(const MetaNameIds& names, std::span<const RegistryView::Entry> entries,
                   const DataValue& data, const HandlerTable& handlers, DataValue* result) {
   if (t_observer != nullptr) t_observer->BeginAppKey(entries, names.names());
   if (names.size() == 1) {
@@ -188,7 +139,8 @@ bool MatchEntries(const MetaNameIds& names, std::span<const StoredEntry> entries
     }
     return false;
   }
-  if (entries.size() <= 64 && names.size() * entries.size() <= kMaxPairsTriedOneByOne) {
+  if (entries.size() <= kEntriesInOneWord &&
+      names.size() * entries.size() <= kMaxPairsTriedOneByOne) {
     return MatchOneByOne(names, entries, data, handlers, result);
   }
   return MatchByLookup(names, entries, data, handlers, result);

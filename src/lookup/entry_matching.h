@@ -13,7 +13,6 @@
 #include "lookup/meta_names.h"
 #include "module/handler_table.h"
 #include "module/registry_view.h"
-#include "module/stored_entry.h"
 #include "tessel/data_value.h"
 
 namespace tessel {
@@ -22,7 +21,7 @@ namespace tessel {
 // in this call whose MetaList holds the name is appended to *result as a
 // result item carrying `data`, and is taken. So a name yields at most one
 // item, and an entry at most one. True when an item was appended.
-bool MatchEntries(const MetaNameIds& names, std::span<const StoredEntry> entries,
+bool MatchEntries(const MetaNameIds& names, std::span<const RegistryView::Entry> entries,
                   const DataValue& data, const HandlerTable& handlers, DataValue* result);
 
 // What the items that MatchListingAppKeys appends carry as their data.
@@ -33,8 +32,8 @@ enum class ItemData {
 
 // The app keys of the registry that list one of `names`, in the order of a
 // walk over every group and app key, each with what MatchEntries appends
-// for it. The index knows which entries list each name, so this compares no
-// names (but for entries past an app key's 63rd).
+// for it. The index knows which entries list each name, so this compares
+// few names: only those of an app key's later entries, once.
 bool MatchListingAppKeys(const RegistryView& registry, const MetaNames& names,
                          const DataValue& query, ItemData item_data, DataValue* result);
 
@@ -46,7 +45,8 @@ class MatchObserver {
   // "fallback" if the context search found nothing, or "action".
   virtual void BeginSearch(std::string_view search) { static_cast<void>(search); }
   // The matching of `entries` (one app key's) against `names` begins.
-  virtual void BeginAppKey(std::span<const StoredEntry> entries, const MetaNames& names) = 0;
+  virtual void BeginAppKey(std::span<const RegistryView::Entry> entries,
+                           const MetaNames& names) = 0;
   // names[name] took entries[position]; names report in their order.
   virtual void Took(std::size_t name, uint32_t position) = 0;
 

@@ -26,7 +26,7 @@ bool QueryMetaList(const RegistryView& registry, std::string_view group, std::st
 
   DataValue list;
   registry.ForEachAppKey(group_name, key_filter, [&](const AppKeyEntries& entries) {
-    for (const StoredEntry& entry : entries.entries) {
+    for (const RegistryView::Entry& entry : entries.entries) {
       if (flags & kMetaListNames) AppendNames(list, entry.MetaIds(), registry);
       if (flags & kExMetaListNames) AppendNames(list, entry.ExMetaIds(), registry);
     }

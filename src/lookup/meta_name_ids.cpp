@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "module/name_table.h"
-
 namespace tessel {
 
 MetaNameIds::MetaNameIds(const RegistryView& registry, const MetaNames& names) : names_(names) {
   ids_.reserve(names.size());
   for (const NameInParts& name : names) ids_.push_back(registry.NameId(name));
   for (std::size_t i = 0; i < ids_.size(); ++i) {
-    if (ids_[i] != NameTable::kNone) positions_.emplace_back(ids_[i], static_cast<uint32_t>(i));
+    if (ids_[i] != RegistryView::kNoName)
+      positions_.emplace_back(ids_[i], static_cast<uint32_t>(i));
   }
   // Names are distinct, so are their ids.
   std::sort(positions_.begin(), positions_.end());

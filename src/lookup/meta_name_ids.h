@@ -22,7 +22,7 @@ class MetaNameIds {
 
   const MetaNames& names() const noexcept { return names_; }
   std::size_t size() const noexcept { return ids_.size(); }
-  // The id of names()[i], or NameTable::kNone when no entry lists it.
+  // The id of names()[i], or RegistryView::kNoName when no entry lists it.
   uint32_t operator[](std::size_t i) const noexcept { return ids_[i]; }
 
   // The position of the name whose id is `id`, or MetaNames::npos.

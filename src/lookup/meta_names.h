@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lookup/name_trie.h"
-#include "module/name_in_parts.h"
+#include "module/entry/name_in_parts.h"
 #include "tessel/data_value.h"
 
 namespace tessel {

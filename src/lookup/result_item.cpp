@@ -31,7 +31,8 @@ const ItemKeys& Keys() {
 
 }  // namespace
 
-DataValue MakeResultItem(const StoredEntry& entry, const DataValue& data, uint32_t handler_id) {
+DataValue MakeResultItem(const RegistryView::Entry& entry, const DataValue& data,
+                         uint32_t handler_id) {
   const ItemKeys& keys = Keys();
   // One block for the node, its seven members, the entry's texts and the
   // copy of `data`, sized first.

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "module/stored_entry.h"
+#include "module/registry_view.h"
 #include "tessel/data_value.h"
 
 namespace tessel {
@@ -25,7 +25,8 @@ inline constexpr const char* kKeyData = "Data";
 // name, des and disptype, `handler_id` (the identifier of the entry's handler,
 // 0 for none) and a copy of `data`. One allocation holds it all, unless
 // `data` nests too deep for one (data/value_block.h).
-DataValue MakeResultItem(const StoredEntry& entry, const DataValue& data, uint32_t handler_id);
+DataValue MakeResultItem(const RegistryView::Entry& entry, const DataValue& data,
+                         uint32_t handler_id);
 
 // Appends `item` at the end of the sequence part of *result, turning a value
 // that is not an array into an empty array first.

@@ -3,9 +3,22 @@
 #include <stdexcept>
 #include <utility>
 
+#include "module/registry_storage.h"
+
 namespace tessel {
 
-AppRegistry::AppRegistry(const HandlerTable& handlers) : handlers_(handlers) {}
+namespace {
+
+using StoredEntries = RegistryStorage::StoredEntries;
+using StoredAppKeys = RegistryStorage::StoredAppKeys;
+using StoredGroups = RegistryStorage::StoredGroups;
+
+}  // namespace
+
+AppRegistry::AppRegistry(const HandlerTable& handlers)
+    : handlers_(handlers), storage_(std::make_unique<RegistryStorage>()) {}
+
+AppRegistry::~AppRegistry() = default;
 
 bool AppRegistry::Register(std::string_view group, std::string_view app_key,
                            const AppEntry& entry) {
@@ -17,18 +30,23 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
   port::ReentrantLockGuard hold(lock_);
   if (open_views_ != 0)
     throw std::logic_error("AppRegistry::Register: the registering thread has a view open");
+  RegistryStorage& storage = *storage_;
+  StoredGroups& groups = storage.groups;
+  EntryStore& store = storage.store;
+  MetaIndex& index = storage.index;
   // A group or app key that this call created is taken out again if the
   // entry cannot be appended, so every app key keeps at least one entry.
   // The group and app key of the last registration are at hand: a file's
   // items usually name them again, and comparing is cheaper than a lookup.
-  const bool same_group = has_last_ && last_group_->first == group;
-  auto group_pos = same_group ? last_group_ : groups_.find(group);
-  bool group_added = group_pos == groups_.end();
-  if (group_added) group_pos = groups_.emplace(std::string(group), StoredAppKeys()).first;
+  const bool same_group = storage.has_last && storage.last_group->first == group;
+  auto group_pos = same_group ? storage.last_group : groups.find(group);
+  bool group_added = group_pos == groups.end();
+  if (group_added) group_pos = groups.emplace(std::string(group), StoredAppKeys()).first;
   StoredAppKeys::iterator key_pos;
   try {
     StoredAppKeys& keys = group_pos->second;
-    key_pos = same_group && last_key_->first == app_key ? last_key_ : keys.find(app_key);
+    key_pos =
+        same_group && storage.last_key->first == app_key ? storage.last_key : keys.find(app_key);
     bool key_added = key_pos == keys.end();
     if (key_added) key_pos = keys.emplace(std::string(app_key), StoredEntries()).first;
     try {
@@ -40,13 +58,13 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
       StoredEntries& entries = key_pos->second;
       if (entries.size() == entries.capacity())
         entries.reserve(entries.empty() ? 1 : 2 * entries.size());
-      const EntryStore::Mark mark = store_.Position();
-      entries.push_back(store_.Store(entry));
+      const EntryStore::Mark mark = store.Position();
+      entries.push_back(store.Store(entry));
       try {
-        index_.Reserve(entries.back().MetaIds(), store_.Names().size());
+        index.Reserve(entries.back().MetaIds(), store.Names().size());
       } catch (...) {
         entries.pop_back();
-        store_.RollBack(mark);
+        store.RollBack(mark);
         throw;
       }
     } catch (...) {
@@ -54,16 +72,16 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
       throw;
     }
   } catch (...) {
-    if (group_added) groups_.erase(group_pos);
+    if (group_added) groups.erase(group_pos);
     throw;
   }
   // Nodes this call found or made stay for the registry's life.
-  last_group_ = group_pos;
-  last_key_ = key_pos;
-  has_last_ = true;
+  storage.last_group = group_pos;
+  storage.last_key = key_pos;
+  storage.has_last = true;
   const StoredEntries& entries = key_pos->second;
-  index_.Add({&group_pos->first, &*key_pos, static_cast<uint32_t>(entries.size() - 1)},
-             entries.back().MetaIds());
+  index.Add({&group_pos->first, &*key_pos, static_cast<uint32_t>(entries.size() - 1)},
+            entries.back().MetaIds());
   return true;
 }
 
@@ -72,55 +90,50 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
 AppRegistry::BulkRegistration::BulkRegistration(AppRegistry& registry)
     TESSEL_NO_THREAD_SAFETY_ANALYSIS : registry_(registry) {
   registry_.lock_.lock();
-  if (registry_.bulk_depth_++ == 0) registry_.index_.BeginBulk();
+  if (registry_.bulk_depth_++ == 0) registry_.storage_->index.BeginBulk();
 }
 
 AppRegistry::BulkRegistration::~BulkRegistration() TESSEL_NO_THREAD_SAFETY_ANALYSIS {
-  if (--registry_.bulk_depth_ == 0) registry_.index_.EndBulk();
+  if (--registry_.bulk_depth_ == 0) registry_.storage_->index.EndBulk();
   registry_.lock_.unlock();
 }
 
 std::size_t AppRegistry::IndexHeapBytes() const {
   port::ReentrantLockGuard hold(lock_);
-  return index_.HeapBytes();
+  return storage_->index.HeapBytes();
 }
 
 std::size_t AppRegistry::StoreHeapBytes() const {
   port::ReentrantLockGuard hold(lock_);
-  return store_.HeapBytes();
+  return storage_->store.HeapBytes();
 }
 
-EntryStore::Mark AppRegistry::StorePosition() const {
+AppRegistry::StoreMark AppRegistry::StorePosition() const {
   port::ReentrantLockGuard hold(lock_);
-  return store_.Position();
+  const EntryStore::Mark mark = storage_->store.Position();
+  return {mark.pool.chunks, mark.pool.used, mark.pool.large, mark.names};
 }
 
 AppRegistry::Groups AppRegistry::Snapshot() const {
   port::ReentrantLockGuard hold(lock_);
   Groups groups;
-  for (const auto& [group, keys] : groups_) {
+  for (const auto& [group, keys] : storage_->groups) {
     AppKeys& copies = groups[group];
     for (const auto& [key, entries] : keys) {
       EntryList& list = copies[key];
       list.reserve(entries.size());
-      for (const StoredEntry& entry : entries) list.push_back(store_.Load(entry));
+      for (const StoredEntry& entry : entries) list.push_back(storage_->store.Load(entry));
     }
   }
   return groups;
 }
 
-const AppRegistry::StoredEntries* AppRegistry::FindEntries(std::string_view group,
-                                                           std::string_view app_key) const {
+const StoredEntry* AppRegistry::FirstEntry(std::string_view group, std::string_view app_key) const {
   port::ReentrantLockGuard hold(lock_);
-  const StoredAppKeys* keys = FindGroup(group);
-  if (keys == nullptr) return nullptr;
-  auto it = keys->find(app_key);
-  return it == keys->end() ? nullptr : &it->second;
-}
-
-const AppRegistry::StoredAppKeys* AppRegistry::FindGroup(std::string_view group) const {
-  auto it = groups_.find(group);
-  return it == groups_.end() ? nullptr : &it->second;
+  auto keys = storage_->groups.find(group);
+  if (keys == storage_->groups.end()) return nullptr;
+  auto it = keys->second.find(app_key);
+  return it == keys->second.end() ? nullptr : it->second.data();
 }
 
 }  // namespace tessel

@@ -4,24 +4,26 @@
 #ifndef TESSEL_SRC_MODULE_APP_REGISTRY_H_
 #define TESSEL_SRC_MODULE_APP_REGISTRY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "module/app_entry.h"
-#include "module/app_entry_view.h"
-#include "module/entry_store.h"
+#include "module/entry/app_entry.h"
+#include "module/entry/app_entry_view.h"
 #include "module/handler_table.h"
-#include "module/meta_index.h"
-#include "module/stored_entry.h"
 #include "port/reentrant_lock.h"
 #include "port/thread_annotations.h"
 #include "tessel/data_value.h"
 
 namespace tessel {
+
+class StoredEntry;
+struct RegistryStorage;
 
 // Group names and app keys are ordered byte-wise as unsigned bytes, a proper
 // prefix first, compared exactly. The registry only grows.
@@ -31,23 +33,20 @@ namespace tessel {
 // holding it may take it again, but registering while that thread has a
 // view open is refused (it would move what the view has handed out).
 //
-// Entries are kept compact (StoredEntry): each meta name once, as a number,
-// and the texts in an append-only pool; Snapshot gives them back as plain
-// AppEntry values.
+// Entries are kept compact, behind this header: each meta name once, as a
+// number, and the texts in an append-only pool; Snapshot gives them back as
+// plain AppEntry values.
 class AppRegistry {
  public:
   // What Snapshot gives.
   using EntryList = std::vector<AppEntry>;
   using AppKeys = std::map<std::string, EntryList, std::less<>>;
   using Groups = std::map<std::string, AppKeys, std::less<>>;
-  // What the registry keeps.
-  using StoredEntries = std::vector<StoredEntry>;
-  using StoredAppKeys = std::map<std::string, StoredEntries, std::less<>>;
-  using StoredGroups = std::map<std::string, StoredAppKeys, std::less<>>;
 
   // `handlers` names the identifiers that search results report for the
   // entries' handlers; it must outlive the registry.
   explicit AppRegistry(const HandlerTable& handlers);
+  ~AppRegistry();
   AppRegistry(const AppRegistry&) = delete;
   AppRegistry& operator=(const AppRegistry&) = delete;
 
@@ -77,9 +76,10 @@ class AppRegistry {
   // A copy of everything registered, for inspection.
   Groups Snapshot() const;
 
-  // The entries under `group` and `app_key`, or null. The list stays where
-  // it is for as long as the registry lives (registrations append to it).
-  const StoredEntries* FindEntries(std::string_view group, std::string_view app_key) const;
+  // The first of the entries under `group` and `app_key`, or null: where
+  // their list is, which stays put for as long as the registry lives
+  // (registrations append to it). A search's visits show the same address.
+  const StoredEntry* FirstEntry(std::string_view group, std::string_view app_key) const;
 
   // Bytes that the meta name index holds on the heap.
   std::size_t IndexHeapBytes() const;
@@ -87,29 +87,24 @@ class AppRegistry {
   std::size_t StoreHeapBytes() const;
   // Where the store of names and texts stands: a registration that runs
   // out of memory leaves it where it was.
-  EntryStore::Mark StorePosition() const;
+  struct StoreMark {
+    std::size_t pool_chunks = 0;
+    std::size_t pool_used = 0;
+    std::size_t pool_large = 0;
+    std::size_t names = 0;
+
+    friend bool operator==(const StoreMark&, const StoreMark&) = default;
+  };
+  StoreMark StorePosition() const;
 
  private:
   friend class RegistryView;
 
-  const StoredAppKeys* FindGroup(std::string_view group) const TESSEL_REQUIRES(lock_);
-
   const HandlerTable& handlers_;
   mutable port::ReentrantLock lock_;
-  StoredGroups groups_ TESSEL_GUARDED_BY(lock_);
-  // The names and texts that groups_' entries view.
-  EntryStore store_ TESSEL_GUARDED_BY(lock_);
-  // For each meta name, the app keys whose entries list it: the searches by
-  // name visit only those, in the order a walk of groups_ would.
-  MetaIndex index_ TESSEL_GUARDED_BY(lock_);
+  const std::unique_ptr<RegistryStorage> storage_ TESSEL_PT_GUARDED_BY(lock_);
   // RegistryViews alive; only their thread can be here while they are.
   mutable uint32_t open_views_ TESSEL_GUARDED_BY(lock_) = 0;
-  // Where the last registration went (map nodes never move, and the
-  // registry only grows), so that the next one under the same group and
-  // app key skips both lookups. Only read when has_last_.
-  StoredGroups::iterator last_group_ TESSEL_GUARDED_BY(lock_);
-  StoredAppKeys::iterator last_key_ TESSEL_GUARDED_BY(lock_);
-  bool has_last_ TESSEL_GUARDED_BY(lock_) = false;
   // BulkRegistrations alive, nested or not.
   uint32_t bulk_depth_ TESSEL_GUARDED_BY(lock_) = 0;
 };

@@ -8,12 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/zy_ref.h"
-#include "module/attribute_number.h"
+#include "host/file_bytes.h"
+#include "module/entry/attribute_number.h"
 #include "nimbo/vrk_xml.h"
-#include "nimbo/zy_convert.h"
-#include "nimbo/zy_file.h"
-#include "nimbo/zy_fs.h"
 
 namespace tessel {
 
@@ -136,23 +133,10 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
   std::optional<XmlDocument> document;
   HVRKXMLTAG top = nullptr;
   {
-    CZyStringW wide_path = Util::Convert::Utf8ToWS(std::string(path).c_str(), -1);
-    ZyRef<IZyFile> file;
-    FS::CreateFileW(wide_path, ZY_FILE_OPEN_READ, file.Out());
-    if (!file) return;
-
-    ZyRef<IZyBuffer> buffer;
-    file->ReadAll(buffer.Out());
-    file->Close();
-
+    const FileBytes file(path);
+    if (!file.opened()) return;
     document.emplace();
-    const uint8_t* bytes = nullptr;
-    uint32_t length = 0;
-    if (buffer) {
-      buffer->GetBuffer(&bytes);
-      buffer->GetLength(&length);
-    }
-    top = document->Parse(bytes, length);
+    top = document->Parse(file.data(), file.size());
   }  // the file's bytes go before the entries come: the parser copied what it needs
 
   size_t seen = 0;

@@ -7,7 +7,7 @@
 #include "lookup/dispatch.h"
 #include "lookup/meta_list_query.h"
 #include "module/module_state.h"
-#include "module/register_app.h"
+#include "module/registration_block.h"
 #include "module/registry_view.h"
 #include "tessel/tessel.h"
 

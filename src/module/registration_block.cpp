@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "module/module_state.h"
+
 namespace tessel {
 
 namespace {
@@ -41,6 +43,14 @@ BlockRegistration PrepareBlockRegistration(const AppRegisterInfo& info, HandlerT
 bool RegisterBlock(const AppRegisterInfo& info, HandlerTable& handlers, AppRegistry& registry) {
   BlockRegistration registration = PrepareBlockRegistration(info, handlers);
   return registry.Register(registration.group, registration.app_key, std::move(registration.entry));
+}
+
+bool RegisterApp(const AppRegisterInfo& info) {
+  // The handler is filed before the module state is obtained.
+  BlockRegistration registration = PrepareBlockRegistration(info, Handlers());
+  ModuleState& state = ModuleState::Instance();
+  return state.Registry().Register(registration.group, registration.app_key,
+                                   std::move(registration.entry));
 }
 
 }  // namespace tessel

@@ -1,4 +1,5 @@
-// Reading a registration block (AppRegisterInfo) into an entry.
+// A registration block (AppRegisterInfo): read into an entry, and filed as
+// xnAppRegister files it.
 
 #ifndef TESSEL_SRC_MODULE_REGISTRATION_BLOCK_H_
 #define TESSEL_SRC_MODULE_REGISTRATION_BLOCK_H_
@@ -6,8 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "module/app_entry.h"
 #include "module/app_registry.h"
+#include "module/entry/app_entry.h"
 #include "module/handler_table.h"
 #include "tessel/tessel.h"
 
@@ -34,6 +35,12 @@ BlockRegistration PrepareBlockRegistration(const AppRegisterInfo& info, HandlerT
 // Files a block's app in `registry`, its handler in `handlers`: what
 // xnAppRegister does once it has the module state.
 bool RegisterBlock(const AppRegisterInfo& info, HandlerTable& handlers, AppRegistry& registry);
+
+// xnAppRegister: builds the entry, files its handler, obtains the module
+// state (making it, and so registering the built-in app first, on first
+// use) and registers the entry under the block's group and app key. Always
+// true.
+bool RegisterApp(const AppRegisterInfo& info);
 
 }  // namespace tessel
 

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "module/app_registry.h"
-#include "module/listing_merge.h"
-#include "module/name_table.h"
+#include "module/index/listing_merge.h"
+#include "module/registry_storage.h"
+#include "module/store/name_table.h"
 
 namespace tessel {
+
+static_assert(RegistryView::kNoName == NameTable::kNone);
 
 namespace {
 
@@ -72,20 +75,20 @@ const HandlerTable& RegistryView::Handlers() const {
 
 uint32_t RegistryView::NameId(const NameInParts& name) const {
   registry_.lock_.AssertHeld();
-  return registry_.store_.Names().Find(name);
+  return registry_.storage_->store.Names().Find(name);
 }
 
 std::string_view RegistryView::NameText(uint32_t id) const {
   registry_.lock_.AssertHeld();
-  return registry_.store_.Names().Text(id);
+  return registry_.storage_->store.Names().Text(id);
 }
 
 void RegistryView::ForEachAppKey(std::string_view group, std::string_view app_key,
                                  AppKeyVisitor visit) const {
   registry_.lock_.AssertHeld();
-  auto group_pos = registry_.groups_.find(group);
-  if (group_pos == registry_.groups_.end()) return;
-  const AppRegistry::StoredAppKeys& keys = group_pos->second;
+  auto group_pos = registry_.storage_->groups.find(group);
+  if (group_pos == registry_.storage_->groups.end()) return;
+  const RegistryStorage::StoredAppKeys& keys = group_pos->second;
   if (!app_key.empty()) {
     auto key_pos = keys.find(app_key);
     if (key_pos != keys.end()) visit({group_pos->first, key_pos->first, key_pos->second});
@@ -96,7 +99,7 @@ void RegistryView::ForEachAppKey(std::string_view group, std::string_view app_ke
 
 void RegistryView::ForEachGroupHolding(std::string_view app_key, AppKeyVisitor visit) const {
   registry_.lock_.AssertHeld();
-  for (const auto& [group, keys] : registry_.groups_) {
+  for (const auto& [group, keys] : registry_.storage_->groups) {
     auto key_pos = keys.find(app_key);
     if (key_pos != keys.end()) visit({group, key_pos->first, key_pos->second});
   }
@@ -105,8 +108,8 @@ void RegistryView::ForEachGroupHolding(std::string_view app_key, AppKeyVisitor v
 void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
                                            AppKeyVisitor visit) const {
   registry_.lock_.AssertHeld();
-  const MetaIndex& index = registry_.index_;
-  const NameTable& name_table = registry_.store_.Names();
+  const MetaIndex& index = registry_.storage_->index;
+  const NameTable& name_table = registry_.storage_->store.Names();
   NamedListing few[kFewNames];
   std::vector<NamedListing> many;  // once there are more than a few
   std::size_t count = 0;
@@ -159,10 +162,11 @@ void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
 
 std::size_t RegistryView::MostAppKeysListingOne(std::span<const NameInParts> names) const {
   registry_.lock_.AssertHeld();
-  const NameTable& name_table = registry_.store_.Names();
+  const NameTable& name_table = registry_.storage_->store.Names();
   std::size_t most = 0;
   for (const NameInParts& name : names) {
-    most = std::max(most, registry_.index_.AppKeysListing(name_table.Find(name)).slots.size());
+    most = std::max(most,
+                    registry_.storage_->index.AppKeysListing(name_table.Find(name)).slots.size());
   }
   return most;
 }

@@ -1,6 +1,7 @@
 // A read of the registry for the searches: what they need of it (groups in
 // key order, app keys, entries, the meta name index, the handler
-// identifiers), and nothing of how the registry stores it.
+// identifiers), in the view's own terms: the searches name no type of the
+// store or the index.
 
 #ifndef TESSEL_SRC_MODULE_REGISTRY_VIEW_H_
 #define TESSEL_SRC_MODULE_REGISTRY_VIEW_H_
@@ -12,10 +13,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "module/entry/name_in_parts.h"
 #include "module/handler_table.h"
-#include "module/listed_entries.h"
-#include "module/name_in_parts.h"
-#include "module/stored_entry.h"
+#include "module/index/listed_entries.h"
+#include "module/index/listed_entry_taker.h"
+#include "module/store/stored_entry.h"
 #include "port/thread_annotations.h"
 
 namespace tessel {
@@ -27,7 +29,7 @@ class AppRegistry;
 struct AppKeyEntries {
   std::string_view group;
   std::string_view key;
-  std::span<const StoredEntry> entries;  // registration order
+  std::span<const StoredEntry> entries;  // registration order (RegistryView::Entry)
   // Only in a visit of ForEachAppKeyListingAny: the position in `entries`
   // of the first entry whose MetaList holds one of the names, and for each
   // of the names that an entry lists (by position among the names,
@@ -69,6 +71,17 @@ class AppKeyVisitor {
 // REQUIRES: nothing a visit receives is kept past the view's life.
 class RegistryView {
  public:
+  // An entry: its numbers, texts and the ids of its names.
+  using Entry = StoredEntry;
+  // In a visit of several names: a name by its position among them, and
+  // which of the app key's entries list it.
+  using ListedName = tessel::ListedName;
+  // Takes, for one app key and name after name, the first entry not yet
+  // taken that lists the name.
+  using EntryTaker = ListedEntryTaker;
+  // What NameId gives for a name no entry lists.
+  static constexpr uint32_t kNoName = UINT32_MAX;
+
   explicit RegistryView(const AppRegistry& registry);
   ~RegistryView();
   RegistryView(const RegistryView&) = delete;
@@ -78,7 +91,7 @@ class RegistryView {
   const HandlerTable& Handlers() const;
 
   // The id of the meta name `name` in the entries' MetaIds and ExMetaIds,
-  // or NameTable::kNone when no entry lists it.
+  // or kNoName when no entry lists it.
   uint32_t NameId(const NameInParts& name) const;
   // The name of `id`. REQUIRES: an entry lists it.
   std::string_view NameText(uint32_t id) const;

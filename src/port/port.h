@@ -10,6 +10,8 @@
 //   TESSEL_STATIC_TLS    the initial-exec TLS model   nothing: the loader gives a
 //                        (no dynamic TLS block for    DLL's thread_local its slot
 //                        a library loaded later)
+//   Prefetch             the compiler's prefetch      the same (GCC and Clang);
+//                        hint                         nothing with other compilers
 //
 // Elsewhere in this folder: the re-entrant lock (reentrant_lock.h, critical
 // sections on Windows), the reader-writer lock (mutex.h, a slim reader-writer
@@ -29,6 +31,16 @@
 #endif
 
 namespace tessel::port {
+
+// Starts fetching the cache line of `address` for a read that will follow.
+// Only a hint: an address past what is mapped is never read.
+inline void Prefetch(const void* address) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  static_cast<void>(address);
+#endif
+}
 
 #if defined(_WIN32)
 using CLocale = _locale_t;

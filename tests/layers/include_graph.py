@@ -4,7 +4,8 @@
 Reads every #include "folder/name.h" among the files of src/ and checks
 that (1) no file reaches itself through includes, and (2) each folder
 includes only the folders below it (the exports excepted: they stand above
-everything, in the shared library's own target).
+everything, in the shared library's own target). A subfolder (module/store)
+is a folder of its own: its parent's users do not reach it unless named.
 """
 import os
 import re
@@ -16,32 +17,40 @@ ALLOWED = {
     "data": {"port"},
     "json": {"data"},
     "host": {"data"},
-    "module": {"data", "port", "host"},
-    "lookup": {"data", "module"},
+    "module/entry": {"data"},
+    "module/store": {"data", "module/entry"},
+    "module/index": {"data", "port", "module/entry", "module/store"},
+    "module": {"data", "port", "host", "module/entry", "module/store", "module/index"},
+    "lookup": {"data", "module", "module/entry"},
 }
-EXPORTS = os.path.join("module", "exports.cpp")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"', re.M)
+EXPORTS = "module/exports.cpp"
+INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:[a-z_]+/)+)([^"/]+)"', re.M)
 
 
 def main(src):
     edges = {}
     problems = []
-    for folder in sorted(os.listdir(src)):
+    for dirpath, _, files in os.walk(src):
+        folder = os.path.relpath(dirpath, src).replace(os.sep, "/")
+        if folder not in ALLOWED and any(f.endswith((".h", ".cpp")) for f in files):
+            problems.append(f"{folder}: a folder of sources with no rule here")
+    for folder in sorted(ALLOWED):
         path = os.path.join(src, folder)
         if not os.path.isdir(path):
             continue
         for name in sorted(os.listdir(path)):
             if not name.endswith((".h", ".cpp")):
                 continue
-            rel = os.path.join(folder, name)
+            rel = folder + "/" + name
             with open(os.path.join(src, rel), encoding="utf-8", errors="replace") as f:
                 text = f.read()
             targets = []
-            for to_folder, to_name in INCLUDE.findall(text):
+            for to_dir, to_name in INCLUDE.findall(text):
+                to_folder = to_dir.rstrip("/")
                 if to_folder not in ALLOWED:
                     continue  # tessel/, nimbo/: the public and platform headers
-                targets.append(os.path.join(to_folder, to_name))
-                if rel != EXPORTS and to_folder != folder and to_folder not in ALLOWED.get(folder, set()):
+                targets.append(to_folder + "/" + to_name)
+                if rel != EXPORTS and to_folder != folder and to_folder not in ALLOWED[folder]:
                     problems.append(f"{rel} includes {to_folder}/{to_name}: {folder} may not reach {to_folder}")
             edges[rel] = targets
 

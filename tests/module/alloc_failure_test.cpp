@@ -12,7 +12,7 @@
 #include "module/config_loader.h"
 #include "module/entries.h"
 #include "module/module_state.h"
-#include "module/register_app.h"
+#include "module/registration_block.h"
 #include "nimbo_control/control.h"
 #include "support/failing_allocator.h"
 
@@ -57,7 +57,7 @@ TEST(AllocationFailure, RegisterKeepsNoHalfEntry) {
     auto before = registry.Snapshot();
     // The names and texts too: a failed registration interns no name and
     // keeps nothing of the pool.
-    const EntryStore::Mark store_before = registry.StorePosition();
+    const AppRegistry::StoreMark store_before = registry.StorePosition();
     // The index names no entry the registry failed to take: a search finds
     // what it found before.
     auto found = [&] {

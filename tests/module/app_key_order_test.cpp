@@ -2,7 +2,7 @@
 // their names do after every addition, and adding costs a bounded number of
 // labels per app key whatever the order of additions.
 
-#include "module/app_key_order.h"
+#include "module/index/app_key_order.h"
 
 #include <gtest/gtest.h>
 

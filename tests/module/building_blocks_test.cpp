@@ -10,8 +10,8 @@
 #include "lookup/result_item.h"
 #include "lookup/split_type_name.h"
 #include "module/app_registry.h"
-#include "module/attribute_number.h"
 #include "module/entries.h"
+#include "module/entry/attribute_number.h"
 #include "module/registry_view.h"
 #include "support/values.h"
 
@@ -209,7 +209,7 @@ TEST(MakeResultItem, HoldsExactlyTheSevenMembers) {
   AppRegistry registry(handlers);
   registry.Register("G", "K", entry);
   DataValue data = Obj({{"k", Str("x")}});
-  DataValue item = MakeResultItem(registry.FindEntries("G", "K")->front(), data, 0xFFFFFFF0u);
+  DataValue item = MakeResultItem(*registry.FirstEntry("G", "K"), data, 0xFFFFFFF0u);
   EXPECT_EQ(item, Obj({{"AppID", Int(7)},
                        {"AppView", Str("v")},
                        {"AppName", Str("app7")},

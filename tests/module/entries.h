@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "module/app_entry.h"
 #include "module/app_registry.h"
+#include "module/entry/app_entry.h"
 
 namespace tessel::testing {
 

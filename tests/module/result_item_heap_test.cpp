@@ -11,8 +11,8 @@
 #include "lookup/search_by_action.h"
 #include "module/app_registry.h"
 #include "module/entries.h"
-#include "module/entry_store.h"
 #include "module/registry_view.h"
+#include "module/store/entry_store.h"
 #include "support/failing_allocator.h"
 
 namespace tessel {

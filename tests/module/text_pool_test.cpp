@@ -2,7 +2,7 @@
 // place while later ones are handed out, and a roll back gives back exactly
 // what came after its mark.
 
-#include "module/text_pool.h"
+#include "module/store/text_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "config_xml.h"
 #include "did_you_mean.h"
 #include "lookup/package_path.h"
-#include "module/attribute_number.h"
+#include "module/entry/attribute_number.h"
 #include "source_excerpt.h"
 #include "unreachable_items.h"
 #include "xml/xml_text_position.h"

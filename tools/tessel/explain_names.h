@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "module/app_entry.h"
 #include "module/app_registry.h"
+#include "module/entry/app_entry.h"
 #include "tessel/data_value.h"
 
 namespace tessel::cli {

@@ -31,7 +31,7 @@ namespace {
 // name took, in the order of the names.
 struct Visit {
   std::string_view search;
-  std::span<const StoredEntry> entries;  // the registry's; told apart by where they are
+  std::span<const RegistryView::Entry> entries;  // the registry's; told apart by where they are
   std::vector<std::string> names;
   std::vector<std::pair<std::size_t, uint32_t>> takes;  // (name, entry position)
 };
@@ -42,7 +42,7 @@ class VisitRecorder final : public MatchObserver {
     search = name;
     searches.push_back(name);
   }
-  void BeginAppKey(std::span<const StoredEntry> entries, const MetaNames& names) override {
+  void BeginAppKey(std::span<const RegistryView::Entry> entries, const MetaNames& names) override {
     visits.push_back(
         Visit{search, entries, std::vector<std::string>(names.begin(), names.end()), {}});
   }
@@ -297,10 +297,10 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
 
   const AppRegistry::Groups groups = registry.Snapshot();
   // Which group and app key each visited entry list is.
-  std::map<const StoredEntry*, std::pair<std::string, std::string>> where;
+  std::map<const RegistryView::Entry*, std::pair<std::string, std::string>> where;
   for (const auto& [group, keys] : groups) {
     for (const auto& [key, entries] : keys) {
-      where[registry.FindEntries(group, key)->data()] = {group, key};
+      where[registry.FirstEntry(group, key)] = {group, key};
     }
   }
 

@@ -2,16 +2,16 @@
 // order, each once, with the names whose listings hold it. A merge of the
 // listings' sorted runs that compares integer labels, never names.
 
-#ifndef TESSEL_SRC_MODULE_LISTING_MERGE_H_
-#define TESSEL_SRC_MODULE_LISTING_MERGE_H_
+#ifndef TESSEL_SRC_MODULE_INDEX_LISTING_MERGE_H_
+#define TESSEL_SRC_MODULE_INDEX_LISTING_MERGE_H_
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "module/app_key_order.h"
-#include "module/listed_entries.h"
-#include "module/meta_index.h"
+#include "module/index/app_key_order.h"
+#include "module/index/listed_entries.h"
+#include "module/index/meta_index.h"
 
 namespace tessel {
 
@@ -54,4 +54,4 @@ class ListingMerge {
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_LISTING_MERGE_H_
+#endif  // TESSEL_SRC_MODULE_INDEX_LISTING_MERGE_H_

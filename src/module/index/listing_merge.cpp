@@ -1,4 +1,4 @@
-#include "module/listing_merge.h"
+#include "module/index/listing_merge.h"
 
 #include <utility>
 

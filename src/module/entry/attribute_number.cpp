@@ -1,4 +1,4 @@
-#include "module/attribute_number.h"
+#include "module/entry/attribute_number.h"
 
 #include <cstddef>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "module/text_pool.h"
+#include "module/store/text_pool.h"
 
 #include <algorithm>
 

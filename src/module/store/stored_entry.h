@@ -2,8 +2,8 @@
 // ids of the registry's name table, and its texts in the registry's pool,
 // laid out in one block with the names' ids.
 
-#ifndef TESSEL_SRC_MODULE_STORED_ENTRY_H_
-#define TESSEL_SRC_MODULE_STORED_ENTRY_H_
+#ifndef TESSEL_SRC_MODULE_STORE_STORED_ENTRY_H_
+#define TESSEL_SRC_MODULE_STORE_STORED_ENTRY_H_
 
 #include <algorithm>
 #include <cstdint>
@@ -65,4 +65,4 @@ class StoredEntry {
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_STORED_ENTRY_H_
+#endif  // TESSEL_SRC_MODULE_STORE_STORED_ENTRY_H_

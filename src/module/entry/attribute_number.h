@@ -2,8 +2,8 @@
 // "disptype"); the linter reads them with the same code, so the two cannot
 // disagree.
 
-#ifndef TESSEL_SRC_MODULE_ATTRIBUTE_NUMBER_H_
-#define TESSEL_SRC_MODULE_ATTRIBUTE_NUMBER_H_
+#ifndef TESSEL_SRC_MODULE_ENTRY_ATTRIBUTE_NUMBER_H_
+#define TESSEL_SRC_MODULE_ENTRY_ATTRIBUTE_NUMBER_H_
 
 #include <cstdint>
 #include <string_view>
@@ -24,4 +24,4 @@ AttributeNumber ReadAttributeNumber(std::string_view text) noexcept;
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_ATTRIBUTE_NUMBER_H_
+#endif  // TESSEL_SRC_MODULE_ENTRY_ATTRIBUTE_NUMBER_H_

@@ -3,8 +3,8 @@
 // them the same way: the index sorts and merges app keys by comparing
 // integers, never their names.
 
-#ifndef TESSEL_SRC_MODULE_APP_KEY_ORDER_H_
-#define TESSEL_SRC_MODULE_APP_KEY_ORDER_H_
+#ifndef TESSEL_SRC_MODULE_INDEX_APP_KEY_ORDER_H_
+#define TESSEL_SRC_MODULE_INDEX_APP_KEY_ORDER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "module/stored_entry.h"
+#include "module/store/stored_entry.h"
+#include "port/port.h"
 
 namespace tessel {
 
@@ -53,15 +54,15 @@ class AppKeyOrder {
   // Starts fetching the label and the record pointer of `id`, for a reader
   // that will need them soon: app keys sit in walk order nowhere.
   void Prefetch(uint32_t id) const noexcept {
-    __builtin_prefetch(&labels_[id]);
-    __builtin_prefetch(&app_keys_[id]);
+    port::Prefetch(&labels_[id]);
+    port::Prefetch(&app_keys_[id]);
   }
   // Then its record (its name and where its entries are), and then its
   // entry at `entry`: the fetches, a few app keys apart, that a reader in
   // walk order would otherwise wait for one after another.
-  void PrefetchRecord(uint32_t id) const noexcept { __builtin_prefetch(app_keys_[id].record); }
+  void PrefetchRecord(uint32_t id) const noexcept { port::Prefetch(app_keys_[id].record); }
   void PrefetchEntry(uint32_t id, uint32_t entry) const noexcept {
-    __builtin_prefetch(app_keys_[id].record->second.data() + entry);
+    port::Prefetch(app_keys_[id].record->second.data() + entry);
   }
   uint64_t Label(uint32_t id) const noexcept { return labels_[id]; }
   std::size_t size() const noexcept { return app_keys_.size(); }
@@ -117,4 +118,4 @@ class AppKeyOrder {
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_APP_KEY_ORDER_H_
+#endif  // TESSEL_SRC_MODULE_INDEX_APP_KEY_ORDER_H_

@@ -1,4 +1,4 @@
-#include "module/app_key_order.h"
+#include "module/index/app_key_order.h"
 
 #include <algorithm>
 #include <iterator>

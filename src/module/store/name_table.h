@@ -2,8 +2,8 @@
 // id) from the first registration that lists it on, so that entries hold
 // numbers instead of copies and the searches compare numbers.
 
-#ifndef TESSEL_SRC_MODULE_NAME_TABLE_H_
-#define TESSEL_SRC_MODULE_NAME_TABLE_H_
+#ifndef TESSEL_SRC_MODULE_STORE_NAME_TABLE_H_
+#define TESSEL_SRC_MODULE_STORE_NAME_TABLE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "module/name_in_parts.h"
-#include "module/text_pool.h"
+#include "module/entry/name_in_parts.h"
+#include "module/store/text_pool.h"
 
 namespace tessel {
 
@@ -81,4 +81,4 @@ class NameTable {
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_NAME_TABLE_H_
+#endif  // TESSEL_SRC_MODULE_STORE_NAME_TABLE_H_

@@ -2,15 +2,15 @@
 // copies an entry from, so that a caller holding the texts already (the
 // configuration loader, over the platform's tree) builds no strings for it.
 
-#ifndef TESSEL_SRC_MODULE_APP_ENTRY_VIEW_H_
-#define TESSEL_SRC_MODULE_APP_ENTRY_VIEW_H_
+#ifndef TESSEL_SRC_MODULE_ENTRY_APP_ENTRY_VIEW_H_
+#define TESSEL_SRC_MODULE_ENTRY_APP_ENTRY_VIEW_H_
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "module/app_entry.h"
+#include "module/entry/app_entry.h"
 #include "tessel/tessel.h"
 
 namespace tessel {
@@ -50,4 +50,4 @@ class ViewOfEntry {
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_APP_ENTRY_VIEW_H_
+#endif  // TESSEL_SRC_MODULE_ENTRY_APP_ENTRY_VIEW_H_

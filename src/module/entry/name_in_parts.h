@@ -3,8 +3,8 @@
 // no name repeats the key's bytes however long the key is and however many
 // members it has.
 
-#ifndef TESSEL_SRC_MODULE_NAME_IN_PARTS_H_
-#define TESSEL_SRC_MODULE_NAME_IN_PARTS_H_
+#ifndef TESSEL_SRC_MODULE_ENTRY_NAME_IN_PARTS_H_
+#define TESSEL_SRC_MODULE_ENTRY_NAME_IN_PARTS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -78,4 +78,4 @@ struct NameInParts {
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_NAME_IN_PARTS_H_
+#endif  // TESSEL_SRC_MODULE_ENTRY_NAME_IN_PARTS_H_

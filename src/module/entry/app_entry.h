@@ -1,7 +1,7 @@
 // One registered app, as the registry keeps it.
 
-#ifndef TESSEL_SRC_MODULE_APP_ENTRY_H_
-#define TESSEL_SRC_MODULE_APP_ENTRY_H_
+#ifndef TESSEL_SRC_MODULE_ENTRY_APP_ENTRY_H_
+#define TESSEL_SRC_MODULE_ENTRY_APP_ENTRY_H_
 
 #include <cstdint>
 #include <string>
@@ -30,4 +30,4 @@ constexpr int32_t kCodeHandlerType = 3;
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_APP_ENTRY_H_
+#endif  // TESSEL_SRC_MODULE_ENTRY_APP_ENTRY_H_

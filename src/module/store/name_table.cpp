@@ -1,4 +1,4 @@
-#include "module/name_table.h"
+#include "module/store/name_table.h"
 
 #include <algorithm>
 

@@ -2,17 +2,17 @@
 // in a name table, and each entry's ids and texts in one block of an
 // append-only pool.
 
-#ifndef TESSEL_SRC_MODULE_ENTRY_STORE_H_
-#define TESSEL_SRC_MODULE_ENTRY_STORE_H_
+#ifndef TESSEL_SRC_MODULE_STORE_ENTRY_STORE_H_
+#define TESSEL_SRC_MODULE_STORE_ENTRY_STORE_H_
 
 #include <cstddef>
 #include <cstdint>
 
-#include "module/app_entry.h"
-#include "module/app_entry_view.h"
-#include "module/name_table.h"
-#include "module/stored_entry.h"
-#include "module/text_pool.h"
+#include "module/entry/app_entry.h"
+#include "module/entry/app_entry_view.h"
+#include "module/store/name_table.h"
+#include "module/store/stored_entry.h"
+#include "module/store/text_pool.h"
 
 namespace tessel {
 
@@ -53,4 +53,4 @@ class EntryStore {
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_ENTRY_STORE_H_
+#endif  // TESSEL_SRC_MODULE_STORE_ENTRY_STORE_H_

@@ -1,8 +1,8 @@
 // Which entries of one app key list a meta name, as the index keeps it, so
 // that the searches take entries by integers instead of comparing names.
 
-#ifndef TESSEL_SRC_MODULE_LISTED_ENTRIES_H_
-#define TESSEL_SRC_MODULE_LISTED_ENTRIES_H_
+#ifndef TESSEL_SRC_MODULE_INDEX_LISTED_ENTRIES_H_
+#define TESSEL_SRC_MODULE_INDEX_LISTED_ENTRIES_H_
 
 #include <algorithm>
 #include <bit>
@@ -76,4 +76,4 @@ struct ListedName {
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_LISTED_ENTRIES_H_
+#endif  // TESSEL_SRC_MODULE_INDEX_LISTED_ENTRIES_H_

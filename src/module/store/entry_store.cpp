@@ -1,4 +1,4 @@
-#include "module/entry_store.h"
+#include "module/store/entry_store.h"
 
 #include <limits>
 #include <memory>

@@ -2,8 +2,8 @@
 // chunks that never move, so that views of them stay valid for the pool's
 // life, with no per-block allocation.
 
-#ifndef TESSEL_SRC_MODULE_TEXT_POOL_H_
-#define TESSEL_SRC_MODULE_TEXT_POOL_H_
+#ifndef TESSEL_SRC_MODULE_STORE_TEXT_POOL_H_
+#define TESSEL_SRC_MODULE_STORE_TEXT_POOL_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -53,4 +53,4 @@ class TextPool {
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_TEXT_POOL_H_
+#endif  // TESSEL_SRC_MODULE_STORE_TEXT_POOL_H_

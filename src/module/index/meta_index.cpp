@@ -1,4 +1,4 @@
-#include "module/meta_index.h"
+#include "module/index/meta_index.h"
 
 #include <algorithm>
 #include <cassert>

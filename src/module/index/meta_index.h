@@ -1,8 +1,8 @@
 // The registry's index from meta name to the app keys whose entries list it,
 // so that a search visits only the app keys that can answer it.
 
-#ifndef TESSEL_SRC_MODULE_META_INDEX_H_
-#define TESSEL_SRC_MODULE_META_INDEX_H_
+#ifndef TESSEL_SRC_MODULE_INDEX_META_INDEX_H_
+#define TESSEL_SRC_MODULE_INDEX_META_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "module/app_key_order.h"
-#include "module/listed_entries.h"
-#include "module/stored_entry.h"
+#include "module/index/app_key_order.h"
+#include "module/index/listed_entries.h"
+#include "module/store/stored_entry.h"
 
 namespace tessel {
 
@@ -112,4 +112,4 @@ class MetaIndex {
 
 }  // namespace tessel
 
-#endif  // TESSEL_SRC_MODULE_META_INDEX_H_
+#endif  // TESSEL_SRC_MODULE_INDEX_META_INDEX_H_

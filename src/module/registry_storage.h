@@ -1,0 +1,40 @@
+// What an AppRegistry keeps behind its lock: the entries by group and app
+// key, the store of their names and texts, and the meta name index. Only the
+// registry and its views see it.
+
+#ifndef TESSEL_SRC_MODULE_REGISTRY_STORAGE_H_
+#define TESSEL_SRC_MODULE_REGISTRY_STORAGE_H_
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "module/index/meta_index.h"
+#include "module/store/entry_store.h"
+#include "module/store/stored_entry.h"
+
+namespace tessel {
+
+struct RegistryStorage {
+  using StoredEntries = std::vector<StoredEntry>;
+  using StoredAppKeys = std::map<std::string, StoredEntries, std::less<>>;
+  using StoredGroups = std::map<std::string, StoredAppKeys, std::less<>>;
+
+  StoredGroups groups;
+  // The names and texts that groups' entries view.
+  EntryStore store;
+  // For each meta name, the app keys whose entries list it: the searches by
+  // name visit only those, in the order a walk of groups would.
+  MetaIndex index;
+  // Where the last registration went (map nodes never move, and the
+  // registry only grows), so that the next one under the same group and
+  // app key skips both lookups. Only read when has_last.
+  StoredGroups::iterator last_group;
+  StoredAppKeys::iterator last_key;
+  bool has_last = false;
+};
+
+}  // namespace tessel
+
+#endif  // TESSEL_SRC_MODULE_REGISTRY_STORAGE_H_
