@@ -10,10 +10,10 @@
 #include "lookup/search_by_action.h"
 #include "module/app_registry.h"
 #include "module/config_loader.h"
-#include "module/entries.h"
 #include "module/module_state.h"
 #include "module/registration_block.h"
 #include "nimbo_control/control.h"
+#include "support/entries.h"
 #include "support/failing_allocator.h"
 
 namespace tessel {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "module/entries.h"
 #include "nimbo_control/control.h"
+#include "support/entries.h"
 
 namespace tessel {
 namespace {

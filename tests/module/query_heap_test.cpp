@@ -13,7 +13,7 @@
 #include "lookup/meta_names.h"
 #include "lookup/search_by_action.h"
 #include "module/app_registry.h"
-#include "module/entries.h"
+#include "support/entries.h"
 #include "support/failing_allocator.h"
 
 namespace tessel {

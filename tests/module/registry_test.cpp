@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "module/entries.h"
 #include "module/registration_block.h"
+#include "support/entries.h"
 
 namespace tessel {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "module/app_registry.h"
-#include "module/entries.h"
+#include "support/entries.h"
 
 namespace tessel {
 namespace {

@@ -10,9 +10,9 @@
 #include "lookup/result_item.h"
 #include "lookup/search_by_action.h"
 #include "module/app_registry.h"
-#include "module/entries.h"
 #include "module/registry_view.h"
 #include "module/store/entry_store.h"
+#include "support/entries.h"
 #include "support/failing_allocator.h"
 
 namespace tessel {

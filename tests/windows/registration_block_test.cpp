@@ -18,19 +18,10 @@ namespace {
 
 using namespace tessel::testing;
 
+// The block's size and offsets are tessel.h's own static_asserts; here,
+// that this is the 32-bit target they give 1288 bytes for.
 static_assert(sizeof(void*) == 4, "the Windows tests are for the 32-bit module");
-
-TEST(Win32Block, HasTheFixedSizeAndOffsets) {
-  EXPECT_EQ(sizeof(AppRegisterInfo), 1288u);
-  EXPECT_EQ(offsetof(AppRegisterInfo, group), 0u);
-  EXPECT_EQ(offsetof(AppRegisterInfo, appKey), 64u);
-  EXPECT_EQ(offsetof(AppRegisterInfo, des), 128u);
-  EXPECT_EQ(offsetof(AppRegisterInfo, handler), 256u);
-  EXPECT_EQ(sizeof(AppHandler), 4u);
-  EXPECT_EQ(offsetof(AppRegisterInfo, actions), 260u);
-  EXPECT_EQ(sizeof(AppRegisterInfo::actions), 64u * 16u);
-  EXPECT_EQ(offsetof(AppRegisterInfo, actionCount), 1284u);
-}
+static_assert(sizeof(AppRegisterInfo) == 1288);
 
 // The block as raw little-endian bytes at the documented offsets.
 class RawBlock {

@@ -1,7 +1,7 @@
 // Shorthands for building registry entries in the module's tests.
 
-#ifndef TESSEL_TESTS_MODULE_ENTRIES_H_
-#define TESSEL_TESTS_MODULE_ENTRIES_H_
+#ifndef TESSEL_TESTS_SUPPORT_ENTRIES_H_
+#define TESSEL_TESTS_SUPPORT_ENTRIES_H_
 
 #include <initializer_list>
 #include <string>
@@ -35,4 +35,4 @@ inline std::vector<int32_t> Ids(const DataValue& list) {
 
 }  // namespace tessel::testing
 
-#endif  // TESSEL_TESTS_MODULE_ENTRIES_H_
+#endif  // TESSEL_TESTS_SUPPORT_ENTRIES_H_

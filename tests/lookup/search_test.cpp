@@ -6,7 +6,7 @@
 #include "lookup/meta_list_query.h"
 #include "lookup/search_by_action.h"
 #include "module/app_registry.h"
-#include "module/entries.h"
+#include "support/entries.h"
 #include "support/values.h"
 
 namespace tessel {
