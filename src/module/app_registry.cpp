@@ -1,5 +1,6 @@
 #include "module/app_registry.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -39,23 +40,24 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
   // The group and app key of the last registration are at hand: a file's
   // items usually name them again, and comparing is cheaper than a lookup.
   const bool same_group = storage.has_last && storage.last_group->first == group;
-  auto group_pos = same_group ? storage.last_group : groups.find(group);
-  bool group_added = group_pos == groups.end();
-  if (group_added) group_pos = groups.emplace(std::string(group), StoredAppKeys()).first;
+  auto group_pos = same_group ? storage.last_group : groups.lower_bound(group);
+  bool group_added = group_pos == groups.end() || group_pos->first != group;
+  if (group_added) group_pos = groups.emplace_hint(group_pos, std::string(group), StoredAppKeys());
   StoredAppKeys::iterator key_pos;
+  bool key_added = false;
   try {
     StoredAppKeys& keys = group_pos->second;
-    key_pos =
-        same_group && storage.last_key->first == app_key ? storage.last_key : keys.find(app_key);
-    bool key_added = key_pos == keys.end();
-    if (key_added) key_pos = keys.emplace(std::string(app_key), StoredEntries()).first;
+    const bool same_key = same_group && storage.last_key->first == app_key;
+    key_pos = same_key ? storage.last_key : keys.lower_bound(app_key);
+    key_added = key_pos == keys.end() || key_pos->first != app_key;
+    if (key_added) key_pos = keys.emplace_hint(key_pos, std::string(app_key), AppKeyEntryList());
     try {
       // Room in the list, then the store (which leaves itself as it was
       // when it fails): appending the record cannot fail. Then room in the
       // index by the ids the store gave the names; when that fails the
       // record and the store go back to where they were. Indexing the
       // entry then cannot fail.
-      StoredEntries& entries = key_pos->second;
+      StoredEntries& entries = key_pos->second.entries;
       if (entries.size() == entries.capacity())
         entries.reserve(entries.empty() ? 1 : 2 * entries.size());
       const EntryStore::Mark mark = store.Position();
@@ -79,8 +81,19 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
   storage.last_group = group_pos;
   storage.last_key = key_pos;
   storage.has_last = true;
-  const StoredEntries& entries = key_pos->second;
-  index.Add({&group_pos->first, &*key_pos, static_cast<uint32_t>(entries.size() - 1)},
+  if (key_added) {
+    // Its predecessor in walk order: the key before it in its group, or the
+    // last key of the group before (every group holds a key).
+    uint32_t before = AppKeyOrder::kNone;
+    if (key_pos != group_pos->second.begin()) {
+      before = std::prev(key_pos)->second.order_id;
+    } else if (group_pos != groups.begin()) {
+      before = std::prev(group_pos)->second.rbegin()->second.order_id;
+    }
+    key_pos->second.order_id = index.AddAppKey(&group_pos->first, &*key_pos, before);
+  }
+  const StoredEntries& entries = key_pos->second.entries;
+  index.Add({key_pos->second.order_id, static_cast<uint32_t>(entries.size() - 1)},
             entries.back().MetaIds());
   return true;
 }
@@ -119,10 +132,10 @@ AppRegistry::Groups AppRegistry::Snapshot() const {
   Groups groups;
   for (const auto& [group, keys] : storage_->groups) {
     AppKeys& copies = groups[group];
-    for (const auto& [key, entries] : keys) {
+    for (const auto& [key, record] : keys) {
       EntryList& list = copies[key];
-      list.reserve(entries.size());
-      for (const StoredEntry& entry : entries) list.push_back(storage_->store.Load(entry));
+      list.reserve(record.entries.size());
+      for (const StoredEntry& entry : record.entries) list.push_back(storage_->store.Load(entry));
     }
   }
   return groups;
@@ -133,7 +146,7 @@ const StoredEntry* AppRegistry::FirstEntry(std::string_view group, std::string_v
   auto keys = storage_->groups.find(group);
   if (keys == storage_->groups.end()) return nullptr;
   auto it = keys->second.find(app_key);
-  return it == keys->second.end() ? nullptr : it->second.data();
+  return it == keys->second.end() ? nullptr : it->second.entries.data();
 }
 
 }  // namespace tessel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "module/module_state.h"
@@ -12,6 +14,37 @@ namespace {
 
 constexpr uint32_t kActionSlots =
     sizeof(AppRegisterInfo::actions) / sizeof(AppRegisterInfo::actions[0]);
+
+// A block's entry as views of the block's own fields: the registry copies
+// them, so registering builds no string of its own.
+class BlockEntryView {
+ public:
+  explicit BlockEntryView(const AppRegisterInfo& info) {
+    const uint32_t count = std::min(info.actionCount, kActionSlots);
+    for (uint32_t i = 0; i < count; ++i)
+      actions_[i] = FieldText(info.actions[i], sizeof info.actions[i]);
+    entry_.meta_list = std::span<const std::string_view>(actions_, count);
+    entry_.des = FieldText(info.des, sizeof info.des);
+    entry_.disptype = kCodeHandlerType;
+    entry_.handler = info.handler;
+  }
+
+  const AppEntryView& get() const noexcept { return entry_; }
+
+ private:
+  std::string_view actions_[kActionSlots];
+  AppEntryView entry_;
+};
+
+// Registers the block's entry, whose handler is filed already.
+bool RegisterFiled(const AppRegisterInfo& info, AppRegistry& registry) {
+  return registry.Register(FieldText(info.group, sizeof info.group),
+                           FieldText(info.appKey, sizeof info.appKey), BlockEntryView(info).get());
+}
+
+void FileHandler(const AppRegisterInfo& info, HandlerTable& handlers) {
+  if (info.handler != nullptr) handlers.File(info.handler);
+}
 
 }  // namespace
 
@@ -34,23 +67,20 @@ AppEntry EntryFromBlock(const AppRegisterInfo& info) {
 }
 
 BlockRegistration PrepareBlockRegistration(const AppRegisterInfo& info, HandlerTable& handlers) {
-  BlockRegistration registration{FieldText(info.group, sizeof info.group),
-                                 FieldText(info.appKey, sizeof info.appKey), EntryFromBlock(info)};
-  if (registration.entry.handler != nullptr) handlers.File(registration.entry.handler);
-  return registration;
+  FileHandler(info, handlers);
+  return {FieldText(info.group, sizeof info.group), FieldText(info.appKey, sizeof info.appKey),
+          EntryFromBlock(info)};
 }
 
 bool RegisterBlock(const AppRegisterInfo& info, HandlerTable& handlers, AppRegistry& registry) {
-  BlockRegistration registration = PrepareBlockRegistration(info, handlers);
-  return registry.Register(registration.group, registration.app_key, std::move(registration.entry));
+  FileHandler(info, handlers);
+  return RegisterFiled(info, registry);
 }
 
 bool RegisterApp(const AppRegisterInfo& info) {
   // The handler is filed before the module state is obtained.
-  BlockRegistration registration = PrepareBlockRegistration(info, Handlers());
-  ModuleState& state = ModuleState::Instance();
-  return state.Registry().Register(registration.group, registration.app_key,
-                                   std::move(registration.entry));
+  FileHandler(info, Handlers());
+  return RegisterFiled(info, ModuleState::Instance().Registry());
 }
 
 }  // namespace tessel

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "module/index/app_key_order.h"
 #include "module/index/meta_index.h"
 #include "module/store/entry_store.h"
 #include "module/store/stored_entry.h"
@@ -18,7 +19,8 @@ namespace tessel {
 
 struct RegistryStorage {
   using StoredEntries = std::vector<StoredEntry>;
-  using StoredAppKeys = std::map<std::string, StoredEntries, std::less<>>;
+  // Each app key's entries, and its id in the index's order of app keys.
+  using StoredAppKeys = std::map<std::string, AppKeyEntryList, std::less<>>;
   using StoredGroups = std::map<std::string, StoredAppKeys, std::less<>>;
 
   StoredGroups groups;

@@ -91,17 +91,17 @@ void RegistryView::ForEachAppKey(std::string_view group, std::string_view app_ke
   const RegistryStorage::StoredAppKeys& keys = group_pos->second;
   if (!app_key.empty()) {
     auto key_pos = keys.find(app_key);
-    if (key_pos != keys.end()) visit({group_pos->first, key_pos->first, key_pos->second});
+    if (key_pos != keys.end()) visit({group_pos->first, key_pos->first, key_pos->second.entries});
     return;
   }
-  for (const auto& [key, entries] : keys) visit({group_pos->first, key, entries});
+  for (const auto& [key, record] : keys) visit({group_pos->first, key, record.entries});
 }
 
 void RegistryView::ForEachGroupHolding(std::string_view app_key, AppKeyVisitor visit) const {
   registry_.lock_.AssertHeld();
   for (const auto& [group, keys] : registry_.storage_->groups) {
     auto key_pos = keys.find(app_key);
-    if (key_pos != keys.end()) visit({group, key_pos->first, key_pos->second});
+    if (key_pos != keys.end()) visit({group, key_pos->first, key_pos->second.entries});
   }
 }
 
@@ -135,7 +135,7 @@ void RegistryView::ForEachAppKeyListingAny(std::span<const NameInParts> names,
     const AppKeyOrder::AppKey& app_key = app_keys[id];
     uint32_t first = listed.front().entries.First();
     for (const ListedName& name : listed.subspan(1)) first = std::min(first, name.entries.First());
-    visit({*app_key.group, app_key.record->first, app_key.record->second, first, listed});
+    visit({*app_key.group, app_key.record->first, app_key.record->second.entries, first, listed});
   };
   if (listings.size() == 1 && listings.front().listing.run_ends.empty()) {
     // One listing of one run: in order already, each app key once.

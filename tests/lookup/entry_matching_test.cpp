@@ -6,8 +6,8 @@
 #include "lookup/meta_name_ids.h"
 #include "lookup/meta_names.h"
 #include "module/app_registry.h"
-#include "support/entries.h"
 #include "module/registry_view.h"
+#include "support/entries.h"
 #include "support/values.h"
 
 namespace tessel {
@@ -28,7 +28,6 @@ bool MatchRegistered(const MetaNames& names, const std::vector<AppEntry>& entrie
   });
   return appended;
 }
-
 
 TEST(EntryMatching, TakesEachEntryOncePerWalk) {
   struct Case {

@@ -4,8 +4,8 @@
 
 #include "lookup/result_item.h"
 #include "module/app_registry.h"
-#include "support/entries.h"
 #include "module/registry_view.h"
+#include "support/entries.h"
 #include "support/values.h"
 
 namespace tessel {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -16,7 +17,7 @@
 namespace tessel {
 namespace {
 
-using Records = std::map<std::string, std::vector<StoredEntry>, std::less<>>;
+using Records = std::map<std::string, AppKeyEntryList, std::less<>>;
 
 std::string Key(int i) {
   char key[16];
@@ -63,21 +64,25 @@ double LabelsPerAppKey(const std::vector<std::string>& order, std::size_t check_
   AppKeyOrder app_keys;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const int g = static_cast<int>(i % 3 == 0);
-    auto record = records[g].emplace(order[i], std::vector<StoredEntry>()).first;
+    auto record = records[g].emplace(order[i], AppKeyEntryList()).first;
+    // Its predecessor in walk order, as the registry finds it.
+    uint32_t before = AppKeyOrder::kNone;
+    if (record != records[g].begin()) {
+      before = std::prev(record)->second.order_id;
+    } else if (g == 1 && !records[0].empty()) {
+      before = records[0].rbegin()->second.order_id;
+    }
     app_keys.Reserve();
-    EXPECT_EQ(app_keys.Find(&groups[g], &*record), AppKeyOrder::kNone);
-    const uint32_t id = app_keys.Add(&groups[g], &*record);
-    EXPECT_EQ(app_keys.Find(&groups[g], &*record), id);
+    record->second.order_id = app_keys.Add(&groups[g], &*record, before);
     if ((i + 1) % check_every != 0 && i + 1 != order.size()) continue;
     uint64_t previous = 0;
     for (int h = 0; h < 2; ++h) {
-      for (const auto& entry : records[h]) {
-        const uint32_t found = app_keys.Find(&groups[h], &entry);
-        EXPECT_NE(found, AppKeyOrder::kNone);
-        if (found == AppKeyOrder::kNone) return 0;
-        EXPECT_LT(previous, app_keys.Label(found)) << groups[h] << "/" << entry.first;
-        if (previous >= app_keys.Label(found)) return 0;
-        previous = app_keys.Label(found);
+      for (const auto& [key, entry] : records[h]) {
+        const uint32_t id = entry.order_id;
+        EXPECT_EQ(app_keys[id].record->first, key);
+        EXPECT_LT(previous, app_keys.Label(id)) << groups[h] << "/" << key;
+        if (previous >= app_keys.Label(id)) return 0;
+        previous = app_keys.Label(id);
       }
     }
   }

@@ -1,7 +1,6 @@
 #include "module/index/app_key_order.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace tessel {
 
@@ -19,102 +18,68 @@ constexpr uint64_t kLabelEnd = uint64_t{1} << kLabelBits;
 constexpr double kRangeGrowth = 2.0 / 1.4;
 constexpr uint64_t kEndStep = uint64_t{1} << 32;
 
-// The bytes of one node of the id set: three links, its colour, the id.
-constexpr std::size_t kSetNodeBytes = 4 * sizeof(void*) + sizeof(uint64_t);
-
 }  // namespace
-
-bool AppKeyOrder::ByNames::Less(const Probe& a, const Probe& b) noexcept {
-  if (a.group != b.group) {
-    int order = a.group->compare(*b.group);
-    if (order != 0) return order < 0;
-  }
-  if (a.record == b.record) return false;
-  return a.record->first < b.record->first;
-}
-
-AppKeyOrder::AppKeyOrder() : ids_(ByNames{&app_keys_}) {}
 
 void AppKeyOrder::Reserve() {
   if (app_keys_.size() == app_keys_.capacity()) {
     std::size_t room = app_keys_.size() + app_keys_.size() / 2 + 4;
     labels_.reserve(room);
+    links_.reserve(room);
     app_keys_.reserve(room);
   }
-  if (spare_.empty()) {
-    Ids scratch(ByNames{&app_keys_});
-    scratch.insert(0u);  // an empty set compares nothing
-    spare_ = scratch.extract(scratch.begin());
-  }
 }
 
-uint32_t AppKeyOrder::Find(const std::string* group, const AppKeyRecord* record) noexcept {
-  if (last_found_ != kNone && app_keys_[last_found_].record == record) return last_found_;
-  auto it = ids_.find(ByNames::Probe{group, record});
-  if (it == ids_.end()) return kNone;
-  last_found_ = *it;
-  return last_found_;
-}
-
-uint32_t AppKeyOrder::Add(const std::string* group, const AppKeyRecord* record) noexcept {
+uint32_t AppKeyOrder::Add(const std::string* group, const AppKeyRecord* record,
+                          uint32_t before) noexcept {
   auto id = static_cast<uint32_t>(app_keys_.size());
   // Within the capacity Reserve made.
   app_keys_.push_back({group, record});
   labels_.push_back(0);
-  spare_.value() = id;
-  // Registrations often come in key order, ascending or descending: the
-  // last app key added is then a neighbour, and the set takes it as a hint
-  // (O(1) when right, a search when wrong).
-  Ids::iterator hint = ids_.end();
-  if (last_added_ != ids_.end()) {
-    const ByNames& less = ids_.key_comp();
-    hint = less(*last_added_, id) ? std::next(last_added_) : last_added_;
+  const uint32_t after = before == kNone ? first_ : links_[before].after;
+  links_.push_back({before, after});
+  if (before == kNone) {
+    first_ = id;
+  } else {
+    links_[before].after = id;
   }
-  auto inserted = ids_.insert(hint, std::move(spare_));
-  if (*inserted != id) {
-    // Known after all (REQUIRES says it is not): its own id stays.
-    app_keys_.pop_back();
-    labels_.pop_back();
-    return last_found_ = *inserted;
-  }
-  last_added_ = inserted;
-  Label(inserted);
-  last_found_ = id;
+  if (after != kNone) links_[after].before = id;
+  GiveLabel(id);
   return id;
 }
 
-void AppKeyOrder::Label(Ids::iterator at) noexcept {
-  uint64_t before = at == ids_.begin() ? 0 : labels_[*std::prev(at)];
-  auto next = std::next(at);
-  uint64_t after = next == ids_.end() ? kLabelEnd : labels_[*next];
+void AppKeyOrder::GiveLabel(uint32_t id) noexcept {
+  const uint32_t prev = links_[id].before, next = links_[id].after;
+  uint64_t before = prev == kNone ? 0 : labels_[prev];
+  uint64_t after = next == kNone ? kLabelEnd : labels_[next];
   if (after - before >= 2) {
     // At either end of the order, a fixed step from the neighbour rather
     // than half the room: keys that keep arriving in order then find room
     // for 2^29 additions before any label moves.
     uint64_t step = (after - before) / 2;
-    if (before != 0 && next == ids_.end()) {
+    if (before != 0 && next == kNone) {
       step = std::min(step, kEndStep);
-    } else if (before == 0 && next != ids_.end()) {
+    } else if (before == 0 && next != kNone) {
       step = after - before - std::min(step, kEndStep);
     }
-    labels_[*at] = before + step;
+    labels_[id] = before + step;
     ++labels_given_;
     return;
   }
-  // The app keys whose labels lie in the range, `at` among them: a window
+  // The app keys whose labels lie in the range, `id` among them: a window
   // [first, last] in walk order that grows with the range.
-  Ids::iterator first = at, last = at;
+  uint32_t first = id, last = id;
   std::size_t count = 1;
   double most = 1;
   for (int bits = 1; bits <= kLabelBits; ++bits) {
     most *= kRangeGrowth;
     const uint64_t size = uint64_t{1} << bits;
     const uint64_t low = before & ~(size - 1);
-    while (first != ids_.begin() && labels_[*std::prev(first)] >= low) {
-      --first;
+    for (uint32_t p = links_[first].before; p != kNone && labels_[p] >= low; p = links_[p].before) {
+      first = p;
       ++count;
     }
-    for (auto n = std::next(last); n != ids_.end() && labels_[*n] - low < size; ++n) {
+    for (uint32_t n = links_[last].after; n != kNone && labels_[n] - low < size;
+         n = links_[n].after) {
       last = n;
       ++count;
     }
@@ -124,9 +89,9 @@ void AppKeyOrder::Label(Ids::iterator at) noexcept {
     const uint64_t gap = size / held;
     uint64_t label = low + (low == 0 ? gap : 0);
     labels_given_ += count;
-    for (auto it = first;; ++it, label += gap) {
-      labels_[*it] = label;
-      if (it == last) break;
+    for (uint32_t at = first;; at = links_[at].after, label += gap) {
+      labels_[at] = label;
+      if (at == last) break;
     }
     return;
   }
@@ -134,7 +99,7 @@ void AppKeyOrder::Label(Ids::iterator at) noexcept {
 
 std::size_t AppKeyOrder::HeapBytes() const {
   return app_keys_.capacity() * sizeof(AppKey) + labels_.capacity() * sizeof(uint64_t) +
-         (ids_.size() + (spare_.empty() ? 0 : 1)) * kSetNodeBytes;
+         links_.capacity() * sizeof(Links);
 }
 
 }  // namespace tessel

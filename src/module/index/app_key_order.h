@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,12 +17,21 @@
 
 namespace tessel {
 
+// The registry's record of one app key's entries, with the id its order
+// gave the app key.
+struct AppKeyEntryList {
+  std::vector<StoredEntry> entries;  // registration order
+  uint32_t order_id = UINT32_MAX;    // kNone until the order has it
+};
+
 // Not locked: the index uses it under the registry's lock. Labels change
 // when an app key is added (a range of them is spread out again), but never
-// their order, so a sorted list of app keys stays sorted.
+// their order, so a sorted list of app keys stays sorted. Every app key of
+// the registry is in the order, so that the registry's own maps name each
+// new one's neighbour and the order never compares names.
 class AppKeyOrder {
  public:
-  using AppKeyRecord = std::pair<const std::string, std::vector<StoredEntry>>;
+  using AppKeyRecord = std::pair<const std::string, AppKeyEntryList>;
 
   // One app key: its group's name and the registry's record of it (its name
   // and its entries), both in map nodes that never move.
@@ -32,8 +40,7 @@ class AppKeyOrder {
     const AppKeyRecord* record;
   };
 
-  AppKeyOrder();
-  // Its set compares through a pointer to its own app keys.
+  AppKeyOrder() = default;
   AppKeyOrder(const AppKeyOrder&) = delete;
   AppKeyOrder& operator=(const AppKeyOrder&) = delete;
 
@@ -41,14 +48,13 @@ class AppKeyOrder {
   // nothing anyone can see.
   void Reserve();
 
-  // The id of the app key, or kNone when it was never added. Remembers the
-  // last one found, which registrations of one app key in a row ask again.
   static constexpr uint32_t kNone = UINT32_MAX;
-  uint32_t Find(const std::string* group, const AppKeyRecord* record) noexcept;
 
-  // Adds the app key, which Find does not know, and returns its id (ids
-  // count up from 0). REQUIRES: Reserve since the last Add.
-  uint32_t Add(const std::string* group, const AppKeyRecord* record) noexcept;
+  // Adds the app key right behind the app key `before` in walk order (kNone:
+  // in front of every other) and returns its id (ids count up from 0).
+  // REQUIRES: Reserve since the last Add; no app key lies between `before`
+  // and the new one.
+  uint32_t Add(const std::string* group, const AppKeyRecord* record, uint32_t before) noexcept;
 
   const AppKey& operator[](uint32_t id) const noexcept { return app_keys_[id]; }
   // Starts fetching the label and the record pointer of `id`, for a reader
@@ -62,7 +68,7 @@ class AppKeyOrder {
   // walk order would otherwise wait for one after another.
   void PrefetchRecord(uint32_t id) const noexcept { port::Prefetch(app_keys_[id].record); }
   void PrefetchEntry(uint32_t id, uint32_t entry) const noexcept {
-    port::Prefetch(app_keys_[id].record->second.data() + entry);
+    port::Prefetch(app_keys_[id].record->second.entries.data() + entry);
   }
   uint64_t Label(uint32_t id) const noexcept { return labels_[id]; }
   std::size_t size() const noexcept { return app_keys_.size(); }
@@ -75,44 +81,22 @@ class AppKeyOrder {
   uint64_t LabelsGiven() const noexcept { return labels_given_; }
 
  private:
-  // Ids in walk order, compared by their names; Find also looks an app key
-  // up by its names.
-  struct ByNames {
-    using is_transparent = void;
-    struct Probe {
-      const std::string* group;
-      const AppKeyRecord* record;
-    };
-    bool operator()(uint32_t a, uint32_t b) const noexcept {
-      return Less({(*app_keys)[a].group, (*app_keys)[a].record},
-                  {(*app_keys)[b].group, (*app_keys)[b].record});
-    }
-    bool operator()(uint32_t a, const Probe& b) const noexcept {
-      return Less({(*app_keys)[a].group, (*app_keys)[a].record}, b);
-    }
-    bool operator()(const Probe& a, uint32_t b) const noexcept {
-      return Less(a, {(*app_keys)[b].group, (*app_keys)[b].record});
-    }
-    static bool Less(const Probe& a, const Probe& b) noexcept;
-
-    const std::vector<AppKey>* app_keys;
+  // The app keys before and after one in walk order.
+  struct Links {
+    uint32_t before;
+    uint32_t after;
   };
-  using Ids = std::set<uint32_t, ByNames>;
 
-  // Gives the app key at `at`, just inserted, a label between its
-  // neighbours' labels, spreading out a range of labels when there is no
-  // room between them.
-  void Label(Ids::iterator at) noexcept;
+  // Gives the app key `id`, just linked in, a label between its neighbours'
+  // labels, spreading out a range of labels when there is no room between
+  // them.
+  void GiveLabel(uint32_t id) noexcept;
 
   std::vector<AppKey> app_keys_;  // by id
   // By id, apart from app_keys_: a merge reads labels only, densely.
   std::vector<uint64_t> labels_;
-  Ids ids_;
-  // A node made by Reserve for the next Add's id, so that adding allocates
-  // nothing.
-  Ids::node_type spare_;
-  uint32_t last_found_ = kNone;
-  Ids::iterator last_added_ = ids_.end();
+  std::vector<Links> links_;  // by id
+  uint32_t first_ = kNone;
   uint64_t labels_given_ = 0;
 };
 

@@ -32,8 +32,8 @@ std::vector<ListedAppKey>::iterator FoldRepeats(std::vector<ListedAppKey>::itera
 }  // namespace
 
 void MetaIndex::Reserve(std::span<const uint32_t> name_ids, std::size_t name_count) {
-  if (name_ids.empty()) return;
   app_keys_.Reserve();
+  if (name_ids.empty()) return;
   // A listing for each name the table holds; names it gained since (only
   // in ExMetaLists) have none yet and read as empty.
   if (listings_.size() < name_count) listings_.resize(name_count);
@@ -58,10 +58,7 @@ void MetaIndex::Reserve(std::span<const uint32_t> name_ids, std::size_t name_cou
 
 void MetaIndex::Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) noexcept {
   if (name_ids.empty()) return;
-  // An app key's first entry makes it new to the index; a later one finds it
-  // unless no entry before listed a name.
-  uint32_t id = slot.entry == 0 ? AppKeyOrder::kNone : app_keys_.Find(slot.group, slot.app_key);
-  if (id == AppKeyOrder::kNone) id = app_keys_.Add(slot.group, slot.app_key);
+  const uint32_t id = slot.app_key;
   for (uint32_t name_id : name_ids) {
     // Cannot happen after Reserve: a slot dropped here is an item lost.
     assert(name_id < listings_.size());

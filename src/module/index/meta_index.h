@@ -16,15 +16,10 @@
 
 namespace tessel {
 
-// Where a registration put an entry: its group's name, the registry's record
-// of the app key (its name and its entries), and the entry's position among
-// them. The registry's map nodes never move, so the pointers stay valid for
-// as long as the registry lives.
+// Where a registration put an entry: its app key's id in the index's
+// AppKeyOrder, and the entry's position among the app key's entries.
 struct AppKeySlot {
-  using AppKeyRecord = AppKeyOrder::AppKeyRecord;
-
-  const std::string* group;
-  const AppKeyRecord* app_key;
+  uint32_t app_key;
   uint32_t entry = 0;
 };
 
@@ -58,12 +53,19 @@ class MetaIndex {
   // Registration in two steps, so that a failed allocation never leaves the
   // index naming an entry that is not in the registry:
   //   Reserve(name_ids, name_count)  may throw; changes nothing anyone can see
+  //   AddAppKey(...), for a new one  cannot fail after Reserve
   //   Add(slot, name_ids)            cannot fail after Reserve(name_ids, ...)
   // `name_ids` are the ids the registry's name table gave the entry's
   // MetaList (StoredEntry::MetaIds), `name_count` how many names the table
   // holds (each id below it): the index keeps one listing per id and
   // hashes no name.
   void Reserve(std::span<const uint32_t> name_ids, std::size_t name_count);
+  // Every app key of the registry, listing names or not, right behind its
+  // predecessor in walk order (AppKeyOrder::kNone: the first); its id.
+  uint32_t AddAppKey(const std::string* group, const AppKeyOrder::AppKeyRecord* record,
+                     uint32_t before) noexcept {
+    return app_keys_.Add(group, record, before);
+  }
   void Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) noexcept;
 
   // Registrations in bulk (a configuration file's items): between the two
