@@ -76,8 +76,8 @@ void BM_Register(benchmark::State& state) {
 
 void BM_RegisterFloor(benchmark::State& state) {
   const auto& blocks = BlocksOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  using Plain = std::map<std::string, std::map<std::string, std::vector<AppEntry>, std::less<>>,
-                         std::less<>>;
+  using Plain =
+      std::map<std::string, std::map<std::string, std::vector<AppEntry>, std::less<>>, std::less<>>;
   for (auto _ : state) {
     auto plain = std::make_unique<Plain>();
     for (const AppRegisterInfo& info : blocks) {

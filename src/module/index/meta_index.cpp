@@ -8,15 +8,14 @@ namespace tessel {
 namespace {
 
 // Room for one more, in the growth steps a vector would take.
-template <typename T>
-void ReserveOneMore(std::vector<T>& v) {
+template <typename Array>
+void ReserveOneMore(Array& v) {
   if (v.size() == v.capacity()) v.reserve(v.size() + v.size() / 2 + 4);
 }
 
 // Folds slots of one app key that follow each other into one, from `from`
 // on; returns the new end.
-std::vector<ListedAppKey>::iterator FoldRepeats(std::vector<ListedAppKey>::iterator from,
-                                                std::vector<ListedAppKey>::iterator end) {
+ListedAppKey* FoldRepeats(ListedAppKey* from, ListedAppKey* end) {
   if (from == end) return end;
   auto out = from;
   for (auto it = std::next(from); it != end; ++it) {
@@ -36,7 +35,13 @@ void MetaIndex::Reserve(std::span<const uint32_t> name_ids, std::size_t name_cou
   if (name_ids.empty()) return;
   // A listing for each name the table holds; names it gained since (only
   // in ExMetaLists) have none yet and read as empty.
-  if (listings_.size() < name_count) listings_.resize(name_count);
+  if (listings_.size() < name_count) {
+    // Growth by half, not double: a listing is most of what a distinct name
+    // costs.
+    if (listings_.capacity() < name_count)
+      listings_.reserve(std::max(name_count, listings_.capacity() + listings_.capacity() / 2));
+    listings_.resize(name_count);
+  }
   // In bulk, each of the entry's names may put its listing out of order:
   // room for all of them, not one.
   if (bulk_ && bulk_listings_.capacity() - bulk_listings_.size() < name_ids.size())
@@ -64,7 +69,7 @@ void MetaIndex::Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) 
     assert(name_id < listings_.size());
     if (name_id >= listings_.size()) continue;
     Listing& listing = listings_[name_id];
-    std::vector<ListedAppKey>& slots = listing.slots;
+    SmallArray<ListedAppKey>& slots = listing.slots;
     // The app key is already there when it was the last one added (the same
     // name twice in one entry, or entries registered one app key at a time).
     if (!slots.empty() && slots.back().app_key == id) {
@@ -105,9 +110,9 @@ void MetaIndex::EndBulk() noexcept {
     // The runs from before the bulk and what it appended, in one order: the
     // labels are integers, and one app key's slots end up side by side.
     Listing* listing = &listings_[name_id];
-    std::vector<ListedAppKey>& slots = listing->slots;
+    SmallArray<ListedAppKey>& slots = listing->slots;
     std::sort(slots.begin(), slots.end(), before);
-    slots.erase(FoldRepeats(slots.begin(), slots.end()), slots.end());
+    slots.truncate(FoldRepeats(slots.begin(), slots.end()));
     listing->run_ends.clear();
     listing->awaits_order = false;
   }
@@ -116,8 +121,8 @@ void MetaIndex::EndBulk() noexcept {
 }
 
 void MetaIndex::MergeTail(Listing& listing) noexcept {
-  std::vector<ListedAppKey>& slots = listing.slots;
-  std::vector<uint32_t>& ends = listing.run_ends;
+  SmallArray<ListedAppKey>& slots = listing.slots;
+  SmallArray<uint32_t>& ends = listing.run_ends;
   while (!ends.empty()) {
     auto last_start = static_cast<std::ptrdiff_t>(ends.back());
     std::ptrdiff_t previous_start =
@@ -145,7 +150,7 @@ void MetaIndex::MergeTail(Listing& listing) noexcept {
     // One of the two is used up; the last run's rest may already be where
     // it belongs.
     out = std::copy(a, merge_buffer_.end(), out);
-    if (out != b) slots.erase(std::copy(b, slots.end(), out), slots.end());
+    if (out != b) slots.truncate(std::copy(b, slots.end(), out));
     ends.pop_back();
   }
 }
@@ -153,14 +158,14 @@ void MetaIndex::MergeTail(Listing& listing) noexcept {
 MetaListing MetaIndex::AppKeysListing(uint32_t name_id) const noexcept {
   if (name_id >= listings_.size()) return {};
   const Listing& listing = listings_[name_id];
-  return {listing.slots, listing.run_ends};
+  return {std::span<const ListedAppKey>(listing.slots.data(), listing.slots.size()),
+          std::span<const uint32_t>(listing.run_ends.data(), listing.run_ends.size())};
 }
 
 std::size_t MetaIndex::HeapBytes() const {
   std::size_t bytes = listings_.capacity() * sizeof(Listing) + app_keys_.HeapBytes();
   for (const Listing& listing : listings_) {
-    bytes += listing.slots.capacity() * sizeof(ListedAppKey);
-    bytes += listing.run_ends.capacity() * sizeof(uint32_t);
+    bytes += listing.slots.HeapBytes() + listing.run_ends.HeapBytes();
   }
   return bytes;
 }

@@ -12,6 +12,7 @@
 
 #include "module/index/app_key_order.h"
 #include "module/index/listed_entries.h"
+#include "module/index/small_array.h"
 #include "module/store/stored_entry.h"
 
 namespace tessel {
@@ -85,9 +86,10 @@ class MetaIndex {
   std::size_t HeapBytes() const;
 
  private:
+  // 48 bytes, and no heap for a name that one app key lists.
   struct Listing {
-    std::vector<ListedAppKey> slots;
-    std::vector<uint32_t> run_ends;
+    SmallArray<ListedAppKey> slots;
+    SmallArray<uint32_t> run_ends;
     bool awaits_order = false;  // in bulk_listings_, to be ordered by EndBulk
   };
 

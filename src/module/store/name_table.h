@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "module/entry/name_in_parts.h"
@@ -16,12 +15,15 @@
 
 namespace tessel {
 
+// Ids in an open-addressed table of slots, each name's record beside its id:
+// a distinct name costs its bytes in the pool, a 16-byte record and two to
+// four 4-byte slots.
 class NameTable {
  public:
   // The id no name has.
   static constexpr uint32_t kNone = UINT32_MAX;
 
-  NameTable() : ids_(0, IdHash{&names_}, IdEqual{&names_}) {}
+  NameTable() = default;
   NameTable(const NameTable&) = delete;
   NameTable& operator=(const NameTable&) = delete;
 
@@ -34,7 +36,7 @@ class NameTable {
   uint32_t Find(const NameInParts& name) const noexcept;
 
   // REQUIRES: id < size().
-  std::string_view Text(uint32_t id) const noexcept { return names_[id].text; }
+  std::string_view Text(uint32_t id) const noexcept { return {names_[id].bytes, names_[id].size}; }
 
   std::size_t size() const noexcept { return names_.size(); }
 
@@ -45,38 +47,33 @@ class NameTable {
   // pool's), for the memory figures.
   std::size_t HeapBytes() const noexcept;
 
+  // The most slots one lookup of a name the table holds reads: how well the
+  // hashes spread, for the tests that bound it.
+  std::size_t LongestProbe() const noexcept;
+
  private:
   struct Name {
-    std::string_view text;
-    uint64_t hash;
-  };
-  using Names = std::vector<Name>;
-
-  // The set holds ids and reads their names from the table, so a name is
-  // looked up by its bytes, whole or in parts, without a copy of them.
-  struct IdHash {
-    using is_transparent = void;
-    const Names* names;
-    std::size_t operator()(uint32_t id) const noexcept {
-      return static_cast<std::size_t>((*names)[id].hash);
-    }
-    std::size_t operator()(const NameInParts& name) const noexcept {
-      return static_cast<std::size_t>(name.hash);
-    }
-  };
-  struct IdEqual {
-    using is_transparent = void;
-    const Names* names;
-    bool operator()(uint32_t a, uint32_t b) const noexcept { return a == b; }
-    bool operator()(const NameInParts& a, uint32_t b) const noexcept {
-      const Name& name = (*names)[b];
-      return a.hash == name.hash && a.Spells(name.text);
-    }
-    bool operator()(uint32_t a, const NameInParts& b) const noexcept { return (*this)(b, a); }
+    const char* bytes;
+    uint32_t size;
+    uint32_t hash;  // Mixed(the name's hash): its slot, and a quick compare
   };
 
-  Names names_;  // by id
-  std::unordered_set<uint32_t, IdHash, IdEqual> ids_;
+  // The 64-bit hash spread over 32 bits (Fibonacci hashing): the top bits
+  // pick the slot, so names that differ only in their last bytes land apart.
+  static uint32_t Mixed(uint64_t hash) noexcept {
+    return static_cast<uint32_t>((hash * 0x9E3779B97F4A7C15ULL) >> 32);
+  }
+  std::size_t Home(uint32_t mixed) const noexcept { return mixed >> (32 - bits_); }
+  std::size_t Mask() const noexcept { return slots_.size() - 1; }
+  // The slot holding `id`. REQUIRES: the table holds it.
+  std::size_t SlotOf(uint32_t id) const noexcept;
+  // Room for one more name at most half the slots full. May throw,
+  // changing nothing.
+  void ReserveSlot();
+
+  std::vector<Name> names_;      // by id
+  std::vector<uint32_t> slots_;  // ids, kNone where empty; a power of two of them, or none
+  int bits_ = 0;                 // log2 of the slots
 };
 
 }  // namespace tessel
