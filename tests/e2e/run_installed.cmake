@@ -12,11 +12,19 @@ set(tessel ${prefix}/bin/tessel${EXE_SUFFIX})
 if(NOT EXISTS ${tessel})
   message(FATAL_ERROR "tessel is not installed in bin/")
 endif()
-if(NOT EXISTS ${prefix}/share/man/man1/tessel.1)
-  message(FATAL_ERROR "the manual page is not installed")
+if(EMULATOR)  # Windows has no man; the page comes as it is written
+  set(man_page share/man/man1/tessel.1)
+else()
+  set(man_page share/man/man1/tessel.1.gz)
 endif()
-if(NOT EXISTS ${prefix}/share/tessel/MetaAppConfig.xsd)
-  message(FATAL_ERROR "the configuration schema is not installed")
+if(NOT EXISTS ${prefix}/${man_page})
+  message(FATAL_ERROR "the manual page is not installed (${man_page})")
+endif()
+# The schema once, beside the example platform.
+file(GLOB_RECURSE schemas RELATIVE ${prefix} ${prefix}/*.xsd)
+if(NOT schemas STREQUAL "share/tessel/MetaAppConfig.xsd")
+  message(FATAL_ERROR "the configuration schema should be installed once, as "
+                      "share/tessel/MetaAppConfig.xsd, not as: ${schemas}")
 endif()
 # The documents the manual page's SEE ALSO names.
 foreach(doc configuration.md tessel.md embedding.md)
