@@ -4,4 +4,6 @@
 
 #include <tessel/tessel.h>
 
-int32_t xnGetAppListCount(tessel::DataValue) { return -1; }
+int32_t xnGetAppListCount(tessel::DataValue) {
+  return -1;
+}
