@@ -27,13 +27,15 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-# dpkg-dev: dpkg-shlibdeps, which writes the packages' library dependencies;
-# file and binutils: what CPack reads the binaries with and strips them by.
-packages=(lintian dpkg-dev file binutils)
-source scripts/ensure-packages.sh
-ensure_packages "packaging tools" "${packages[@]}"
 if [ "$target" = windows ]; then
   bash scripts/windows-test.sh --deps-only
+else
+  # dpkg-dev: dpkg-shlibdeps, which writes the packages' library
+  # dependencies; file and binutils: what CPack reads the binaries with and
+  # strips them by.
+  packages=(lintian dpkg-dev file binutils)
+  source scripts/ensure-packages.sh
+  ensure_packages "packaging tools" "${packages[@]}"
 fi
 [ "$deps_only" -eq 1 ] && exit 0
 
