@@ -56,10 +56,13 @@ foreach(pc tessel tessel-platform)
 endforeach()
 
 # The documents, where the manual page's SEE ALSO names them (the schema is
-# installed once, under share/tessel/, with the program).
+# installed once, under share/tessel/, with the program), and beside them the
+# configuration files their `tessel check` examples read (examples/check/).
 set(TESSEL_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tessel)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/configuration.md
               ${PROJECT_SOURCE_DIR}/docs/embedding.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${TESSEL_INSTALL_DOC_DIR} COMPONENT program)
 install(FILES ${PROJECT_SOURCE_DIR}/tools/tessel/README.md
         DESTINATION ${TESSEL_INSTALL_DOC_DIR} RENAME tessel.md COMPONENT program)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/check
+        DESTINATION ${TESSEL_INSTALL_DOC_DIR}/examples COMPONENT program)
