@@ -1,7 +1,8 @@
 # What a MinGW build adds after each project() call (the toolchain file names
 # this file): the runtime DLLs beside the built programs, so that they start
 # under Wine (or on Windows) straight from the build's bin folder, and the
-# names of the DLLs.
+# names of those copies (which the install takes). The copies are stripped of
+# the compiler's debug information: libstdc++-6.dll shrinks from 21 MB to 4.
 include_guard(GLOBAL)
 
 if(NOT MINGW)
@@ -9,6 +10,7 @@ if(NOT MINGW)
 endif()
 
 set(TESSEL_WINDOWS_RUNTIME_DLLS)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 foreach(name IN ITEMS libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
                   OUTPUT_VARIABLE dll OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -17,9 +19,12 @@ foreach(name IN ITEMS libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
     message(FATAL_ERROR "MinGW runtime DLL not found: ${name}")
   endif()
   get_filename_component(dll "${dll}" REALPATH)
-  list(APPEND TESSEL_WINDOWS_RUNTIME_DLLS ${dll})
+  set(copy ${CMAKE_BINARY_DIR}/bin/${name})
+  if(NOT EXISTS ${copy} OR ${dll} IS_NEWER_THAN ${copy})
+    execute_process(COMMAND ${CMAKE_STRIP} --strip-debug -o ${copy} ${dll} COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  list(APPEND TESSEL_WINDOWS_RUNTIME_DLLS ${copy})
 endforeach()
-file(COPY ${TESSEL_WINDOWS_RUNTIME_DLLS} DESTINATION ${CMAKE_BINARY_DIR}/bin)
 
 # DLLs under their own names (tessel.dll, zyutil.dll), as Windows programs
 # load them, not with the "lib" of MinGW's default.

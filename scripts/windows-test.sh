@@ -4,7 +4,9 @@
 # headless, in a fresh Wine prefix; the end-to-end tests run tessel.exe on
 # tessel.dll. It builds Release, the build type a Windows user picks, with
 # libstdc++'s assertions on, so that an index past the end of a string or
-# vector aborts its test. Installs what is missing (as root).
+# vector aborts its test. Last it makes the zip a Windows user unpacks
+# (scripts/package.sh --windows) and runs tessel.exe from the unpacked
+# folder. Installs what is missing (as root).
 #
 #   scripts/windows-test.sh                build and test in build-win32/
 #   scripts/windows-test.sh --deps-only    only make sure the tools are there
@@ -63,3 +65,23 @@ cmake --preset win32 -DTESSEL_WERROR="$werror"
 jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32 -j "$jobs" "${ctest_args[@]}"
+
+# The zip, unpacked away from the build: tessel.exe starts on the DLLs beside
+# it and finds the example platform of the unpacked folder.
+bash scripts/package.sh --windows
+zip_file=$(echo build-win32/packages/tessel-*-win32.zip)
+unpacked=$(mktemp -d "${TMPDIR:-/tmp}/tessel-zip.XXXXXX")
+trap 'cleanup; rm -rf "$unpacked"' EXIT
+(cd "$unpacked" && cmake -E tar xf "$OLDPWD/$zip_file")
+tessel_exe=$(echo "$unpacked"/tessel-*-win32/bin/tessel.exe)
+version=$(sed -n 's/^project(Tessel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+expect() {
+  local what=$1 pattern=$2 out
+  shift 2
+  out=$(wine "$tessel_exe" "$@" | tr -d '\r')
+  grep -q "$pattern" <<<"$out" || { echo "windows-test.sh: the zip's tessel.exe, $what: $out" >&2; exit 1; }
+}
+expect "--version" "^tessel $version\$" --version
+expect "open" '"found": true' --data-dir "$unpacked/data" open https://example.org/
+expect "check" 'share.*tessel.*platform.*MetaAppConfig.xml' check --report
+echo "windows-test.sh: tessel.exe runs from $(basename "$zip_file")"

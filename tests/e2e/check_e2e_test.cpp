@@ -23,7 +23,7 @@ std::size_t Lines(const std::string& text) {
 
 TEST(CheckCommand, CleanFilesPrintNothing) {
   for (const std::string& file :
-       {FixturePath("check/clean.xml").string(),
+       {ExampleFilePath("check/clean.xml").string(),
         (ExamplePlatformDir() / "NimboApp" / "MetaAppConfig.xml").string()}) {
     for (const char* strict : {"--strict", ""}) {
       std::vector<std::string> args = {"check", file};
@@ -37,7 +37,7 @@ TEST(CheckCommand, CleanFilesPrintNothing) {
 }
 
 TEST(CheckCommand, ReportListsWhatTheFileRegisters) {
-  std::string file = FixturePath("check/clean.xml").string();
+  std::string file = ExampleFilePath("check/clean.xml").string();
   RunResult run = RunTessel({"check", "--report", file});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -57,7 +57,7 @@ TEST(CheckCommand, ReportListsWhatTheFileRegisters) {
 }
 
 TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
-  std::string file = FixturePath("check/mistakes.xml").string();
+  std::string file = ExampleFilePath("check/mistakes.xml").string();
   RunResult run = RunTessel({"check", file});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
@@ -91,7 +91,7 @@ TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
 // The error names the place of the offending character, alike in every
 // build, then shows the line with a caret under it and a hint.
 TEST(CheckCommand, MalformedFileGivesParserMessageAndExitsOne) {
-  std::string file = FixturePath("check/malformed.xml").string();
+  std::string file = ExampleFilePath("check/malformed.xml").string();
   RunResult run = RunTessel({"check", file});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
@@ -142,7 +142,7 @@ TEST(CheckCommand, CaretStandsUnderTheOffendingCharacter) {
        ":5:76: note: a \"<\" cannot stand in an attribute value: write \"&lt;\"\n"},
   };
   for (const Case& c : cases) {
-    const std::string file = FixturePath(c.fixture).string();
+    const std::string file = ExampleFilePath(c.fixture).string();
     RunResult run = RunTessel({"check", file});
     EXPECT_EQ(run.exit_code, 1) << c.fixture;
     const std::size_t first_line = run.err.find('\n') + 1;
@@ -210,9 +210,9 @@ TEST(CheckCommand, ErrorsFailTheCheck) {
 }
 
 TEST(CheckCommand, SeveralFilesInOneCall) {
-  const std::string clean = FixturePath("check/clean.xml").string();
-  const std::string mistakes = FixturePath("check/mistakes.xml").string();
-  const std::string malformed = FixturePath("check/malformed.xml").string();
+  const std::string clean = ExampleFilePath("check/clean.xml").string();
+  const std::string mistakes = ExampleFilePath("check/mistakes.xml").string();
+  const std::string malformed = ExampleFilePath("check/malformed.xml").string();
   RunResult run = RunTessel({"check", clean, mistakes, malformed});
   EXPECT_EQ(run.exit_code, 1);  // one of them is malformed
   EXPECT_EQ(run.out, "");
@@ -270,7 +270,7 @@ TEST(CheckCommand, MissingOrUnreadableFileIsBadInput) {
   std::filesystem::path dir = ScratchDir("unreadable");
   for (const std::string& file : {(dir / "absent.xml").string(), dir.string()}) {
     // Nothing is checked when one of the files cannot be read.
-    RunResult run = RunTessel({"check", FixturePath("check/mistakes.xml").string(), file});
+    RunResult run = RunTessel({"check", ExampleFilePath("check/mistakes.xml").string(), file});
     EXPECT_EQ(run.exit_code, 2) << file;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("tessel: cannot read " + file, 0), 0u) << run.err;

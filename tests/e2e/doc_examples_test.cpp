@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -124,7 +125,7 @@ fs::path MakeWorkFolder(const std::string& name) {
   return folder;
 }
 
-class DocExamples : public ::testing::TestWithParam<const char*> {};
+class DocExamples : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DocExamples, RunAsShown) {
   const fs::path document = fs::path(TESSEL_SOURCE_DIR) / GetParam();
@@ -155,9 +156,35 @@ TEST_P(DocExamples, RunAsShown) {
   fs::remove_all(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(, DocExamples,
-                         ::testing::Values("README.md", "tools/tessel/README.md",
-                                           "docs/configuration.md"),
+// The documents, wherever a section moves: the Markdown files at the top of
+// the tree, in docs/ and in each folder of tools/, those that show an
+// example.
+std::vector<std::string> DocumentsWithExamples() {
+  const fs::path top(TESSEL_SOURCE_DIR);
+  std::vector<fs::path> folders = {top, top / "docs"};
+  for (const fs::directory_entry& tool : fs::directory_iterator(top / "tools")) {
+    if (tool.is_directory()) folders.push_back(tool.path());
+  }
+  std::vector<std::string> found;
+  for (const fs::path& folder : folders) {
+    for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
+      if (file.path().extension() == ".md" && !ExamplesIn(file.path()).empty()) {
+        found.push_back(file.path().lexically_relative(top).generic_string());
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST(DocExamplesFound, TheDocumentsThatShowExamples) {
+  const std::vector<std::string> found = DocumentsWithExamples();
+  for (const char* document : {"README.md", "tools/tessel/README.md", "docs/configuration.md"}) {
+    EXPECT_NE(std::find(found.begin(), found.end(), document), found.end()) << document;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DocExamples, ::testing::ValuesIn(DocumentsWithExamples()),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) {

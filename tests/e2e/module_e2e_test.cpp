@@ -329,7 +329,7 @@ TEST_F(ModuleCommands, PlatformFolderFromAFixture) {
 
 TEST_F(ModuleCommands, MalformedConfigurationRegistersNothing) {
   platform_ = ScratchDir("platform");
-  fs::copy_file(FixturePath("check/malformed.xml"), [&] {
+  fs::copy_file(ExampleFilePath("check/malformed.xml"), [&] {
     fs::create_directories(platform_ / "NimboApp");
     return platform_ / "NimboApp" / "MetaAppConfig.xml";
   }());

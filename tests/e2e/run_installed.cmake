@@ -12,18 +12,41 @@ set(tessel ${prefix}/bin/tessel${EXE_SUFFIX})
 if(NOT EXISTS ${tessel})
   message(FATAL_ERROR "tessel is not installed in bin/")
 endif()
-if(NOT EXISTS ${prefix}/share/man/man1/tessel.1)
-  message(FATAL_ERROR "the manual page is not installed")
+if(EMULATOR)  # Windows has no man; the page comes as it is written
+  set(man_page share/man/man1/tessel.1)
+else()
+  set(man_page share/man/man1/tessel.1.gz)
 endif()
-if(NOT EXISTS ${prefix}/share/tessel/MetaAppConfig.xsd)
-  message(FATAL_ERROR "the configuration schema is not installed")
+if(NOT EXISTS ${prefix}/${man_page})
+  message(FATAL_ERROR "the manual page is not installed (${man_page})")
 endif()
-# The documents the manual page's SEE ALSO names.
+# The schema once, beside the example platform.
+file(GLOB_RECURSE schemas RELATIVE ${prefix} ${prefix}/*.xsd)
+if(NOT schemas STREQUAL "share/tessel/MetaAppConfig.xsd")
+  message(FATAL_ERROR "the configuration schema should be installed once, as "
+                      "share/tessel/MetaAppConfig.xsd, not as: ${schemas}")
+endif()
+# The documents the manual page's SEE ALSO names; their examples check files
+# that the install holds, not the source tree's test fixtures.
 foreach(doc configuration.md tessel.md embedding.md)
   if(NOT EXISTS ${prefix}/share/doc/tessel/${doc})
     message(FATAL_ERROR "share/doc/tessel/${doc}, named by the manual page, is not installed")
   endif()
+  file(STRINGS ${prefix}/share/doc/tessel/${doc} test_paths REGEX "tests/e2e/fixtures")
+  if(test_paths)
+    message(FATAL_ERROR "share/doc/tessel/${doc} cites the source tree's fixtures: ${test_paths}")
+  endif()
 endforeach()
+file(STRINGS ${prefix}/share/doc/tessel/tessel.md checked REGEX "^    \\$ tessel check .*examples/check/")
+foreach(line IN LISTS checked)
+  string(REGEX MATCH "examples/check/[^ ;]+" file "${line}")
+  if(NOT EXISTS ${prefix}/share/doc/tessel/${file})
+    message(FATAL_ERROR "share/doc/tessel/tessel.md checks ${file}, which is not installed beside it")
+  endif()
+endforeach()
+if(NOT checked)
+  message(FATAL_ERROR "share/doc/tessel/tessel.md shows no check of examples/check/")
+endif()
 
 # See tessel_runner.cpp: dynamic TLS of the dlopen'ed module and this
 # toolchain's sanitizer runtime.

@@ -71,8 +71,8 @@ fs::path ScratchDir(const std::string& name) {
   return dir;
 }
 
-fs::path FixturePath(const std::string& relative) {
-  return fs::path(TESSEL_E2E_FIXTURES) / relative;
+fs::path ExampleFilePath(const std::string& relative) {
+  return fs::path(TESSEL_EXAMPLES) / relative;
 }
 
 fs::path ExamplePlatformDir() {

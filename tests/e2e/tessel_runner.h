@@ -36,7 +36,9 @@ RunResult RunTesselOnTerminal(const std::vector<std::string>& args, const Enviro
 // A fresh empty folder under the test's scratch space; removed at exit.
 std::filesystem::path ScratchDir(const std::string& name);
 
-std::filesystem::path FixturePath(const std::string& relative);
+// A file under the project's examples/ (the configuration files that the
+// documents check are in examples/check/).
+std::filesystem::path ExampleFilePath(const std::string& relative);
 std::filesystem::path ExamplePlatformDir();
 std::string ReadText(const std::filesystem::path& path);
 void WriteText(const std::filesystem::path& path, const std::string& text);

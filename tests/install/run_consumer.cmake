@@ -2,13 +2,18 @@
 # against it, with nothing from the source tree but the sources themselves:
 # the consumer project and the example host through find_package(Tessel),
 # and the example host through the README's own pkg-config line. Each
-# program runs and must report success.
+# program runs and must report success. Given PREFIX (the packages unpacked,
+# scripts/package.sh), it builds against that instead of installing.
 file(REMOVE_RECURSE ${WORK_DIR})
-set(prefix ${WORK_DIR}/prefix)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/run_checked.cmake)
 
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+if(DEFINED PREFIX)
+  set(prefix ${PREFIX})
+else()
+  set(prefix ${WORK_DIR}/prefix)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+endif()
 
 # What the install holds for hosts.
 foreach(file include/tessel/tessel.h include/tessel/data_value.h include/tessel/version.h
@@ -41,7 +46,7 @@ function(expect_output program expected)
   endif()
 endfunction()
 
-# find_package(Tessel 0.3): the consumer, then the example host.
+# find_package(Tessel 0.4): the consumer, then the example host.
 build_project(consumer ${CONSUMER_DIR})
 run(${WORK_DIR}/consumer/consumer)
 expect_output(consumer "consumer: ok")

@@ -99,7 +99,7 @@ constexpr Command kCommands[] = {
      "tessel --proxy proxy.json render-config", nullptr,
      [](const Invocation& call) { return RunRenderConfig(call.line.global, call.line.module); }},
     {"check", "Lints configuration files: errors and likely mistakes, as FILE:LINE:COL",
-     "tessel check --strict examples/platform/NimboApp/MetaAppConfig.xml",
+     "tessel check --strict NimboApp/MetaAppConfig.xml",
      [](CLI::App& command, CommandLine& line) { AddCheckOptions(command, line.check); }, RunCheck},
     {"explain", "Why search answers what it does: every app key and item xnAppSearch meets",
      "tessel explain '{\"Context\": {\"Type\": \"Share.Notes\", \"Value\": {\"Text\": "
