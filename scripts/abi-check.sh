@@ -30,7 +30,7 @@ fi
 build_dir=${1:-build}
 abi=${ABI_DIR:-abi}
 
-source scripts/ensure-packages.sh
+source scripts/common.sh
 ensure_packages "ABI tools" abigail-tools
 
 version=$(sed -n 's/^project(Tessel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -16,7 +16,7 @@ esac
 
 # The version matters: another clang-format may format the same file otherwise.
 packages=(clang-format-14)
-source scripts/ensure-packages.sh
+source scripts/common.sh
 ensure_packages "the formatter" "${packages[@]}"
 format=clang-format-14
 

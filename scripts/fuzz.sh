@@ -27,20 +27,17 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(clang libclang-rt-14-dev cmake ninja-build libexpat1-dev libpugixml-dev)
-source scripts/ensure-packages.sh
+source scripts/common.sh
 ensure_packages "fuzzing dependencies" "${packages[@]}"
 
-werror=OFF
-[ "${CI:-}" = true ] && werror=ON
 build_dir=build-fuzz
-cmake -S fuzz -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Asan \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESSEL_WERROR="$werror" >/dev/null
+cmake -S fuzz --preset fuzz -DTESSEL_WERROR="$werror" >/dev/null
 if [ ${#targets[@]} -eq 0 ]; then
   for seeds in fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
 fi
 # Only the fuzz targets: the rest of the tree (the host program, tests) is
 # not needed here.
-cmake --build "$build_dir" -j "${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --target "${targets[@]/%/_fuzzer}"
+cmake --build "$build_dir" -j "$jobs" --target "${targets[@]/%/_fuzzer}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}

@@ -27,6 +27,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+source scripts/common.sh
 if [ "$target" = windows ]; then
   bash scripts/windows-test.sh --deps-only
 else
@@ -34,7 +35,6 @@ else
   # dependencies; file and binutils: what CPack reads the binaries with and
   # strips them by.
   packages=(lintian dpkg-dev file binutils)
-  source scripts/ensure-packages.sh
   ensure_packages "packaging tools" "${packages[@]}"
 fi
 [ "$deps_only" -eq 1 ] && exit 0
@@ -44,7 +44,6 @@ fi
 preset=release build_dir=build
 [ "$target" = windows ] && preset=win32 build_dir=build-win32
 [ -f "$build_dir/CMakeCache.txt" ] || cmake --preset "$preset"
-jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 cmake --build "$build_dir" -j "$jobs"
 rm -rf "$build_dir/packages"
 (cd "$build_dir" && cpack)

@@ -31,7 +31,7 @@ done
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libexpat1-dev libpugixml-dev nlohmann-json3-dev libcli11-dev libxml2-utils locales
           libboost-json1.81-dev rapidjson-dev abigail-tools python3)
-source scripts/ensure-packages.sh
+source scripts/common.sh
 ensure_packages "build dependencies" "${packages[@]}"
 [ "$deps_only" -eq 1 ] && exit 0
 
@@ -39,12 +39,8 @@ ensure_packages "build dependencies" "${packages[@]}"
 # libstdc++'s bounds and preconditions, which the sanitizers do not see (an
 # index past a string's size but within its capacity); the release preset
 # keeps the benchmarks' figures free of them.
-werror=OFF
-[ "${CI:-}" = true ] && werror=ON
 
 cmake --preset "$preset" -DTESSEL_WERROR="$werror"
-# JOBS, else CMAKE_BUILD_PARALLEL_LEVEL, else every core.
-jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 # ThreadSanitizer finds races only where threads run: that build makes and
 # runs the test programs that start them (label "threads").
 targets=()

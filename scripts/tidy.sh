@@ -12,10 +12,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/test.sh --deps-only
 packages=(clang-tidy-14)
-source scripts/ensure-packages.sh
+source scripts/common.sh
 ensure_packages "the naming check" "${packages[@]}"
 
-cmake -S . -B build-tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_BUILD_BENCH=ON >/dev/null
+cmake --preset tidy >/dev/null
 if [ $# -gt 0 ]; then
   files=("$@")
 else
@@ -24,7 +24,6 @@ else
   mapfile -t files < <(git ls-files '*.cpp' | grep -v -E '(_windows|_msxml)\.cpp$' |
                        grep -E '^(src|platform|tools)/')
 fi
-jobs=${JOBS:-$(nproc)}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 if ! run-clang-tidy-14 -p build-tidy -j "$jobs" -quiet "${files[@]}" 2>&1 | sed "s/\x1b\[[0-9;]*m//g" >"$out" ||

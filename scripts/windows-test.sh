@@ -32,7 +32,7 @@ done
 # header-only libraries serve any target.
 packages=(cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
           libgtest-dev libcli11-dev nlohmann-json3-dev)
-source scripts/ensure-packages.sh
+source scripts/common.sh
 # wine32 needs the i386 architecture, and its package lists, first.
 ENSURE_PACKAGES_FIRST='dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386 && apt-get -o DPkg::Lock::Timeout=${APT_LOCK_TIMEOUT:-600} update; }'
 ensure_packages "tools for the Windows build" "${packages[@]}"
@@ -55,14 +55,10 @@ trap cleanup EXIT
 wineserver -p
 wineboot --init >/dev/null 2>&1 || { echo "windows-test.sh: Wine could not make its prefix" >&2; exit 1; }
 
-werror=OFF
-[ "${CI:-}" = true ] && werror=ON
 
 # The win32 preset (CMakePresets.json): Release, the MinGW-w64 toolchain,
 # libstdc++'s assertions, no benchmarks, in build-win32/.
 cmake --preset win32 -DTESSEL_WERROR="$werror"
-# JOBS, else CMAKE_BUILD_PARALLEL_LEVEL, else every core.
-jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32 -j "$jobs" "${ctest_args[@]}"
 
