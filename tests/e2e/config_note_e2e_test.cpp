@@ -61,6 +61,8 @@ void ExpectNote(const std::string& err, const std::string& expected) {
   EXPECT_EQ(err.substr(err.size() - after.size()), after);
 }
 
+// The commands that search through the module and explain, which rebuilds
+// its registry without it, read the same load status and print the same note.
 TEST_P(ConfigNoteCase, OneLineOnStandardErrorAndTheOutputOfNoConfiguration) {
   const NoteCase& c = GetParam();
   const fs::path platform = ScratchDir("platform");
@@ -68,20 +70,23 @@ TEST_P(ConfigNoteCase, OneLineOnStandardErrorAndTheOutputOfNoConfiguration) {
   const fs::path file = platform / "NimboApp" / "MetaAppConfig.xml";
   if (c.config) WriteText(file, *c.config);
 
-  const std::vector<std::string> common = {"--platform-dir", platform.string(), "--data-dir",
-                                           data.string()};
-  std::vector<std::string> args = common;
-  args.insert(args.end(), {"search-action", R"({"OpenUrl": "https://example.org/"})"});
-  RunResult run = RunTessel(args);
-  std::vector<std::string> without = common;
-  without.insert(without.end(),
-                 {"--no-config", "search-action", R"({"OpenUrl": "https://example.org/"})"});
-  RunResult reference = RunTessel(without);
+  for (const char* command : {"search-action", "explain-action"}) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> common = {"--platform-dir", platform.string(), "--data-dir",
+                                             data.string()};
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {command, R"({"OpenUrl": "https://example.org/"})"});
+    RunResult run = RunTessel(args);
+    std::vector<std::string> without = common;
+    without.insert(without.end(),
+                   {"--no-config", command, R"({"OpenUrl": "https://example.org/"})"});
+    RunResult reference = RunTessel(without);
 
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, reference.out);  // only the built-in app either way
-  EXPECT_EQ(reference.err, "");
-  ExpectNote(run.err, "tessel: note: " + WithFile(c.note, file.string()) + "\n");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, reference.out);  // only the built-in app either way
+    EXPECT_EQ(reference.err, "");
+    ExpectNote(run.err, "tessel: note: " + WithFile(c.note, file.string()) + "\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,11 +139,17 @@ TEST(ConfigNote, NamesWhatStandsWhereTheFileShouldBe) {
     const fs::path file = platform / "NimboApp" / "MetaAppConfig.xml";
     fs::create_directories(file.parent_path());
     c.make(file);
-    RunResult run = RunTessel(
-        {"--platform-dir", platform.string(), "--data-dir", ScratchDir("data").string(), "meta"});
-    EXPECT_EQ(run.exit_code, 0) << c.what;
-    EXPECT_EQ(run.err, "tessel: note: the configuration file " + file.string() + " is " + c.what +
-                           ", not a regular file; only built-in and registered apps\n");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"meta"}, {"explain", R"({"Text": "hi"})"}}) {
+      std::vector<std::string> args = {"--platform-dir", platform.string(), "--data-dir",
+                                       ScratchDir("data").string()};
+      args.insert(args.end(), command.begin(), command.end());
+      RunResult run = RunTessel(args);
+      EXPECT_EQ(run.exit_code, 0) << c.what << ", " << command[0];
+      EXPECT_EQ(run.err, "tessel: note: the configuration file " + file.string() + " is " + c.what +
+                             ", not a regular file; only built-in and registered apps\n")
+          << command[0];
+    }
   }
 }
 

@@ -46,7 +46,7 @@ int RunExplain(const Invocation& call) {
   setup.platform_dir = PlatformDir(global);
   setup.no_config = global.no_config;
   PrintWarnings(std::cerr, warnings);
-  RunExplainCommand(options, setup, std::move(query), style, std::cout);
+  RunExplainCommand(options, setup, std::move(query), style, std::cout, std::cerr);
   return kExitOk;
 }
 

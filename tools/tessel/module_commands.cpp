@@ -24,9 +24,7 @@ namespace {
 // opens or parses a file, so what the platform logged is what it did.
 void InitWithNote(const ModuleExports& xn, const HostSetup& setup) {
   xn.tessel_init();
-  if (auto note = ConfigFileNote(control::ConfigLoad(), Utf8Of(ConfigFileIn(setup.platform_dir)))) {
-    std::cerr << *note << '\n';
-  }
+  NoteConfigLoad(setup.platform_dir, std::cerr);
 }
 
 void SetUpPlatform(const HostSetup& setup) {
