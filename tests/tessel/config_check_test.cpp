@@ -391,6 +391,10 @@ void PrintTo(const MalformedCase& c, std::ostream* os) {
 
 class ConfigMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
 
+constexpr const char* kEntityHint =
+    "XML defines only &amp;, &lt;, &gt;, &quot; and &apos;: write the character itself (the file "
+    "is UTF-8), or its number, as \"&#233;\" for \"\xC3\xA9\"";
+
 TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
   const MalformedCase& c = GetParam();
   ConfigCheck check = CheckMetaAppConfig(c.xml);
@@ -449,14 +453,19 @@ INSTANTIATE_TEST_SUITE_P(
         // An earlier fault of another kind is the one reported.
         MalformedCase{"other_fault_first", "<C>\n<K a='1' a='2'/><G b='x&y'/></C>", 2, 10,
                       "Attribute a redefined"},
+        // An entity XML does not define, named with the caret on it, in
+        // text as in an attribute value (where the parser places the tag).
         MalformedCase{"undefined_entity_first", "<C>\n<G>&nope; &</G></C>", 2, 4,
-                      "Entity 'nope' not defined"},
+                      "Entity 'nope' not defined", kEntityHint},
+        MalformedCase{"undefined_entity_in_attribute",
+                      "<C>\n<G><App des=\"M&eacute;t&eacute;o\"/></G></C>", 2, 15,
+                      "Entity 'eacute' not defined", kEntityHint},
         MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10,
                       "not well-formed (invalid token)"},
         MalformedCase{"attribute_twice", "<C>\n<G a=\"1\" a=\"2\"/></C>", 2, 10,
                       "Attribute a redefined"},
         MalformedCase{"undeclared_entity", "<C>\n<G>&nope;</G></C>", 2, 4,
-                      "Entity 'nope' not defined"},
+                      "Entity 'nope' not defined", kEntityHint},
         MalformedCase{"second_top_element", "<C/>\n<D/>", 2, 1,
                       "Extra content at the end of the document"},
         MalformedCase{"doctype", "<!DOCTYPE C>\n<C/>", 1, 1,

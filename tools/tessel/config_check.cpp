@@ -13,8 +13,9 @@
 #include "module/attribute_number.h"
 #include "source_excerpt.h"
 #include "unreachable_items.h"
+#include "xml/xml_fault.h"
 #include "xml/xml_text_position.h"
-#include "xml_fault.h"
+#include "xml_fault_hint.h"
 
 namespace tessel::cli {
 
@@ -136,17 +137,22 @@ class Checker {
   // the item's "App" and lists, the names in a list.
   static constexpr std::size_t kReadDepth = 5;
 
-  // The parser's message, at the offending character when the mistake is
-  // one of the common ones (the parser of each build reports its own place
-  // near it), else where the parser stopped.
+  // The parser's message, placed as the XML library places the load
+  // status's: at the offending character when the mistake is one of the
+  // common ones (the parser of each build reports its own place near it),
+  // else where the parser stopped.
   void ReportMalformed(ConfigXmlError error) {
     result_.well_formed = false;
-    std::optional<XmlFault> fault = FindXmlFault(bytes_, error.offset);
-    const std::size_t offset = fault ? fault->offset : error.offset.value_or(0);
+    const nimbo::internal::XmlErrorPlace place =
+        nimbo::internal::PlaceXmlError(bytes_, error.offset);
+    const std::size_t offset = place.offset.value_or(0);
     const XmlTextPosition at = XmlPositionOf(bytes_, offset);
     Diagnostic diagnostic{Severity::kError, at.line, at.column, std::move(error.message), {}, {}};
-    if (fault) diagnostic.hint = std::move(fault->hint);
-    if (fault || error.offset) diagnostic.excerpt = SourceExcerpt(bytes_, offset);
+    if (place.fault) {
+      diagnostic.message = XmlFaultMessage(std::move(diagnostic.message), *place.fault);
+      diagnostic.hint = XmlFaultHint(bytes_, *place.fault);
+    }
+    if (place.offset) diagnostic.excerpt = SourceExcerpt(bytes_, offset);
     result_.diagnostics.push_back(std::move(diagnostic));
   }
 
