@@ -9,6 +9,8 @@ namespace tessel::cli {
 inline constexpr int kExitOk = 0;
 // check: a file is not well-formed or has an error (--strict: or a warning).
 inline constexpr int kExitCheckFailed = 1;
+// search, search-action, open with -e: nothing was found.
+inline constexpr int kExitNothingFound = 1;
 // Bad input (the command line, a file, a JSON text) or a module that cannot
 // be loaded; one line "tessel: ..." on standard error says which.
 inline constexpr int kExitBadInput = 2;

@@ -153,7 +153,9 @@ std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error
 std::string ExitCodesHelp() {
   return "Exit codes: " + std::to_string(kExitOk) + " done; " + std::to_string(kExitCheckFailed) +
          " check found a malformed file or an error (--strict: or a warning);\n" +
-         std::to_string(kExitBadInput) + " bad input or no module.\n";
+         std::to_string(kExitNothingFound) +
+         " search, search-action or open with -e found nothing; " + std::to_string(kExitBadInput) +
+         " bad input or no module.\n";
 }
 
 int Run(int argc, const char* const* argv) {

@@ -29,8 +29,8 @@ std::string XmlFaultHint(std::string_view text, const XmlFault& fault) {
     case XmlFaultKind::kNeverClosed:
       return OpenedAt(text, fault) + ", is never closed: add </" + std::string(fault.name) + ">";
     case XmlFaultKind::kClosedOutOfOrder:
-      return OpenedAt(text, fault) + ", is still open: close it with </" +
-             std::string(fault.name) + "> before </" + std::string(fault.closing) + ">";
+      return OpenedAt(text, fault) + ", is still open: close it with </" + std::string(fault.name) +
+             "> before </" + std::string(fault.closing) + ">";
   }
   return {};
 }
