@@ -61,11 +61,14 @@ TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
   RunResult run = RunTessel({"check", file});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
+  // The misspelt "Metalist" is one finding, which says what the item
+  // lacks without it: no other says that its MetaList is empty.
   const std::vector<std::string> expected = {
-      ":5:8: warning: no search can find this item: its MetaList is empty",
       ":6:14: warning: \"id\" \"7x\" is not a whole number; it reads as 7",
       ":6:35: warning: \"disptype\" 3 is for apps served by a code handler",
-      ":7:10: warning: element \"Metalist\" in an item is ignored",
+      ":7:10: warning: element \"Metalist\" in an item is ignored (an item holds \"App\", "
+      "\"MetaList\" and \"ExMetaList\"); did you mean \"MetaList\"? Without a \"MetaList\", no "
+      "search can find this item",
       ":9:8: warning: id 7 is also the id of the item at line 5",
       ":11:35: warning: \"Text\" is listed twice in the MetaList of this item",
       ":13:8: warning: item <Item> has no \"App\""};
@@ -84,8 +87,8 @@ TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
   RunResult report = RunTessel({"check", "--report", file});
   EXPECT_EQ(report.exit_code, 0);
   EXPECT_EQ(Json::parse(report.out)["warnings"][0],
-            Json::parse(R"({"line": 5, "column": 8, "message":
-                "no search can find this item: its MetaList is empty"})"));
+            Json::parse(R"({"line": 6, "column": 14, "message":
+                "\"id\" \"7x\" is not a whole number; it reads as 7"})"));
 }
 
 // The error names the place of the offending character, alike in every
@@ -216,9 +219,9 @@ TEST(CheckCommand, SeveralFilesInOneCall) {
   RunResult run = RunTessel({"check", clean, mistakes, malformed});
   EXPECT_EQ(run.exit_code, 1);  // one of them is malformed
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(Lines(run.err), 11u) << run.err;  // the error with its line, caret and hint
+  EXPECT_EQ(Lines(run.err), 10u) << run.err;  // the error with its line, caret and hint
   EXPECT_EQ(run.err.find(clean + ":"), std::string::npos);
-  EXPECT_EQ(run.err.rfind(mistakes + ":5:8: warning", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind(mistakes + ":6:14: warning", 0), 0u) << run.err;
   EXPECT_NE(run.err.find("\n" + malformed + ":4:"), std::string::npos) << run.err;
 
   RunResult fine = RunTessel({"check", clean, mistakes});

@@ -212,6 +212,7 @@ TEST_P(ExplainWhyNot, SaysWhatHappenedAndWhatWasMeant) {
   <Tools><Editor>
     <Item><App id="1" name="Pad"/><MetaList><Text/></MetaList></Item>
     <Item><App id="2" name="Counter"/><MetaList><Text/><Words/></MetaList></Item>
+    <Item><App id="4" name="Blank"/><metaList><Text/></metaList></Item>
   </Editor></Tools>
   <Media><Player>
     <Item><App id="3" name="Player"/><MetaList><Duration/><File/></MetaList></Item>
@@ -247,6 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "compared": [{"name": "Wrods", "step": "not listed"}],
                        "nearMisses": [{"name": "Wrods", "didYouMean": "Words"}]})",
             R"(; did you mean "Words"? (the search has "Wrods"))"},
+        WhyNotCase{"item_with_an_empty_meta_list",
+                   {"explain", R"({"Context": {"Type": "Tools", "Value": {"Text": 1}}})"},
+                   "/visits/0/items/2/metaList",
+                   "[]",
+                   R"(    2: "Blank" (id 4), MetaList empty)"},
         WhyNotCase{
             "group_mistyped",
             {"explain", R"({"Context": {"Type": "Tool", "Value": {"Text": "hi"}}})"},

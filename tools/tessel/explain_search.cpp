@@ -377,8 +377,9 @@ std::string WhyText(std::string_view reason, const DataValue& search) {
 }
 
 std::string ItemText(const DataValue& item) {
+  const std::string names = Joined(item.find("metaList"), "");
   std::string text = "    " + std::to_string(item.find("position")->intValue()) + ": " +
-                     AppOf(item, "id", "name") + ", MetaList " + Joined(item.find("metaList"), "") +
+                     AppOf(item, "id", "name") + ", MetaList " + (names.empty() ? "empty" : names) +
                      "\n      ";
   if (item.find("returned")->boolValue()) {
     text += "returned: \"" + Text(item.find("takenBy")) + "\" took it";
