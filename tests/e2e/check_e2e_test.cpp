@@ -269,16 +269,45 @@ TEST(CheckCommand, TakesAFileLargerThanAnyJsonInput) {
 }
 #endif
 
-TEST(CheckCommand, MissingOrUnreadableFileIsBadInput) {
-  std::filesystem::path dir = ScratchDir("unreadable");
-  for (const std::string& file : {(dir / "absent.xml").string(), dir.string()}) {
-    // Nothing is checked when one of the files cannot be read.
-    RunResult run = RunTessel({"check", FixturePath("check/mistakes.xml").string(), file});
-    EXPECT_EQ(run.exit_code, 2) << file;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("tessel: cannot read " + file, 0), 0u) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  }
+// As a compiler does: a file that cannot be read is reported in its place,
+// the others are checked all the same, and the exit status is 2.
+TEST(CheckCommand, AMissingFileIsReportedAndTheOthersChecked) {
+  const std::filesystem::path dir = ScratchDir("unreadable");
+  const std::string mistakes = FixturePath("check/mistakes.xml").string();
+  const std::string malformed = FixturePath("check/malformed.xml").string();
+  const std::string clean = FixturePath("check/clean.xml").string();
+  const std::string absent = (dir / "absent.xml").string();
+  // A folder without a configuration file is no platform folder.
+  const std::string no_config = (dir / "NimboApp" / "MetaAppConfig.xml").string();
+  const RunResult alone = RunTessel({"check", mistakes});
+  const RunResult broken = RunTessel({"check", malformed});
+  RunResult run = RunTessel({"check", "--report", absent, mistakes, dir.string(), malformed});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "tessel: cannot read " + absent + ": no such file\n" + alone.err +
+                         "tessel: cannot read " + no_config + ": no such file\n" + broken.err);
+  std::istringstream lines(run.out);
+  std::string line;
+  std::vector<std::string> reported;
+  while (std::getline(lines, line)) reported.push_back(Json::parse(line)["file"]);
+  EXPECT_EQ(reported, (std::vector<std::string>{mistakes, malformed}));
+
+  // Unreadable beats clean as it beats malformed.
+  EXPECT_EQ(RunTessel({"check", clean, absent}).exit_code, 2);
+  EXPECT_EQ(RunTessel({"check", clean, mistakes}).exit_code, 0);
+}
+
+// A platform folder stands for its NimboApp/MetaAppConfig.xml, named so in
+// every finding.
+TEST(CheckCommand, APlatformFolderIsCheckedAsItsConfigurationFile) {
+  const std::filesystem::path platform = ScratchDir("platform");
+  const std::filesystem::path file = platform / "NimboApp" / "MetaAppConfig.xml";
+  WriteText(file, ReadText(FixturePath("check/mistakes.xml")));
+  const RunResult by_file = RunTessel({"check", "--strict", file.string()});
+  const RunResult by_folder = RunTessel({"check", "--strict", platform.string()});
+  EXPECT_EQ(by_folder.exit_code, 1);
+  EXPECT_EQ(by_folder.err, by_file.err);
+  EXPECT_EQ(by_folder.err.rfind(file.string() + ":6:14: warning", 0), 0u) << by_folder.err;
+  EXPECT_EQ(RunTessel({"check", ExamplePlatformDir().string()}).exit_code, 0);
 }
 
 }  // namespace
