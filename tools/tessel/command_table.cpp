@@ -50,6 +50,11 @@ int RunExplain(const Invocation& call) {
   return kExitOk;
 }
 
+int RunDiff(const Invocation& call) {
+  const OutputStyle style = ChosenStyle(call.line.global);
+  return RunDiffCommand(call.line.diff, style, std::cout);
+}
+
 int RunVersion(const Invocation&) {
   std::cout << "tessel " TESSEL_VERSION_STRING "\n";
   return kExitOk;
@@ -115,6 +120,9 @@ constexpr Command kCommands[] = {
        AddExplainOptions(command, line.explain, ExplainedSearch::kByAction);
      },
      RunExplain},
+    {"diff", "What an edit of a configuration changes: items, reachability, search answers",
+     "tessel diff old/MetaAppConfig.xml examples/platform",
+     [](CLI::App& command, CommandLine& line) { AddDiffOptions(command, line.diff); }, RunDiff},
     {"version", "The version of tessel (also --version, -V)", "tessel version", nullptr,
      RunVersion},
     {"help", "The help of the program, or of one command", "tessel help search",

@@ -11,6 +11,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitCheckFailed = 1;
 // search, search-action, open with -e: nothing was found.
 inline constexpr int kExitNothingFound = 1;
+// diff: the two configurations register differently.
+inline constexpr int kExitDiffers = 1;
 // Bad input (the command line, a file, a JSON text) or a module that cannot
 // be loaded; one line "tessel: ..." on standard error says which. check: a
 // file could not be read (the others are checked).
