@@ -163,8 +163,7 @@ TEST(Diff, BadInputIsRefusedWithExitTwo) {
            ": no such file\n"},
       {{"diff", "-", Before()},
        "tessel: diff: OLD: give a file or a platform folder (standard input is not read)\n"},
-      {{"diff", Before()},
-       "tessel: diff: NEW is missing (see 'tessel help diff')\n"},
+      {{"diff", Before()}, "tessel: diff: NEW is missing (see 'tessel help diff')\n"},
   };
   for (const Case& c : cases) {
     RunResult run = RunTessel(c.args);

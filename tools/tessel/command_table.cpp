@@ -121,7 +121,7 @@ constexpr Command kCommands[] = {
      },
      RunExplain},
     {"diff", "What an edit of a configuration changes: items, reachability, search answers",
-     "tessel diff old/MetaAppConfig.xml examples/platform",
+     "tessel diff shipped/NimboApp/MetaAppConfig.xml examples/platform",
      [](CLI::App& command, CommandLine& line) { AddDiffOptions(command, line.diff); }, RunDiff},
     {"version", "The version of tessel (also --version, -V)", "tessel version", nullptr,
      RunVersion},

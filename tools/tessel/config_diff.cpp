@@ -138,9 +138,7 @@ std::vector<Reach> ReachOf(const EntryList& entries) {
 // nothing differs.
 DataValue CompareAppKey(const EntryList& olds, const EntryList& news, Counts& counts) {
   // Items are matched by id and name, the k-th of a pair with the k-th.
-  auto key = [](const AppEntry& entry) {
-    return std::to_string(entry.id) + '\n' + entry.name;
-  };
+  auto key = [](const AppEntry& entry) { return std::to_string(entry.id) + '\n' + entry.name; };
   std::unordered_map<std::string, std::vector<std::size_t>> new_by_key;
   for (std::size_t i = news.size(); i-- > 0;) new_by_key[key(news[i])].push_back(i);
   std::vector<std::pair<std::size_t, std::size_t>> matched;  // (old, new), in old order
@@ -171,7 +169,8 @@ DataValue CompareAppKey(const EntryList& olds, const EntryList& news, Counts& co
   std::sort(by_new.begin(), by_new.end(),
             [&](std::size_t a, std::size_t b) { return matched[a].second < matched[b].second; });
   std::vector<bool> moved(matched.size(), false);
-  for (std::size_t rank = 0; rank < by_new.size(); ++rank) moved[by_new[rank]] = by_new[rank] != rank;
+  for (std::size_t rank = 0; rank < by_new.size(); ++rank)
+    moved[by_new[rank]] = by_new[rank] != rank;
 
   DataValue changed = EmptyList();
   DataValue unreachable = EmptyList();
@@ -426,7 +425,8 @@ std::string ChangeLine(const DataValue& change) {
     const DataValue& added = *names->find("added");
     const DataValue& removed = *names->find("removed");
     if (added.size() > 0) piece += " + " + Names(added);
-    if (removed.size() > 0) piece += std::string(added.size() > 0 ? "," : "") + " - " + Names(removed);
+    if (removed.size() > 0)
+      piece += std::string(added.size() > 0 ? "," : "") + " - " + Names(removed);
     if (added.size() + removed.size() == 0) piece += " in another order";
     part(piece);
   }
@@ -473,7 +473,7 @@ std::string DiffText(const DataValue& diff) {
       text += "  ! " + ItemLine(item) + ": no query can return it now\n";
     }
     for (const DataValue& item : *app_key.find("reachable")) {
-      text += "  ! " + ItemLine(item) + ": a query can return it again\n";
+      text += "  ! " + ItemLine(item) + ": a query can return it now\n";
     }
   }
   const DataValue& searches = *diff.find("searches");
@@ -485,9 +485,9 @@ std::string DiffText(const DataValue& diff) {
   const DataValue& summary = *diff.find("summary");
   text += Count(Number(summary, "added"), "item added", "items added") + ", " +
           std::to_string(Number(summary, "removed")) + " removed, " +
-          std::to_string(Number(summary, "changed")) + " changed, " +
-          std::to_string(Number(summary, "unreachable")) + " no longer reachable, " +
-          std::to_string(Number(summary, "reachable")) + " reachable again; " +
+          std::to_string(Number(summary, "changed")) + " changed; " +
+          std::to_string(Number(summary, "unreachable")) + " become unreachable, " +
+          std::to_string(Number(summary, "reachable")) + " reachable; " +
           Count(Number(summary, "searches"), "name answers", "names answer") + " differently\n";
   return text;
 }

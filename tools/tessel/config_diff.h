@@ -30,7 +30,8 @@ namespace tessel::cli {
 // "metaList" / "exMetaList": {"added": [...], "removed": [...]} (when the
 // list differs), "moved": BOOL (its order among the items of both files
 // changed)}. "unreachable" and "reachable": items of both files that no
-// query can return now, or can again (the new file's ITEM). ANSWER: {"id",
+// query can return now though one could before, or the other way round
+// (the new file's ITEM). ANSWER: {"id",
 // "name"} of each item the search returns, in order, with "builtIn": true
 // for the built-in browser app; app keys are in key
 // order, names in byte order. Items of an app key are matched by "id" and
