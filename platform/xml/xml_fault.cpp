@@ -81,7 +81,10 @@ class FaultScanner {
             return std::nullopt;
         }
       } else if (c == '<') {
-        if (!Markup()) return fault_;  // the scan ends there
+        if (!Markup()) {  // the scan ends there
+          if (!has_fault_) return std::nullopt;
+          return fault_;
+        }
       } else if (IsControl(c)) {
         return std::nullopt;
       } else {
@@ -163,6 +166,11 @@ class FaultScanner {
     return name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
   }
 
+  void Found(ScannedFault fault) {
+    fault_ = fault;
+    has_fault_ = true;
+  }
+
   // Moves past "<...": false when the scan stops there, with `fault_` set
   // when it found one of its faults.
   bool Markup() {
@@ -188,8 +196,8 @@ class FaultScanner {
     if (name.empty() || open_.empty()) return false;
     const OpenElement& open = open_.back();
     if (open.name != name) {
-      fault_ = ScannedFault{
-          FaultAt(XmlFaultKind::kClosedOutOfOrder, name_at, open.name, open.offset, name), at_};
+      Found(ScannedFault{
+          FaultAt(XmlFaultKind::kClosedOutOfOrder, name_at, open.name, open.offset, name), at_});
       return false;
     }
     open_.pop_back();
@@ -229,7 +237,7 @@ class FaultScanner {
       const char quote = text_[i++];
       while (i < text_.size() && text_[i] != quote) {
         if (text_[i] == '<') {
-          fault_ = ScannedFault{FaultAt(XmlFaultKind::kLessThanInAttribute, i), tag};
+          Found(ScannedFault{FaultAt(XmlFaultKind::kLessThanInAttribute, i), tag});
           return false;
         }
         if (IsControl(text_[i])) return false;
@@ -239,10 +247,10 @@ class FaultScanner {
             case Reference::kRead:
               break;
             case Reference::kNone:
-              fault_ = ScannedFault{FaultAt(XmlFaultKind::kBareAmpersand, i), tag};
+              Found(ScannedFault{FaultAt(XmlFaultKind::kBareAmpersand, i), tag});
               return false;
             case Reference::kUndefined:
-              fault_ = ScannedFault{UndefinedEntity(i), tag};
+              Found(ScannedFault{UndefinedEntity(i), tag});
               return false;
             case Reference::kRefused:
               return false;
@@ -260,7 +268,8 @@ class FaultScanner {
   std::string_view text_;
   std::size_t at_ = 0;
   std::vector<OpenElement> open_;
-  std::optional<ScannedFault> fault_;
+  ScannedFault fault_;  // when has_fault_
+  bool has_fault_ = false;
   bool top_read_ = false;  // the top element has ended
 };
 

@@ -154,10 +154,6 @@ TEST(Diff, BadInputIsRefusedWithExitTwo) {
   const std::vector<Case> cases = {
       {{"diff", Before(), (dir / "absent.xml").string()},
        "tessel: cannot read " + (dir / "absent.xml").string() + ": no such file\n"},
-      {{"diff", (dir / "bad.xml").string(), Before()},
-       "tessel: cannot read " + (dir / "bad.xml").string() +
-           ": not well-formed XML (line 2, column 9: not well-formed (invalid token)); "
-           "'tessel check' shows where\n"},
       {{"diff", dir.string(), Before()},
        "tessel: cannot read " + (dir / "NimboApp" / "MetaAppConfig.xml").string() +
            ": no such file\n"},
@@ -171,6 +167,16 @@ TEST(Diff, BadInputIsRefusedWithExitTwo) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.error);
   }
+  // Placed as check places it, in every build; the message is the parser's.
+  RunResult bad = RunTessel({"diff", (dir / "bad.xml").string(), Before()});
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_EQ(bad.out, "");
+  const std::string start = "tessel: cannot read " + (dir / "bad.xml").string() +
+                            ": not well-formed XML (line 2, column 9: ";
+  const std::string end = "); 'tessel check' shows where\n";
+  ASSERT_GT(bad.err.size(), start.size() + end.size()) << bad.err;
+  EXPECT_EQ(bad.err.substr(0, start.size()), start);
+  EXPECT_EQ(bad.err.substr(bad.err.size() - end.size()), end);
 }
 
 }  // namespace
