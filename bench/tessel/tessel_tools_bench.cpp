@@ -5,7 +5,8 @@
 //  - `tessel explain` over registries of many distinct names: a search by
 //    action for a name listed nowhere (the near-miss search over every
 //    listed name) beside one for a listed name, and a context search whose
-//    name misses every item of a group (near misses per item), and queries
+//    name misses every item of a group (near misses per item), one whose
+//    name another group lists (the app keys that do are named), and queries
 //    of ten to a thousand names listed nowhere;
 //  - `tessel diff` of two configuration files of 1,000 to 1,000,000 items
 //    over 1,000 app keys, the second with one item in a hundred changed, one
@@ -84,7 +85,8 @@ ExplainSetup ManyNames(int entries) {
   return setup;
 }
 
-void RunExplain(benchmark::State& state, ExplainedSearch search, const char* query) {
+void RunExplain(benchmark::State& state, ExplainedSearch search, const char* query,
+                const char* group = "Group7") {
   const ExplainSetup setup = ManyNames(static_cast<int>(state.range(0)));
   ExplainRequest request;
   request.search = search;
@@ -94,7 +96,7 @@ void RunExplain(benchmark::State& state, ExplainedSearch search, const char* que
     if (search == ExplainedSearch::kContext) {
       request.query = DataValue();
       DataValue& context = request.query.member("Context");
-      context.member("Type") = DataValue("Group7");
+      context.member("Type") = DataValue(group);
       context.member("Value").member(query) = DataValue(1);
     }
     DataValue explanation = ExplainSearch(setup, request);
@@ -110,6 +112,10 @@ void BM_ExplainActionNearMiss(benchmark::State& state) {
 }
 void BM_ExplainContextNearMisses(benchmark::State& state) {
   RunExplain(state, ExplainedSearch::kContext, "action7");
+}
+// A name that another group lists: the app keys that do are named.
+void BM_ExplainContextListedElsewhere(benchmark::State& state) {
+  RunExplain(state, ExplainedSearch::kContext, "Action7", "Group8");
 }
 
 // A query of many names listed nowhere, over 10,000 entries: near misses
@@ -187,6 +193,7 @@ BENCHMARK(BM_Unreachable<OwnNames>)->Apply(Sizes);
 BENCHMARK(BM_ExplainActionListedName)->Apply(Sizes);
 BENCHMARK(BM_ExplainActionNearMiss)->Apply(Sizes);
 BENCHMARK(BM_ExplainContextNearMisses)->Apply(Sizes);
+BENCHMARK(BM_ExplainContextListedElsewhere)->Apply(Sizes);
 BENCHMARK(BM_Diff)
     ->Arg(1'000)
     ->Arg(10'000)

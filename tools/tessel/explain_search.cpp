@@ -194,7 +194,8 @@ bool AnyListed(const AppRegistry::AppKeys& keys, const std::string& app_key,
 // listed somewhere.
 DataValue ListedElsewhere(const AppRegistry& registry, const AppRegistry::Groups& groups,
                           const std::vector<std::string>& names) {
-  DataValue tried = DescribeNamesTried(registry, groups, names, std::nullopt);
+  // Near misses are the items' own lines' business.
+  DataValue tried = DescribeNamesTried(registry, groups, names, std::nullopt, NearMisses::kLeftOut);
   DataValue listed;
   listed.ensureArray();
   for (DataValue& name : tried) {
