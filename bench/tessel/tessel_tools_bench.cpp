@@ -8,6 +8,8 @@
 //    name misses every item of a group (near misses per item), one whose
 //    name another group lists (the app keys that do are named), and queries
 //    of ten to a thousand names listed nowhere;
+//  - `tessel check` of a file whose items all lack their wrapper, over
+//    1,000 app keys (one finding per app key, the rest folded into it);
 //  - `tessel diff` of two configuration files of 1,000 to 1,000,000 items
 //    over 1,000 app keys, the second with one item in a hundred changed, one
 //    in a thousand gone and as many new.
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "config_check.h"
 #include "config_diff.h"
 #include "explain_search.h"
 #include "unreachable_items.h"
@@ -182,6 +185,27 @@ void BM_Diff(benchmark::State& state) {
   std::filesystem::remove(new_file);
 }
 
+void BM_CheckMissingWrappers(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  std::string text = "<C>";
+  for (int k = 0; k < 1000; ++k) {
+    text += "<G" + std::to_string(k) + "><K>";
+    for (int i = k; i < items; i += 1000) {
+      text += "<App id='" + std::to_string(i) + "' name='a'/><MetaList><Text/><Own" +
+              std::to_string(i) + "/></MetaList>";
+    }
+    text += "</K></G" + std::to_string(k) + ">";
+  }
+  text += "</C>";
+  std::size_t findings = 0;
+  for (auto _ : state) {
+    ConfigCheck check = CheckMetaAppConfig(text);
+    findings = check.diagnostics.size();
+    benchmark::DoNotOptimize(check);
+  }
+  state.counters["findings"] = static_cast<double>(findings);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : kSizes) b->Arg(n);
   b->Unit(benchmark::kMillisecond);
@@ -194,6 +218,12 @@ BENCHMARK(BM_ExplainActionListedName)->Apply(Sizes);
 BENCHMARK(BM_ExplainActionNearMiss)->Apply(Sizes);
 BENCHMARK(BM_ExplainContextNearMisses)->Apply(Sizes);
 BENCHMARK(BM_ExplainContextListedElsewhere)->Apply(Sizes);
+BENCHMARK(BM_CheckMissingWrappers)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Diff)
     ->Arg(1'000)
     ->Arg(10'000)
