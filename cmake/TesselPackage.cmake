@@ -57,12 +57,13 @@ endforeach()
 
 # The documents, where the manual page's SEE ALSO names them (the schema is
 # installed once, under share/tessel/, with the program), and beside them the
-# configuration files their `tessel check` examples read (examples/check/).
+# configuration files their `tessel check` and `tessel diff` examples read
+# (examples/check/, examples/diff/).
 set(TESSEL_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tessel)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/configuration.md
               ${PROJECT_SOURCE_DIR}/docs/embedding.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${TESSEL_INSTALL_DOC_DIR} COMPONENT program)
 install(FILES ${PROJECT_SOURCE_DIR}/tools/tessel/README.md
         DESTINATION ${TESSEL_INSTALL_DOC_DIR} RENAME tessel.md COMPONENT program)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/check
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/check ${PROJECT_SOURCE_DIR}/examples/diff
         DESTINATION ${TESSEL_INSTALL_DOC_DIR}/examples COMPONENT program)

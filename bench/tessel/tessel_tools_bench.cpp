@@ -5,15 +5,25 @@
 //  - `tessel explain` over registries of many distinct names: a search by
 //    action for a name listed nowhere (the near-miss search over every
 //    listed name) beside one for a listed name, and a context search whose
-//    name misses every item of a group (near misses per item), and queries
-//    of ten to a thousand names listed nowhere.
+//    name misses every item of a group (near misses per item), one whose
+//    name another group lists (the app keys that do are named), and queries
+//    of ten to a thousand names listed nowhere;
+//  - `tessel check` of a file whose items all lack their wrapper, over
+//    1,000 app keys (one finding per app key, the rest folded into it);
+//  - `tessel diff` of two configuration files of 1,000 to 1,000,000 items
+//    over 1,000 app keys, the second with one item in a hundred changed, one
+//    in a thousand gone and as many new.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "config_check.h"
+#include "config_diff.h"
 #include "explain_search.h"
 #include "unreachable_items.h"
 
@@ -78,7 +88,8 @@ ExplainSetup ManyNames(int entries) {
   return setup;
 }
 
-void RunExplain(benchmark::State& state, ExplainedSearch search, const char* query) {
+void RunExplain(benchmark::State& state, ExplainedSearch search, const char* query,
+                const char* group = "Group7") {
   const ExplainSetup setup = ManyNames(static_cast<int>(state.range(0)));
   ExplainRequest request;
   request.search = search;
@@ -88,7 +99,7 @@ void RunExplain(benchmark::State& state, ExplainedSearch search, const char* que
     if (search == ExplainedSearch::kContext) {
       request.query = DataValue();
       DataValue& context = request.query.member("Context");
-      context.member("Type") = DataValue("Group7");
+      context.member("Type") = DataValue(group);
       context.member("Value").member(query) = DataValue(1);
     }
     DataValue explanation = ExplainSearch(setup, request);
@@ -104,6 +115,10 @@ void BM_ExplainActionNearMiss(benchmark::State& state) {
 }
 void BM_ExplainContextNearMisses(benchmark::State& state) {
   RunExplain(state, ExplainedSearch::kContext, "action7");
+}
+// A name that another group lists: the app keys that do are named.
+void BM_ExplainContextListedElsewhere(benchmark::State& state) {
+  RunExplain(state, ExplainedSearch::kContext, "Action7", "Group8");
 }
 
 // A query of many names listed nowhere, over 10,000 entries: near misses
@@ -123,6 +138,74 @@ void BM_ExplainActionManyNames(benchmark::State& state) {
   }
 }
 
+// A configuration file of `items` items over 100 groups of 10 app keys; each
+// lists a name of its app key, one of a pool of forty and one of its own.
+// `edited`: one item in a hundred has another description, one in a
+// thousand is left out and as many come new.
+std::string DiffFile(int items, bool edited) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("tessel-diff-bench-" + std::to_string(items) + (edited ? "-new.xml" : "-old.xml"));
+  std::ofstream out(file, std::ios::binary);
+  out << "<MetaAppConfig>\n";
+  constexpr int kGroups = 100;
+  constexpr int kKeys = 10;
+  for (int g = 0; g < kGroups; ++g) {
+    out << "<Group" << g << ">\n";
+    for (int k = 0; k < kKeys; ++k) {
+      out << "<Key" << k << ">\n";
+      for (int i = g * kKeys + k; i < items; i += kGroups * kKeys) {
+        if (edited && i % 1000 == 7) continue;
+        const int id = edited && i % 1000 == 9 ? items + i : i;
+        out << "<Item><App id=\"" << id << "\" name=\"App" << id << "\" view=\"main\" des=\""
+            << (edited && i % 100 == 3 ? "changed" : "an app") << "\"/><MetaList><Key" << k
+            << "Name/><Pool" << i % 40 << "/><Own" << i << "/></MetaList></Item>\n";
+      }
+      out << "</Key" << k << ">\n";
+    }
+    out << "</Group" << g << ">\n";
+  }
+  out << "</MetaAppConfig>\n";
+  return file.string();
+}
+
+void BM_Diff(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  const std::string old_file = DiffFile(items, false);
+  const std::string new_file = DiffFile(items, true);
+  int32_t searches = 0;
+  for (auto _ : state) {
+    DataValue diff = DiffConfigs(old_file, new_file);
+    searches = diff.find("summary")->find("searches")->intValue();
+    benchmark::DoNotOptimize(diff);
+  }
+  state.counters["searches"] = searches;
+  state.counters["items"] = items;
+  std::filesystem::remove(old_file);
+  std::filesystem::remove(new_file);
+}
+
+void BM_CheckMissingWrappers(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  std::string text = "<C>";
+  for (int k = 0; k < 1000; ++k) {
+    text += "<G" + std::to_string(k) + "><K>";
+    for (int i = k; i < items; i += 1000) {
+      text += "<App id='" + std::to_string(i) + "' name='a'/><MetaList><Text/><Own" +
+              std::to_string(i) + "/></MetaList>";
+    }
+    text += "</K></G" + std::to_string(k) + ">";
+  }
+  text += "</C>";
+  std::size_t findings = 0;
+  for (auto _ : state) {
+    ConfigCheck check = CheckMetaAppConfig(text);
+    findings = check.diagnostics.size();
+    benchmark::DoNotOptimize(check);
+  }
+  state.counters["findings"] = static_cast<double>(findings);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : kSizes) b->Arg(n);
   b->Unit(benchmark::kMillisecond);
@@ -134,6 +217,20 @@ BENCHMARK(BM_Unreachable<OwnNames>)->Apply(Sizes);
 BENCHMARK(BM_ExplainActionListedName)->Apply(Sizes);
 BENCHMARK(BM_ExplainActionNearMiss)->Apply(Sizes);
 BENCHMARK(BM_ExplainContextNearMisses)->Apply(Sizes);
+BENCHMARK(BM_ExplainContextListedElsewhere)->Apply(Sizes);
+BENCHMARK(BM_CheckMissingWrappers)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Diff)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ExplainActionManyNames)->Arg(10)->Arg(100)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

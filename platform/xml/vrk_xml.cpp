@@ -17,6 +17,7 @@
 #include <memory>
 #include <memory_resource>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -26,6 +27,7 @@
 #include "xml/document_text.h"
 #include "xml/parse_log.h"
 #include "xml/xml_document.h"
+#include "xml/xml_fault.h"
 #include "xml/xml_text_position.h"
 
 using nimbo::internal::XmlDocument;
@@ -147,7 +149,7 @@ nimbo::internal::BufferParse Outcome(nimbo::internal::XmlParseResult& result, co
     outcome.elements_three_levels_down = nimbo::internal::ElementsThreeLevelsDown(*result.document);
     return outcome;
   }
-  if (result.error.located) {
+  if (bytes != nullptr && length != 0) {
     // The offset is in the UTF-8 text the parser read: the bytes as they are,
     // or as converted from the encoding they declare. Converting them again
     // may run out of memory: the failure then has no place, and the parse
@@ -156,10 +158,18 @@ nimbo::internal::BufferParse Outcome(nimbo::internal::XmlParseResult& result, co
       std::string converted;
       const std::string_view text =
           nimbo::internal::DocumentText(bytes, length, flags != VRK_XML_UTF8, converted);
-      const nimbo::internal::XmlTextPosition at =
-          nimbo::internal::XmlPositionOf(text, result.error.offset);
-      outcome.line = at.line;
-      outcome.column = at.column;
+      // Placed as tessel's linter places it: at the offending character of
+      // a common mistake, else where the parser stopped.
+      const std::optional<std::size_t> offset =
+          nimbo::internal::PlaceXmlError(text, result.error.located
+                                                   ? std::optional<std::size_t>(result.error.offset)
+                                                   : std::nullopt)
+              .offset;
+      if (offset) {
+        const nimbo::internal::XmlTextPosition at = nimbo::internal::XmlPositionOf(text, *offset);
+        outcome.line = at.line;
+        outcome.column = at.column;
+      }
     } catch (const std::bad_alloc&) {
     }
   }

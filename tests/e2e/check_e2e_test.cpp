@@ -61,11 +61,14 @@ TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
   RunResult run = RunTessel({"check", file});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
+  // The misspelt "Metalist" is one finding, which says what the item
+  // lacks without it: no other says that its MetaList is empty.
   const std::vector<std::string> expected = {
-      ":5:8: warning: no search can find this item: its MetaList is empty",
       ":6:14: warning: \"id\" \"7x\" is not a whole number; it reads as 7",
       ":6:35: warning: \"disptype\" 3 is for apps served by a code handler",
-      ":7:10: warning: element \"Metalist\" in an item is ignored",
+      ":7:10: warning: element \"Metalist\" in an item is ignored (an item holds \"App\", "
+      "\"MetaList\" and \"ExMetaList\"); did you mean \"MetaList\"? Without a \"MetaList\", no "
+      "search can find this item",
       ":9:8: warning: id 7 is also the id of the item at line 5",
       ":11:35: warning: \"Text\" is listed twice in the MetaList of this item",
       ":13:8: warning: item <Item> has no \"App\""};
@@ -84,8 +87,8 @@ TEST(CheckCommand, MistakesAreWarnedCompilerStyle) {
   RunResult report = RunTessel({"check", "--report", file});
   EXPECT_EQ(report.exit_code, 0);
   EXPECT_EQ(Json::parse(report.out)["warnings"][0],
-            Json::parse(R"({"line": 5, "column": 8, "message":
-                "no search can find this item: its MetaList is empty"})"));
+            Json::parse(R"({"line": 6, "column": 14, "message":
+                "\"id\" \"7x\" is not a whole number; it reads as 7"})"));
 }
 
 // The error names the place of the offending character, alike in every
@@ -216,9 +219,9 @@ TEST(CheckCommand, SeveralFilesInOneCall) {
   RunResult run = RunTessel({"check", clean, mistakes, malformed});
   EXPECT_EQ(run.exit_code, 1);  // one of them is malformed
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(Lines(run.err), 11u) << run.err;  // the error with its line, caret and hint
+  EXPECT_EQ(Lines(run.err), 10u) << run.err;  // the error with its line, caret and hint
   EXPECT_EQ(run.err.find(clean + ":"), std::string::npos);
-  EXPECT_EQ(run.err.rfind(mistakes + ":5:8: warning", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind(mistakes + ":6:14: warning", 0), 0u) << run.err;
   EXPECT_NE(run.err.find("\n" + malformed + ":4:"), std::string::npos) << run.err;
 
   RunResult fine = RunTessel({"check", clean, mistakes});
@@ -266,16 +269,45 @@ TEST(CheckCommand, TakesAFileLargerThanAnyJsonInput) {
 }
 #endif
 
-TEST(CheckCommand, MissingOrUnreadableFileIsBadInput) {
-  std::filesystem::path dir = ScratchDir("unreadable");
-  for (const std::string& file : {(dir / "absent.xml").string(), dir.string()}) {
-    // Nothing is checked when one of the files cannot be read.
-    RunResult run = RunTessel({"check", ExampleFilePath("check/mistakes.xml").string(), file});
-    EXPECT_EQ(run.exit_code, 2) << file;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("tessel: cannot read " + file, 0), 0u) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  }
+// As a compiler does: a file that cannot be read is reported in its place,
+// the others are checked all the same, and the exit status is 2.
+TEST(CheckCommand, AMissingFileIsReportedAndTheOthersChecked) {
+  const std::filesystem::path dir = ScratchDir("unreadable");
+  const std::string mistakes = ExampleFilePath("check/mistakes.xml").string();
+  const std::string malformed = ExampleFilePath("check/malformed.xml").string();
+  const std::string clean = ExampleFilePath("check/clean.xml").string();
+  const std::string absent = (dir / "absent.xml").string();
+  // A folder without a configuration file is no platform folder.
+  const std::string no_config = (dir / "NimboApp" / "MetaAppConfig.xml").string();
+  const RunResult alone = RunTessel({"check", mistakes});
+  const RunResult broken = RunTessel({"check", malformed});
+  RunResult run = RunTessel({"check", "--report", absent, mistakes, dir.string(), malformed});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "tessel: cannot read " + absent + ": no such file\n" + alone.err +
+                         "tessel: cannot read " + no_config + ": no such file\n" + broken.err);
+  std::istringstream lines(run.out);
+  std::string line;
+  std::vector<std::string> reported;
+  while (std::getline(lines, line)) reported.push_back(Json::parse(line)["file"]);
+  EXPECT_EQ(reported, (std::vector<std::string>{mistakes, malformed}));
+
+  // Unreadable beats clean as it beats malformed.
+  EXPECT_EQ(RunTessel({"check", clean, absent}).exit_code, 2);
+  EXPECT_EQ(RunTessel({"check", clean, mistakes}).exit_code, 0);
+}
+
+// A platform folder stands for its NimboApp/MetaAppConfig.xml, named so in
+// every finding.
+TEST(CheckCommand, APlatformFolderIsCheckedAsItsConfigurationFile) {
+  const std::filesystem::path platform = ScratchDir("platform");
+  const std::filesystem::path file = platform / "NimboApp" / "MetaAppConfig.xml";
+  WriteText(file, ReadText(ExampleFilePath("check/mistakes.xml")));
+  const RunResult by_file = RunTessel({"check", "--strict", file.string()});
+  const RunResult by_folder = RunTessel({"check", "--strict", platform.string()});
+  EXPECT_EQ(by_folder.exit_code, 1);
+  EXPECT_EQ(by_folder.err, by_file.err);
+  EXPECT_EQ(by_folder.err.rfind(file.string() + ":6:14: warning", 0), 0u) << by_folder.err;
+  EXPECT_EQ(RunTessel({"check", ExamplePlatformDir().string()}).exit_code, 0);
 }
 
 }  // namespace

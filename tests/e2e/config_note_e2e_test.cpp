@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 
 #ifndef _WIN32
@@ -61,6 +62,8 @@ void ExpectNote(const std::string& err, const std::string& expected) {
   EXPECT_EQ(err.substr(err.size() - after.size()), after);
 }
 
+// The commands that search through the module and explain, which rebuilds
+// its registry without it, read the same load status and print the same note.
 TEST_P(ConfigNoteCase, OneLineOnStandardErrorAndTheOutputOfNoConfiguration) {
   const NoteCase& c = GetParam();
   const fs::path platform = ScratchDir("platform");
@@ -68,20 +71,23 @@ TEST_P(ConfigNoteCase, OneLineOnStandardErrorAndTheOutputOfNoConfiguration) {
   const fs::path file = platform / "NimboApp" / "MetaAppConfig.xml";
   if (c.config) WriteText(file, *c.config);
 
-  const std::vector<std::string> common = {"--platform-dir", platform.string(), "--data-dir",
-                                           data.string()};
-  std::vector<std::string> args = common;
-  args.insert(args.end(), {"search-action", R"({"OpenUrl": "https://example.org/"})"});
-  RunResult run = RunTessel(args);
-  std::vector<std::string> without = common;
-  without.insert(without.end(),
-                 {"--no-config", "search-action", R"({"OpenUrl": "https://example.org/"})"});
-  RunResult reference = RunTessel(without);
+  for (const char* command : {"search-action", "explain-action"}) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> common = {"--platform-dir", platform.string(), "--data-dir",
+                                             data.string()};
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {command, R"({"OpenUrl": "https://example.org/"})"});
+    RunResult run = RunTessel(args);
+    std::vector<std::string> without = common;
+    without.insert(without.end(),
+                   {"--no-config", command, R"({"OpenUrl": "https://example.org/"})"});
+    RunResult reference = RunTessel(without);
 
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, reference.out);  // only the built-in app either way
-  EXPECT_EQ(reference.err, "");
-  ExpectNote(run.err, "tessel: note: " + WithFile(c.note, file.string()) + "\n");
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, reference.out);  // only the built-in app either way
+    EXPECT_EQ(reference.err, "");
+    ExpectNote(run.err, "tessel: note: " + WithFile(c.note, file.string()) + "\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,11 +140,68 @@ TEST(ConfigNote, NamesWhatStandsWhereTheFileShouldBe) {
     const fs::path file = platform / "NimboApp" / "MetaAppConfig.xml";
     fs::create_directories(file.parent_path());
     c.make(file);
-    RunResult run = RunTessel(
-        {"--platform-dir", platform.string(), "--data-dir", ScratchDir("data").string(), "meta"});
-    EXPECT_EQ(run.exit_code, 0) << c.what;
-    EXPECT_EQ(run.err, "tessel: note: the configuration file " + file.string() + " is " + c.what +
-                           ", not a regular file; only built-in and registered apps\n");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"meta"}, {"explain", R"({"Text": "hi"})"}}) {
+      std::vector<std::string> args = {"--platform-dir", platform.string(), "--data-dir",
+                                       ScratchDir("data").string()};
+      args.insert(args.end(), command.begin(), command.end());
+      RunResult run = RunTessel(args);
+      EXPECT_EQ(run.exit_code, 0) << c.what << ", " << command[0];
+      EXPECT_EQ(run.err, "tessel: note: the configuration file " + file.string() + " is " + c.what +
+                             ", not a regular file; only built-in and registered apps\n")
+          << command[0];
+    }
+  }
+}
+
+// "LINE:COLUMN" of the first match of `pattern` (two groups) in `text`,
+// empty when there is none.
+std::string PlaceIn(const std::string& text, const std::string& pattern) {
+  std::smatch match;
+  if (!std::regex_search(text, match, std::regex(pattern))) return {};
+  return match[1].str() + ":" + match[2].str();
+}
+
+// One fault, one place: check's finding, the note of the commands that load
+// the module and the note of explain give the same line and column, in
+// characters, multi-byte ones before the fault included.
+TEST(ConfigNote, TheNoteAndCheckPlaceAFaultAlike) {
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string place;  // LINE:COLUMN; empty: the parser's own, which differs by build
+  };
+  const std::string item = "<Config><Tools><x.y><I><MetaList><S/></MetaList><App des=\"";
+  const Case cases[] = {
+      {"bare ampersand", item + "a & b\"/></I></x.y></Tools></Config>\n", "1:61"},
+      {"bare ampersand after multi-byte characters",
+       item + "\xC3\xA9 \xE4\xB8\x80 & b\"/></I></x.y></Tools></Config>\n", "1:63"},
+      {"undefined entity", "<Config>\n<T><K><I><App des=\"M\xC3\xA9t&eacute;o\"/></I></K></T>",
+       "2:23"},
+      {"left open", "<Config>\n  <T>\xC3\xA9", "2:7"},
+      {"closed out of order", "<Config>\n<T>\xC3\xA9</K></T></Config>", "2:7"},
+      {"attribute twice", "<Config>\n<T \xC3\xA9='1' \xC3\xA9='2'/></Config>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path platform = ScratchDir("platform");
+    const fs::path file = platform / "NimboApp" / "MetaAppConfig.xml";
+    WriteText(file, c.config);
+    const RunResult check = RunTessel({"check", file.string()});
+    const std::string checked = PlaceIn(check.err, R"(\.xml:(\d+):(\d+): error: )");
+    ASSERT_FALSE(checked.empty()) << check.err;
+    if (!c.place.empty()) {
+      EXPECT_EQ(checked, c.place) << check.err;
+    }
+    const std::vector<std::string> setup = {"--platform-dir", platform.string(), "--data-dir",
+                                            ScratchDir("data").string()};
+    for (const char* command : {"search-action", "explain-action"}) {
+      std::vector<std::string> args = setup;
+      args.insert(args.end(), {command, R"({"S": 1})"});
+      const RunResult run = RunTessel(args);
+      EXPECT_EQ(PlaceIn(run.err, R"(\(line (\d+), column (\d+): )"), checked)
+          << command << ": " << run.err;
+    }
   }
 }
 

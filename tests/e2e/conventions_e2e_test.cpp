@@ -302,7 +302,7 @@ TEST(Help, EveryCommandShowsAnExampleAndTheGlobalOptions) {
   ASSERT_EQ(all.exit_code, 0);
   EXPECT_EQ(all.out, RunTessel({"--help"}).out);
   for (const char* command : {"search", "search-action", "meta", "request", "open", "render-config",
-                              "check", "explain", "explain-action", "version", "help"}) {
+                              "check", "explain", "explain-action", "diff", "version", "help"}) {
     RunResult own = RunTessel({"help", command});
     ASSERT_EQ(own.exit_code, 0) << command;
     EXPECT_EQ(own.out, RunTessel({command, "--help"}).out) << command;

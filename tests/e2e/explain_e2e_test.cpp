@@ -212,6 +212,7 @@ TEST_P(ExplainWhyNot, SaysWhatHappenedAndWhatWasMeant) {
   <Tools><Editor>
     <Item><App id="1" name="Pad"/><MetaList><Text/></MetaList></Item>
     <Item><App id="2" name="Counter"/><MetaList><Text/><Words/></MetaList></Item>
+    <Item><App id="4" name="Blank"/><metaList><Text/></metaList></Item>
   </Editor></Tools>
   <Media><Player>
     <Item><App id="3" name="Player"/><MetaList><Duration/><File/></MetaList></Item>
@@ -247,6 +248,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "compared": [{"name": "Wrods", "step": "not listed"}],
                        "nearMisses": [{"name": "Wrods", "didYouMean": "Words"}]})",
             R"(; did you mean "Words"? (the search has "Wrods"))"},
+        // The query's group lists none of its names: the app keys that do.
+        WhyNotCase{"names_listed_in_another_group",
+                   {"explain", R"({"Context": {"Type": "Media", "Value": {"Text": "hi"}}})"},
+                   "/context/0/listedElsewhere",
+                   R"([{"name": "Text", "appKeys": [{"group": "Tools", "appKey": "Editor"}]}])",
+                   R"(  no app key of group "Media" lists these names; "Text" is listed by )"
+                   R"(Tools / Editor)"},
+        WhyNotCase{"names_listed_in_another_app_key",
+                   {"explain", R"({"Context": {"Type": "Media.Player", "Value": {"Words": 1}}})"},
+                   "/context/0/listedElsewhere/0/appKeys",
+                   R"([{"group": "Tools", "appKey": "Editor"}])",
+                   R"(  app key "Player" of group "Media" lists none of them; "Words" is listed )"
+                   R"(by Tools / Editor)"},
+        WhyNotCase{"item_with_an_empty_meta_list",
+                   {"explain", R"({"Context": {"Type": "Tools", "Value": {"Text": 1}}})"},
+                   "/visits/0/items/2/metaList",
+                   "[]",
+                   R"(    2: "Blank" (id 4), MetaList empty)"},
         WhyNotCase{
             "group_mistyped",
             {"explain", R"({"Context": {"Type": "Tool", "Value": {"Text": "hi"}}})"},
@@ -298,6 +317,33 @@ INSTANTIATE_TEST_SUITE_P(
             R"("no meta names")",
             R"(context item "Tools": group "Tools", every app key, names none: its "Value" gives no meta names)"}),
     [](const ::testing::TestParamInfo<WhyNotCase>& info) { return std::string(info.param.name); });
+
+// A name that many app keys list: the first few are named, the rest counted;
+// a group that lists a name draws no such line.
+TEST_F(Explain, NamesAFewAppKeysListingTheNamesAndCountsTheRest) {
+  platform_ = ScratchDir("platform");
+  std::string config = "<C>";
+  for (int g = 0; g < 6; ++g) {
+    config += "<G" + std::to_string(g) + "><K><I><App id='" + std::to_string(g) +
+              "' name='n'/><MetaList><Text/></MetaList></I></K></G" + std::to_string(g) + ">";
+  }
+  WriteText(platform_ / "NimboApp" / "MetaAppConfig.xml", config + "<Other><K><I><App/>" +
+                                                              "<MetaList><Url/></MetaList></I></K>"
+                                                              "</Other></C>");
+  const Json explained =
+      RunJson({"explain", "--json", R"({"Context": {"Type": "Other", "Value": {"Text": 1}}})"});
+  const Json& elsewhere = explained["context"][0]["listedElsewhere"][0];
+  EXPECT_EQ(elsewhere["appKeys"].size(), 4u) << explained.dump();
+  EXPECT_EQ(elsewhere["moreAppKeys"], 2);
+  const RunResult text =
+      Run({"explain", R"({"Context": {"Type": "Other", "Value": {"Text": 1}}})"});
+  EXPECT_NE(text.out.find(R"("Text" is listed by G0 / K, G1 / K, G2 / K, G3 / K and 2 more)"),
+            std::string::npos)
+      << text.out;
+  const Json listed =
+      RunJson({"explain", "--json", R"({"Context": {"Type": "G1", "Value": {"Text": 1}}})"});
+  EXPECT_FALSE(listed["context"][0].contains("listedElsewhere")) << listed.dump();
+}
 
 TEST_F(Explain, TheBuiltInAppComesFirstAndNoConfigLeavesOnlyIt) {
   Json explained = RunJson({"--no-config", "explain-action", "--json", R"({"OpenUrl": "u"})"});

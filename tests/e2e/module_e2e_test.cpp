@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "tessel/json.h"
@@ -87,6 +89,40 @@ TEST_F(ModuleCommands, SearchThatFindsNothingPrintsNull) {
     Json out = Run({"search", query});
     EXPECT_EQ(out, Json::parse(R"({"found": false, "result": null})")) << query;
   }
+}
+
+// -e makes a search that finds nothing exit 1, as jq's does; the document
+// printed is the same either way, and without -e the exit is 0.
+TEST_F(ModuleCommands, ExitStatusTellsWhetherASearchFoundAnything) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+  };
+  const std::string link = R"({"OpenUrl": "https://example.org/"})";
+  const Case cases[] = {
+      {{"search", "-e", R"("plain text")"}, 1},
+      {{"search", "--exit-status", R"({"Context": {"Type": "Share", "Value": {"Text": "a"}}})"}, 0},
+      {{"search-action", "-e", "--app-key", "NoSuchKey", link}, 1},
+      {{"search-action", "--exit-status", "--app-key", "NimboBrowser", link}, 0},
+      {{"open", "-e", "https://example.org/"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> without;
+    std::copy_if(c.args.begin(), c.args.end(), std::back_inserter(without),
+                 [](const std::string& arg) { return arg != "-e" && arg != "--exit-status"; });
+    const RunResult with_flag = RunRaw(c.args);
+    const RunResult plain = RunRaw(without);
+    EXPECT_EQ(with_flag.exit_code, c.exit_code) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(plain.exit_code, 0) << c.args[0];
+    EXPECT_EQ(with_flag.out, plain.out);
+    EXPECT_EQ(with_flag.err, "");
+    EXPECT_EQ(Json::parse(with_flag.out)["found"], c.exit_code == 0);
+  }
+  // Only the searches take it.
+  const RunResult meta = RunRaw({"meta", "-e"});
+  EXPECT_EQ(meta.exit_code, 2);
+  EXPECT_NE(meta.err.find("unknown option '-e' for meta (an option of search"), std::string::npos)
+      << meta.err;
 }
 
 TEST_F(ModuleCommands, QueryFromAFile) {

@@ -155,6 +155,10 @@ TEST_F(ConfigLoadStatusTest, MalformedContentGivesWhereAndWhy) {
       {"mismatch after CR LF", "<Root>\r\n<A></B>", 2, 6},
       {"mismatch after CR only", "<Root>\r\r<A></B>", 3, 6},
       {"characters, not bytes", "<Root>\n<A t=\"\xC3\xA9\xC3\xA9\"></B>", 2, 13},
+      // At the offending character, where tessel check puts its caret, not
+      // past it where the parser stopped.
+      {"a bare ampersand", "<Root>\n<A t=\"\xC3\xA9 & b\"/></Root>", 2, 9},
+      {"an undefined entity", "<Root>\n<A t=\"\xC3\xA9&eacute;\"/></Root>", 2, 8},
       {"megabytes in", "<Root>\n" + LinesOfTags(40'000) + "<A></B>", 40'002, 6},
   };
   for (const Case& c : cases) {

@@ -172,12 +172,39 @@ INSTANTIATE_TEST_SUITE_P(
                        OneItem("<I><App id='1' name='n'><^Icon/></App>" + kMeta + "</I>"), kWarning,
                        "element <Icon> inside \"App\" is ignored"},
         // An item without its wrapper: the "App" becomes an item of its own.
+        // One finding for the missing level, naming the fix, and none for
+        // what it causes below (no "App", an empty list, ignored elements).
         DiagnosticCase{"app_directly_in_app_key", OneItem("<^App id='1' name='n'/>"), kWarning,
-                       "<App> here is read as an item called \"App\"", 3},
+                       "an item element is missing: wrap <App> in <Item>...</Item> (top element > "
+                       "group > app key > item); here each is read as an item of its own"},
+        DiagnosticCase{"item_parts_of_several_items_in_app_key",
+                       OneItem("<^App id='1' name='n'/>\n<MetaList><a/><b/></MetaList>\n"
+                               "<App id='2' name='m'/><MetaList><c/></MetaList><ExMetaList/>"),
+                       kWarning,
+                       "an item element is missing: wrap <App>, <MetaList> and <ExMetaList> in "
+                       "<Item>...</Item>"},
         DiagnosticCase{"list_as_group", "<Cfg>\n<^MetaList><a/></MetaList></Cfg>", kWarning,
-                       "<MetaList> here is read as a group called \"MetaList\"", 2},
-        DiagnosticCase{"app_as_app_key", "<Cfg><G>\n<^App><I/></App></G></Cfg>", kWarning,
-                       "read as an app key", 3},
+                       "a group, an app key and an item are missing: put <MetaList> in "
+                       "<Group><Key><Item>...</Item></Key></Group> (top element > group > app key "
+                       "> item); here each is read as a group of its own"},
+        DiagnosticCase{
+            "app_as_app_key", "<Cfg><G>\n<^App><I/></App></G></Cfg>", kWarning,
+            "an app key and an item are missing: put <App> in <Key><Item>...</Item></Key>"},
+        // A wrapped item beside the stray parts keeps its own findings.
+        DiagnosticCase{"stray_part_beside_an_item",
+                       OneItem("<App id='1' name='n'/><I><^App name='m'/>" + kMeta + "</I>"),
+                       kWarning, "\"App\" has no \"id\"", 2},
+        // A misspelt part the item lacks: one finding, naming the fix and
+        // what the part's absence does (which draws no finding of its own).
+        DiagnosticCase{"misspelt_app_in_an_item_without_one",
+                       OneItem("<I><^app id='1' name='n'/>" + kMeta + "</I>"), kWarning,
+                       "element \"app\" in an item is ignored (an item holds \"App\", "
+                       "\"MetaList\" and \"ExMetaList\"); did you mean \"App\"? Without an "
+                       "\"App\", the item's id and disptype are 0 and its texts empty"},
+        DiagnosticCase{"misspelt_metalist_in_an_item_without_one",
+                       OneItem("<I>" + kApp + "<^metaList><a/></metaList></I>"), kWarning,
+                       "did you mean \"MetaList\"? Without a \"MetaList\", no search can find "
+                       "this item"},
         DiagnosticCase{"group_without_app_key", "<Cfg>\n<^G/></Cfg>", kWarning, "holds no app key"},
         DiagnosticCase{"app_key_without_item", "<Cfg><G>\n<^K/></G></Cfg>", kWarning,
                        "holds no item"},
@@ -391,6 +418,10 @@ void PrintTo(const MalformedCase& c, std::ostream* os) {
 
 class ConfigMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
 
+constexpr const char* kEntityHint =
+    "XML defines only &amp;, &lt;, &gt;, &quot; and &apos;: write the character itself (the file "
+    "is UTF-8), or its number, as \"&#233;\" for \"\xC3\xA9\"";
+
 TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
   const MalformedCase& c = GetParam();
   ConfigCheck check = CheckMetaAppConfig(c.xml);
@@ -449,14 +480,19 @@ INSTANTIATE_TEST_SUITE_P(
         // An earlier fault of another kind is the one reported.
         MalformedCase{"other_fault_first", "<C>\n<K a='1' a='2'/><G b='x&y'/></C>", 2, 10,
                       "Attribute a redefined"},
+        // An entity XML does not define, named with the caret on it, in
+        // text as in an attribute value (where the parser places the tag).
         MalformedCase{"undefined_entity_first", "<C>\n<G>&nope; &</G></C>", 2, 4,
-                      "Entity 'nope' not defined"},
+                      "Entity 'nope' not defined", kEntityHint},
+        MalformedCase{"undefined_entity_in_attribute",
+                      "<C>\n<G><App des=\"M&eacute;t&eacute;o\"/></G></C>", 2, 15,
+                      "Entity 'eacute' not defined", kEntityHint},
         MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10,
                       "not well-formed (invalid token)"},
         MalformedCase{"attribute_twice", "<C>\n<G a=\"1\" a=\"2\"/></C>", 2, 10,
                       "Attribute a redefined"},
         MalformedCase{"undeclared_entity", "<C>\n<G>&nope;</G></C>", 2, 4,
-                      "Entity 'nope' not defined"},
+                      "Entity 'nope' not defined", kEntityHint},
         MalformedCase{"second_top_element", "<C/>\n<D/>", 2, 1,
                       "Extra content at the end of the document"},
         MalformedCase{"doctype", "<!DOCTYPE C>\n<C/>", 1, 1,

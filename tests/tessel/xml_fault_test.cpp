@@ -1,7 +1,6 @@
-// Where `tessel check` puts the caret of a malformed file, whatever place
-// the build's parser reports, and how it shows the line.
-
-#include "xml_fault.h"
+// Where `tessel check` and the load status place the fault of a malformed
+// file, whatever place the build's parser reports, what check says of it,
+// and how it shows the line.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +8,15 @@
 #include <string>
 
 #include "source_excerpt.h"
+#include "xml/xml_fault.h"
 #include "xml/xml_text_position.h"
+#include "xml_fault_hint.h"
 
 namespace tessel::cli {
 
+using nimbo::internal::PlaceXmlError;
+using nimbo::internal::XmlErrorPlace;
+using nimbo::internal::XmlFaultKind;
 using nimbo::internal::XmlPositionOf;
 using nimbo::internal::XmlTextPosition;
 using nimbo::internal::XmlTextPositions;
@@ -45,12 +49,16 @@ TEST_P(XmlFaultTest, FindsTheFaultTheParserStoppedFor) {
       text += ch;
     }
   }
-  std::optional<XmlFault> found = FindXmlFault(text, stopped);
-  ASSERT_EQ(found.has_value(), c.found);
-  if (!found) return;
+  const XmlErrorPlace place = PlaceXmlError(text, stopped);
+  ASSERT_EQ(place.fault.has_value(), c.found);
+  if (!place.fault) {
+    EXPECT_EQ(place.offset, stopped);  // the parser's own place stands
+    return;
+  }
   ASSERT_TRUE(fault.has_value());
-  EXPECT_EQ(found->offset, *fault);
-  EXPECT_FALSE(found->hint.empty());
+  EXPECT_EQ(place.fault->offset, *fault);
+  EXPECT_EQ(place.offset, *fault);
+  EXPECT_FALSE(XmlFaultHint(text, *place.fault).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"earlier_fault_on_the_line", "<C>\n@<K 1='x'/> <G b='&'/></C>", false},
         FaultCase{"second_top_element_first", "<C/>\n@<D a='&'/>", false},
         FaultCase{"text_before_the_top_element_first", "@x<D a='&'/>", false},
-        FaultCase{"undefined_entity_first", "<C>@&nope; &</C>", false},
+        // An entity XML does not define: expat stops at it in text, and at
+        // the start of the tag in an attribute value.
+        FaultCase{"undefined_entity_in_text", "<C>@^&nope; &</C>", true},
+        FaultCase{"undefined_entity_in_an_attribute", "<C>@<G a='M^&eacute;t'/></C>", true},
+        FaultCase{"undefined_entity_after_the_stop", "<C @a='1' a='2'>&nope;</C>", false},
         FaultCase{"bad_character_reference_first", "<C>@&#0; &</C>", false},
         FaultCase{"control_character_first", "<C>\x01@ &</C>", false},
         FaultCase{"too_deep_first",
@@ -95,16 +107,35 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"stray_end_tag", "<C/>@</C>", false}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+std::string HintOf(std::string_view text) {
+  const XmlErrorPlace place = PlaceXmlError(text, std::nullopt);
+  return place.fault ? XmlFaultHint(text, *place.fault) : "(no fault)";
+}
+
 TEST(XmlFaultTest, HintsNameTheMistake) {
-  EXPECT_EQ(FindXmlFault("<C a='&'/>", std::nullopt)->hint,
+  EXPECT_EQ(HintOf("<C a='&'/>"),
             "a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the character "
             "itself");
-  EXPECT_EQ(FindXmlFault("<C a='<'/>", std::nullopt)->hint,
-            "a \"<\" cannot stand in an attribute value: write \"&lt;\"");
-  EXPECT_EQ(FindXmlFault("<C>\r<G>\r\n<H>\n</H></C>", std::nullopt)->hint,
+  EXPECT_EQ(HintOf("<C a='<'/>"), "a \"<\" cannot stand in an attribute value: write \"&lt;\"");
+  EXPECT_EQ(HintOf("<C>\r<G>\r\n<H>\n</H></C>"),
             "<G>, opened at line 2, is still open: close it with </G> before </C>");
-  EXPECT_EQ(FindXmlFault("<C>\r<G>\r\n<H>\n</H>", std::nullopt)->hint,
-            "<G>, opened at line 2, is never closed: add </G>");
+  EXPECT_EQ(HintOf("<C>\r<G>\r\n<H>\n</H>"), "<G>, opened at line 2, is never closed: add </G>");
+  EXPECT_EQ(HintOf("<C a='&eacute;'/>"),
+            "XML defines only &amp;, &lt;, &gt;, &quot; and &apos;: write the character itself "
+            "(the file is UTF-8), or its number, as \"&#233;\" for \"\xC3\xA9\"");
+}
+
+TEST(XmlFaultTest, TheMessageNamesAnUndefinedEntity) {
+  const std::string text = "<C a='M&eacute;t&eacute;o'/>";
+  const XmlErrorPlace place = PlaceXmlError(text, 0);
+  ASSERT_TRUE(place.fault.has_value());
+  EXPECT_EQ(place.fault->kind, XmlFaultKind::kUndefinedEntity);
+  EXPECT_EQ(place.fault->name, "eacute");
+  EXPECT_EQ(XmlFaultMessage("undefined entity", *place.fault), "Entity 'eacute' not defined");
+  const XmlErrorPlace bare = PlaceXmlError("<C a='&'/>", 0);
+  ASSERT_TRUE(bare.fault.has_value());
+  EXPECT_EQ(XmlFaultMessage("not well-formed (invalid token)", *bare.fault),
+            "not well-formed (invalid token)");
 }
 
 // The scan is linear: a million start tags, each one level deeper than the
@@ -113,9 +144,9 @@ TEST(XmlFaultTest, LongDocumentsInOnePass) {
   std::string text = "<C>";
   for (int i = 0; i < 1'000'000; ++i) text += "<G a='&amp;'/>";
   text += "<G a='&'/></C>";
-  std::optional<XmlFault> found = FindXmlFault(text, text.size() - 7);
-  ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(found->offset, text.size() - 8);
+  const XmlErrorPlace place = PlaceXmlError(text, text.size() - 7);
+  ASSERT_TRUE(place.fault.has_value());
+  EXPECT_EQ(place.offset, text.size() - 8);
 }
 
 struct ExcerptCase {

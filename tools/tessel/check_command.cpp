@@ -1,7 +1,10 @@
 #include "check_command.h"
 
+#include <algorithm>
+
 #include "config_check.h"
 #include "exit_codes.h"
+#include "host_inputs.h"
 #include "input_files.h"
 #include "program_paths.h"
 #include "tessel/json.h"
@@ -15,8 +18,8 @@ void AddCheckOptions(CLI::App& command, CheckOptions& options) {
                    "Print what each file registers, as JSON on standard output");
   command
       .add_option("FILE", options.files,
-                  "The files, - for standard input (default: NimboApp/MetaAppConfig.xml under "
-                  "--platform-dir)")
+                  "The files or platform folders (for their NimboApp/MetaAppConfig.xml), - for "
+                  "standard input (default: the file under --platform-dir)")
       ->type_name("");
 }
 
@@ -39,31 +42,38 @@ void AppendDiagnostic(std::string& out, const std::string& file, const Diagnosti
 int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& platform_dir,
                     const std::function<std::string(const std::string&)>& read_file,
                     const OutputStyle& style, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> files = options.files;
+  std::vector<std::string> files;
+  files.reserve(std::max<std::size_t>(options.files.size(), 1));
+  for (const std::string& file : options.files) files.push_back(ConfigFileNamed(file));
   if (files.empty()) files.push_back(Utf8Of(ConfigFileIn(platform_dir)));
-  std::vector<std::string> contents;
-  contents.reserve(files.size());
-  for (const std::string& file : files) contents.push_back(read_file(file));
-  // Said even when the file is clean, so that a newcomer knows whose file
-  // it was (an error reading it names it already).
-  if (options.files.empty()) {
-    err << "tessel: note: no FILE given: checking " << files.front() << '\n';
-  }
 
   bool failed = false;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    ConfigCheck check = CheckMetaAppConfig(contents[i]);
-    contents[i] = std::string();  // done with the bytes
+  bool unread = false;
+  for (const std::string& file : files) {
+    // A file that cannot be read is reported, as a compiler does, and the
+    // others are still checked; one at a time, so that only one is held.
+    std::string content;
+    try {
+      content = read_file(file);
+    } catch (const InputError& e) {
+      err << "tessel: " << e.what() << '\n';
+      unread = true;
+      continue;
+    }
+    // Said even when the file is clean, so that a newcomer knows whose file
+    // it was (an error reading it names it already).
+    if (options.files.empty()) err << "tessel: note: no FILE given: checking " << file << '\n';
+    ConfigCheck check = CheckMetaAppConfig(content);
+    content = std::string();  // done with the bytes
+    const std::string name = InputName(file);
     if (options.report) {
-      PrintDocument(
-          out, toJson(ConfigCheckReport(check, InputName(files[i])), DocumentIndent(style)), style);
+      PrintDocument(out, toJson(ConfigCheckReport(check, name), DocumentIndent(style)), style);
     }
     // A file can draw a diagnostic per item, and standard error writes
     // each piece it is given at once: the lines go in one write per file,
     // or per megabyte of them.
     constexpr std::size_t kWrittenAtOnce = std::size_t{1} << 20;
     std::string diagnostics;
-    const std::string name = InputName(files[i]);
     auto write = [&] {
       err.write(diagnostics.data(), static_cast<std::streamsize>(diagnostics.size()));
       diagnostics.clear();
@@ -78,6 +88,7 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
       failed = true;
     }
   }
+  if (unread) return kExitBadInput;
   return failed ? kExitCheckFailed : kExitOk;
 }
 

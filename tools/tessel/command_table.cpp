@@ -46,8 +46,13 @@ int RunExplain(const Invocation& call) {
   setup.platform_dir = PlatformDir(global);
   setup.no_config = global.no_config;
   PrintWarnings(std::cerr, warnings);
-  RunExplainCommand(options, setup, std::move(query), style, std::cout);
+  RunExplainCommand(options, setup, std::move(query), style, std::cout, std::cerr);
   return kExitOk;
+}
+
+int RunDiff(const Invocation& call) {
+  const OutputStyle style = ChosenStyle(call.line.global);
+  return RunDiffCommand(call.line.diff, style, std::cout);
 }
 
 int RunVersion(const Invocation&) {
@@ -115,6 +120,9 @@ constexpr Command kCommands[] = {
        AddExplainOptions(command, line.explain, ExplainedSearch::kByAction);
      },
      RunExplain},
+    {"diff", "What an edit of a configuration changes: items, reachability, search answers",
+     "tessel diff shipped/NimboApp/MetaAppConfig.xml examples/platform",
+     [](CLI::App& command, CommandLine& line) { AddDiffOptions(command, line.diff); }, RunDiff},
     {"version", "The version of tessel (also --version, -V)", "tessel version", nullptr,
      RunVersion},
     {"help", "The help of the program, or of one command", "tessel help search",

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "check_command.h"
+#include "diff_command.h"
 #include "explain_command.h"
 #include "global_options.h"
 #include "module_command_line.h"
@@ -24,6 +25,7 @@ struct CommandLine {
   ModuleOptions module;
   CheckOptions check;
   ExplainOptions explain;
+  DiffOptions diff;
   std::string help_topic;
 };
 

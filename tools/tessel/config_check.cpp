@@ -13,8 +13,9 @@
 #include "module/entry/attribute_number.h"
 #include "source_excerpt.h"
 #include "unreachable_items.h"
+#include "xml/xml_fault.h"
 #include "xml/xml_text_position.h"
-#include "xml_fault.h"
+#include "xml_fault_hint.h"
 
 namespace tessel::cli {
 
@@ -120,7 +121,11 @@ class Checker {
     if (top.children.empty()) {
       Warn(top, "the top element holds no group: the file registers nothing");
     }
-    for (ConfigXmlElement& group : top.children) CheckGroup(group);
+    const std::vector<bool> misplaced = CheckMisplacedParts(top.children, Level::kGroup);
+    for (std::size_t i = 0; i < top.children.size(); ++i) {
+      QuietWhile quiet(quiet_, misplaced[i]);
+      CheckGroup(top.children[i]);
+    }
     CheckDuplicateIds();
     CheckReachability();
     ResolvePositions();
@@ -136,23 +141,43 @@ class Checker {
   // the item's "App" and lists, the names in a list.
   static constexpr std::size_t kReadDepth = 5;
 
-  // The parser's message, at the offending character when the mistake is
-  // one of the common ones (the parser of each build reports its own place
-  // near it), else where the parser stopped.
+  // The parser's message, placed as the XML library places the load
+  // status's: at the offending character when the mistake is one of the
+  // common ones (the parser of each build reports its own place near it),
+  // else where the parser stopped.
   void ReportMalformed(ConfigXmlError error) {
     result_.well_formed = false;
-    std::optional<XmlFault> fault = FindXmlFault(bytes_, error.offset);
-    const std::size_t offset = fault ? fault->offset : error.offset.value_or(0);
+    const nimbo::internal::XmlErrorPlace place =
+        nimbo::internal::PlaceXmlError(bytes_, error.offset);
+    const std::size_t offset = place.offset.value_or(0);
     const XmlTextPosition at = XmlPositionOf(bytes_, offset);
     Diagnostic diagnostic{Severity::kError, at.line, at.column, std::move(error.message), {}, {}};
-    if (fault) diagnostic.hint = std::move(fault->hint);
-    if (fault || error.offset) diagnostic.excerpt = SourceExcerpt(bytes_, offset);
+    if (place.fault) {
+      diagnostic.message = XmlFaultMessage(std::move(diagnostic.message), *place.fault);
+      diagnostic.hint = XmlFaultHint(bytes_, *place.fault);
+    }
+    if (place.offset) diagnostic.excerpt = SourceExcerpt(bytes_, offset);
     result_.diagnostics.push_back(std::move(diagnostic));
   }
 
   void Report(std::size_t offset, Severity severity, std::string message) {
+    if (quiet_ > 0) return;
     pending_.push_back(PendingDiagnostic{offset, severity, std::move(message)});
   }
+
+  // While one lives, the findings of the elements checked are left out:
+  // they follow from a mistake already reported.
+  class QuietWhile {
+   public:
+    QuietWhile(int& quiet, bool on) : quiet_(quiet), on_(on) { quiet_ += on_ ? 1 : 0; }
+    ~QuietWhile() { quiet_ -= on_ ? 1 : 0; }
+    QuietWhile(const QuietWhile&) = delete;
+    QuietWhile& operator=(const QuietWhile&) = delete;
+
+   private:
+    int& quiet_;
+    bool on_;
+  };
   void Warn(const ConfigXmlElement& element, std::string message) {
     Report(element.offset, Severity::kWarning, std::move(message));
   }
@@ -175,18 +200,50 @@ class Checker {
     return app.offset;
   }
 
-  // An "App", "MetaList" or "ExMetaList" above the level where it counts:
-  // one level of the structure is missing.
-  void CheckMisplacedPart(const ConfigXmlElement& element, std::string_view read_as) {
-    if (!IsOneOf(element.name, kItemParts)) return;
-    Warn(element, "<" + element.name + "> here is read as " + std::string(read_as) + " called " +
-                      Quoted(element.name) +
-                      ": it belongs inside an item (top element > group > app key > item)");
+  // The level that a list of sibling elements is read as.
+  enum class Level { kGroup, kAppKey, kItem };
+
+  // An "App", "MetaList" or "ExMetaList" among `siblings`, above the level
+  // where it counts: the levels between are missing. One finding for all of
+  // them, at the first, with the fix first; what they cause below is left
+  // out (the caller checks them quietly). Which siblings they are.
+  std::vector<bool> CheckMisplacedParts(const std::vector<ConfigXmlElement>& siblings,
+                                        Level level) {
+    std::vector<bool> misplaced(siblings.size(), false);
+    const ConfigXmlElement* first = nullptr;
+    std::vector<std::string_view> names;  // each once, in file order
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+      const std::string& name = siblings[i].name;
+      if (!IsOneOf(name, kItemParts)) continue;
+      misplaced[i] = true;
+      if (first == nullptr) first = &siblings[i];
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    if (first == nullptr) return misplaced;
+    std::string parts;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) parts += i + 1 == names.size() ? " and " : ", ";
+      parts += "<" + std::string(names[i]) + ">";
+    }
+    const char* missing = level == Level::kItem     ? "an item element is missing: wrap "
+                          : level == Level::kAppKey ? "an app key and an item are missing: put "
+                                                    : "a group, an app key and an item are "
+                                                      "missing: put ";
+    const char* where = level == Level::kItem ? " in <Item>...</Item>"
+                        : level == Level::kAppKey
+                            ? " in <Key><Item>...</Item></Key>"
+                            : " in <Group><Key><Item>...</Item></Key></Group>";
+    const char* read_as = level == Level::kItem     ? "an item"
+                          : level == Level::kAppKey ? "an app key"
+                                                    : "a group";
+    Warn(*first, missing + parts + where +
+                     " (top element > group > app key > item); here each is read as " + read_as +
+                     " of its own");
+    return misplaced;
   }
 
   // The walk moves the names it keeps out of the tree it reads.
   void CheckGroup(ConfigXmlElement& group) {
-    CheckMisplacedPart(group, "a group");
     if (group.children.empty()) {
       Warn(group, "group " + Quoted(group.name) + " holds no app key: it registers nothing");
     }
@@ -196,15 +253,21 @@ class Checker {
                       "query read the text before the first dot as the group, so they cannot "
                       "name it");
     }
-    for (ConfigXmlElement& app_key : group.children) {
-      CheckMisplacedPart(app_key, "an app key");
+    const std::vector<bool> misplaced_keys = CheckMisplacedParts(group.children, Level::kAppKey);
+    for (std::size_t k = 0; k < group.children.size(); ++k) {
+      QuietWhile quiet_key(quiet_, misplaced_keys[k]);
+      ConfigXmlElement& app_key = group.children[k];
       if (app_key.children.empty()) {
         Warn(app_key, "app key " + Quoted(app_key.name) + " of group " + Quoted(group.name) +
                           " holds no item: it registers nothing");
+        continue;
       }
-      if (app_key.children.empty()) continue;
       std::vector<CheckedItem>& items = result_.groups[group.name][app_key.name];
-      for (ConfigXmlElement& item : app_key.children) CheckItem(item, items);
+      const std::vector<bool> misplaced = CheckMisplacedParts(app_key.children, Level::kItem);
+      for (std::size_t i = 0; i < app_key.children.size(); ++i) {
+        QuietWhile quiet_item(quiet_, misplaced[i]);
+        CheckItem(app_key.children[i], items);
+      }
     }
   }
 
@@ -275,10 +338,19 @@ class Checker {
   // An item element's name is free ("Item" is only a convention), but an
   // item's own part in its place says that a level is missing.
   void CheckItem(ConfigXmlElement& item, std::vector<CheckedItem>& items) {
-    CheckMisplacedPart(item, "an item");
     CheckedItem entry;
     entry.offset = item.offset;
     entry.line = item_positions_.At(item.offset).line;
+    entry.quiet = quiet_ > 0;
+    // A misspelt "App" or "MetaList" in an item that lacks it: the finding
+    // names the fix and what its absence does, and the absence draws none
+    // of its own.
+    const auto has = [&item](std::string_view part) {
+      return std::any_of(item.children.begin(), item.children.end(),
+                         [part](const ConfigXmlElement& child) { return child.name == part; });
+    };
+    bool app_meant = false;
+    bool meta_list_meant = false;
     std::size_t apps = 0;
     const ConfigXmlElement* last_app = nullptr;
     std::unordered_set<std::string> meta_seen, ex_meta_seen;
@@ -299,19 +371,32 @@ class Checker {
       } else if (child.name == "ExMetaList") {
         AppendNames(child, entry.ex_meta_list, ex_meta_seen);
       } else {
+        const std::optional<std::string_view> meant = ClosestName(child.name, kItemParts);
+        std::string consequence;
+        if (meant == "App" && !app_meant && !has("App")) {
+          app_meant = true;
+          consequence =
+              " Without an \"App\", the item's id and disptype are 0 and its texts "
+              "empty";
+        } else if (meant == "MetaList" && !meta_list_meant && !has("MetaList")) {
+          meta_list_meant = true;
+          consequence = " Without a \"MetaList\", no search can find this item";
+        }
         Warn(child, "element " + Quoted(child.name) +
                         " in an item is ignored (an item holds \"App\", \"MetaList\" and "
                         "\"ExMetaList\")" +
-                        Suggestion(child.name, kItemParts));
+                        Suggestion(child.name, kItemParts) + consequence);
       }
     }
     if (last_app == nullptr) {
-      Warn(item, "item <" + item.name +
-                     "> has no \"App\": its id and disptype are 0 and its texts empty");
+      if (!app_meant) {
+        Warn(item, "item <" + item.name +
+                       "> has no \"App\": its id and disptype are 0 and its texts empty");
+      }
     } else {
       CheckAppFields(entry, *last_app, item);
     }
-    if (entry.meta_list.empty()) {
+    if (entry.meta_list.empty() && !meta_list_meant) {
       Warn(item, std::string("no search can find this item: its MetaList is empty") +
                      (entry.ex_meta_list.empty() ? "" : " (ExMetaList takes no part in searches)"));
     }
@@ -378,7 +463,8 @@ class Checker {
     const std::size_t first = built_in ? 1 : 0;
     FirstListers listers;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (reach[first + i] == Reach::kUnreachable && !items[i].meta_list.empty()) {
+      if (reach[first + i] == Reach::kUnreachable && !items[i].meta_list.empty() &&
+          !items[i].quiet) {
         Report(items[i].offset, Severity::kWarning,
                "no query can return this item: " + Blockers(items, i, built_in, listers));
       }
@@ -436,6 +522,7 @@ class Checker {
   XmlTextPositions item_positions_;  // items come in document order
   ConfigCheck result_;
   std::vector<PendingDiagnostic> pending_;
+  int quiet_ = 0;  // findings are left out while above 0 (QuietWhile)
   const ConfigXmlElement* attributes_of_ = nullptr;
   std::vector<std::size_t> attribute_offsets_;
   // Items whose last "App" gives an "id", in document order.

@@ -49,6 +49,9 @@ struct CheckedItem {
   int32_t disptype = 0;
   std::vector<std::string> meta_list;
   std::vector<std::string> ex_meta_list;
+  // Its findings follow from a mistake above it (an item part in the place
+  // of a group, an app key or an item), which is the one reported.
+  bool quiet = false;
 };
 
 struct ConfigCheck {

@@ -1,5 +1,8 @@
 #include "config_note.h"
 
+#include "program_paths.h"
+#include "utf8_path.h"
+
 namespace tessel::cli {
 namespace {
 
@@ -61,6 +64,12 @@ std::optional<std::string> ConfigFileNote(const control::ConfigLoadStatus& load,
       break;
   }
   return std::nullopt;
+}
+
+void NoteConfigLoad(const std::filesystem::path& platform_dir, std::ostream& err) {
+  if (auto note = ConfigFileNote(control::ConfigLoad(), Utf8Of(ConfigFileIn(platform_dir)))) {
+    err << *note << '\n';
+  }
 }
 
 }  // namespace tessel::cli

@@ -5,7 +5,9 @@
 #ifndef TESSEL_TOOLS_TESSEL_CONFIG_NOTE_H_
 #define TESSEL_TOOLS_TESSEL_CONFIG_NOTE_H_
 
+#include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "nimbo_control/control.h"
@@ -17,6 +19,11 @@ namespace tessel::cli {
 // DIR/NimboApp/MetaAppConfig.xml.
 std::optional<std::string> ConfigFileNote(const nimbo::control::ConfigLoadStatus& load,
                                           const std::string& config_file);
+
+// Prints the note, when there is one, for the configuration file under
+// `platform_dir` as the platform last loaded it (ConfigLoad()). Every command
+// that loads the configuration calls it once the load is done.
+void NoteConfigLoad(const std::filesystem::path& platform_dir, std::ostream& err);
 
 }  // namespace tessel::cli
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "config_note.h"
 #include "tessel/json.h"
 
 namespace tessel::cli {
@@ -24,12 +25,15 @@ void AddExplainOptions(CLI::App& command, ExplainOptions& options, ExplainedSear
 }
 
 void RunExplainCommand(const ExplainOptions& options, const ExplainSetup& setup, DataValue query,
-                       const OutputStyle& style, std::ostream& out) {
+                       const OutputStyle& style, std::ostream& out, std::ostream& err) {
   ExplainRequest request;
   request.search = options.search;
   request.query = std::move(query);
   request.app_key = options.app_key;
   DataValue explanation = ExplainSearch(setup, request);
+  // A file that did not load leaves its apps out of every answer: that is
+  // said before the answer, in the words of the other commands.
+  if (!setup.no_config) NoteConfigLoad(setup.platform_dir, err);
   if (options.json) {
     PrintDocument(out, toJson(explanation, DocumentIndent(style)), style);
   } else {

@@ -30,9 +30,10 @@ struct ExplainOptions {
 void AddExplainOptions(CLI::App& command, ExplainOptions& options, ExplainedSearch search);
 
 // Explains the search of `query` over the registry of `setup` and prints
-// the explanation: text, or the JSON document in `style`.
+// the explanation: text, or the JSON document in `style`. First, on `err`,
+// the note of a configuration file that did not load.
 void RunExplainCommand(const ExplainOptions& options, const ExplainSetup& setup, DataValue query,
-                       const OutputStyle& style, std::ostream& out);
+                       const OutputStyle& style, std::ostream& out, std::ostream& err);
 
 }  // namespace tessel::cli
 

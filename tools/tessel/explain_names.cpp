@@ -43,7 +43,7 @@ DataValue ItemNearMisses(const std::vector<std::string>& names,
 
 DataValue DescribeNamesTried(const AppRegistry& registry, const AppRegistry::Groups& groups,
                              const std::vector<std::string>& names,
-                             std::optional<std::string_view> app_key) {
+                             std::optional<std::string_view> app_key, NearMisses near_misses) {
   DataValue tried;
   tried.ensureArray();
   // Every name that an app key in reach lists, once, in the order of a walk
@@ -85,7 +85,10 @@ DataValue DescribeNamesTried(const AppRegistry& registry, const AppRegistry::Gro
       where.member("appKey") = DataValue(listing.key);
     });
     if (more > 0) out.member("moreAppKeys") = DataValue(more);
-    if (app_keys.size() > 0 || ++unlisted > kMaxNamesWithNearMisses) continue;
+    if (app_keys.size() > 0 || near_misses == NearMisses::kLeftOut ||
+        ++unlisted > kMaxNamesWithNearMisses) {
+      continue;
+    }
     if (!vocabulary_made) make_vocabulary();
     if (std::optional<std::string_view> near = ClosestName(name, vocabulary)) {
       out.member("didYouMean") = DataValue(*near);

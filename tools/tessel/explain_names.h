@@ -35,10 +35,13 @@ DataValue ItemNearMisses(const std::vector<std::string>& names,
 // search by action; only app keys equal to `app_key` when it is given):
 // [{"name", "appKeys": [{"group", "appKey"}, ...] (the first few),
 //   "moreAppKeys": N (when there are more), "didYouMean": NAME (when no app
-//   key lists the name and one lists a near one)}, ...].
+//   key lists the name and one lists a near one)}, ...]. With
+// NearMisses::kLeftOut, no "didYouMean" is looked up.
+enum class NearMisses { kLookedUp, kLeftOut };
 DataValue DescribeNamesTried(const AppRegistry& registry, const AppRegistry::Groups& groups,
                              const std::vector<std::string>& names,
-                             std::optional<std::string_view> app_key);
+                             std::optional<std::string_view> app_key,
+                             NearMisses near_misses = NearMisses::kLookedUp);
 
 }  // namespace tessel::cli
 

@@ -172,9 +172,47 @@ std::string_view WhyNothingWasVisited(std::string_view search, const DataValue& 
   return "no app key lists any of the names";
 }
 
+// Whether an app key of `keys` (only `app_key` when it is not empty) lists
+// one of `names`.
+bool AnyListed(const AppRegistry::AppKeys& keys, const std::string& app_key,
+               const std::vector<std::string>& names) {
+  const std::unordered_set<std::string_view> wanted(names.begin(), names.end());
+  for (const auto& [key, entries] : keys) {
+    if (!app_key.empty() && key != app_key) continue;
+    for (const AppEntry& entry : entries) {
+      for (const std::string& listed : entry.meta_list) {
+        if (wanted.count(listed) != 0) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The names of a context item whose group (or app key) lists none of them,
+// with the app keys that do, as the module's index has them: the line that
+// leads to the fix when the query names the wrong group. Only the names
+// listed somewhere.
+DataValue ListedElsewhere(const AppRegistry& registry, const AppRegistry::Groups& groups,
+                          const std::vector<std::string>& names) {
+  // Near misses are the items' own lines' business.
+  DataValue tried = DescribeNamesTried(registry, groups, names, std::nullopt, NearMisses::kLeftOut);
+  DataValue listed;
+  listed.ensureArray();
+  for (DataValue& name : tried) {
+    if (name.find("appKeys")->size() == 0) continue;
+    DataValue kept;
+    kept.member("name") = std::move(name.member("name"));
+    kept.member("appKeys") = std::move(name.member("appKeys"));
+    if (DataValue* more = name.find("moreAppKeys")) kept.member("moreAppKeys") = std::move(*more);
+    listed.at(static_cast<uint32_t>(listed.size())) = std::move(kept);
+  }
+  return listed;
+}
+
 // The context items of a query as the context search reads them: the
 // keyed part of "Context", then each of its elements that is an array.
-DataValue DescribeContext(const DataValue& query, const AppRegistry::Groups& groups) {
+DataValue DescribeContext(const DataValue& query, const AppRegistry& registry,
+                          const AppRegistry::Groups& groups) {
   DataValue items;
   items.ensureArray();
   const DataValue* context = query.isArray() ? query.find("Context") : nullptr;
@@ -190,20 +228,29 @@ DataValue DescribeContext(const DataValue& query, const AppRegistry::Groups& gro
     out.member("type") = DataValue(std::string_view(type_text));
     out.member("group") = DataValue(std::string_view(group));
     out.member("appKey") = DataValue(std::string_view(app_key));
-    out.member("names") = StringList(value != nullptr ? CollectMetaNames(*value) : MetaNames());
+    const MetaNames collected = value != nullptr ? CollectMetaNames(*value) : MetaNames();
+    const std::vector<std::string> names(collected.begin(), collected.end());
+    out.member("names") = StringList(names);
     auto found = groups.find(group);
     out.member("groupFound") = DataValue(found != groups.end());
     if (found == groups.end()) {
       if (auto near = ClosestName(group, KeysOf(groups)))
         out.member("didYouMean") = DataValue(*near);
-    } else if (!app_key.empty()) {
+      return;
+    }
+    if (!app_key.empty()) {
       const bool key_found = found->second.count(app_key) != 0;
       out.member("appKeyFound") = DataValue(key_found);
       if (!key_found) {
         if (auto near = ClosestName(app_key, KeysOf(found->second))) {
           out.member("didYouMean") = DataValue(*near);
         }
+        return;
       }
+    }
+    if (!names.empty() && !AnyListed(found->second, app_key, names)) {
+      DataValue elsewhere = ListedElsewhere(registry, groups, names);
+      if (elsewhere.size() > 0) out.member("listedElsewhere") = std::move(elsewhere);
     }
   };
   if (context->keyCount() > 0) describe(*context);
@@ -309,7 +356,7 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
       DataValue(request.search == ExplainedSearch::kContext ? "context" : "action");
   explanation.member("found") = DataValue(found);
   if (request.search == ExplainedSearch::kContext) {
-    explanation.member("context") = DescribeContext(request.query, groups);
+    explanation.member("context") = DescribeContext(request.query, registry, groups);
   }
   DataValue& visits = explanation.member("visits");
   visits.ensureArray();
@@ -377,8 +424,9 @@ std::string WhyText(std::string_view reason, const DataValue& search) {
 }
 
 std::string ItemText(const DataValue& item) {
+  const std::string names = Joined(item.find("metaList"), "");
   std::string text = "    " + std::to_string(item.find("position")->intValue()) + ": " +
-                     AppOf(item, "id", "name") + ", MetaList " + Joined(item.find("metaList"), "") +
+                     AppOf(item, "id", "name") + ", MetaList " + (names.empty() ? "empty" : names) +
                      "\n      ";
   if (item.find("returned")->boolValue()) {
     text += "returned: \"" + Text(item.find("takenBy")) + "\" took it";
@@ -408,6 +456,21 @@ std::string ItemText(const DataValue& item) {
   return text + "\n";
 }
 
+// "G / K, G / K and N more": where a name is listed.
+std::string AppKeysText(const DataValue& name) {
+  std::string text;
+  const DataValue& app_keys = *name.find("appKeys");
+  for (int32_t i = 0; i < app_keys.size(); ++i) {
+    const DataValue& where = *app_keys.element(static_cast<uint32_t>(i));
+    if (i > 0) text += ", ";
+    text += Text(where.find("group")) + " / " + Text(where.find("appKey"));
+  }
+  if (const DataValue* more = name.find("moreAppKeys")) {
+    text += " and " + std::to_string(more->intValue()) + " more";
+  }
+  return text;
+}
+
 // `app_key`: the one app key the search by action was given, or null.
 std::string NamesTriedText(const DataValue& names, const DataValue* app_key) {
   std::string text = "  names tried:\n";
@@ -420,16 +483,7 @@ std::string NamesTriedText(const DataValue& names, const DataValue* app_key) {
       text += DidYouMean(name) + "\n";
       continue;
     }
-    text += "listed by ";
-    for (int32_t i = 0; i < app_keys.size(); ++i) {
-      const DataValue& where = *app_keys.element(static_cast<uint32_t>(i));
-      if (i > 0) text += ", ";
-      text += Text(where.find("group")) + " / " + Text(where.find("appKey"));
-    }
-    if (const DataValue* more = name.find("moreAppKeys")) {
-      text += " and " + std::to_string(more->intValue()) + " more";
-    }
-    text += "\n";
+    text += "listed by " + AppKeysText(name) + "\n";
   }
   return text;
 }
@@ -455,6 +509,19 @@ std::string ExplanationText(const DataValue& explanation) {
         text += ": its \"Value\" gives no meta names";
       }
       text += "\n";
+      if (const DataValue* elsewhere = item.find("listedElsewhere")) {
+        const std::string group = "group \"" + Text(item.find("group")) + "\"";
+        text +=
+            "  " + (key.empty() ? "no app key of " + group + " lists these names; "
+                                : "app key \"" + key + "\" of " + group + " lists none of them; ");
+        bool first = true;
+        for (const DataValue& name : *elsewhere) {
+          text += (first ? "\"" : "; \"") + Text(name.find("name")) + "\" is listed by " +
+                  AppKeysText(name);
+          first = false;
+        }
+        text += "\n";
+      }
     }
   }
   const DataValue* visits = explanation.find("visits");

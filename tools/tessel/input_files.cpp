@@ -60,13 +60,16 @@ std::string ReadBounded(std::istream& in, const std::string& name, std::size_t l
   return bytes;
 }
 
-std::string ReadInputBytes(const std::string& name, std::size_t limit) {
-  if (name == "-") return ReadBounded(std::cin, name, limit);
-  const fs::path file = PathFromUtf8(name);
-  if (std::string problem = NotARegularFile(file); !problem.empty()) {
+void RequireRegularFile(const std::string& name) {
+  if (std::string problem = NotARegularFile(PathFromUtf8(name)); !problem.empty()) {
     throw InputError("cannot read " + name + ": " + problem);
   }
-  std::ifstream in(file, std::ios::binary);
+}
+
+std::string ReadInputBytes(const std::string& name, std::size_t limit) {
+  if (name == "-") return ReadBounded(std::cin, name, limit);
+  RequireRegularFile(name);
+  std::ifstream in(PathFromUtf8(name), std::ios::binary);
   if (!in) throw InputError("cannot read " + name + ": not a readable file");
   return ReadBounded(in, name, limit);
 }

@@ -26,6 +26,10 @@ inline constexpr std::size_t kMaxConfigBytes = 0xffffffffu;
 // the problem.
 std::string ReadInputBytes(const std::string& name, std::size_t limit = kMaxInputBytes);
 
+// Throws InputError, as ReadInputBytes does, unless the file named by the
+// UTF-8 text `name` is a regular file; for readers that open it themselves.
+void RequireRegularFile(const std::string& name);
+
 // At most `limit` bytes of `in`; `name` names it in the error for more.
 std::string ReadBounded(std::istream& in, const std::string& name, std::size_t limit);
 

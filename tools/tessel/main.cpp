@@ -134,9 +134,9 @@ std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error
     for (const CLI::Option* option : command->get_options()) {
       if (option->get_required() && option->count() == 0) {
         const std::string name = option->get_name();
+        const bool json = name == "QUERY" || name == "ITEM";
         return command->get_name() + ": " + name + " is missing" +
-               (name == "URL" ? std::string() : ": give a " + std::string(kJsonArgument)) +
-               see_help;
+               (json ? ": give a " + std::string(kJsonArgument) : std::string()) + see_help;
       }
     }
   }
@@ -153,7 +153,9 @@ std::string DescribeParseError(const CLI::App& app, const CLI::ParseError& error
 std::string ExitCodesHelp() {
   return "Exit codes: " + std::to_string(kExitOk) + " done; " + std::to_string(kExitCheckFailed) +
          " check found a malformed file or an error (--strict: or a warning);\n" +
-         std::to_string(kExitBadInput) + " bad input or no module.\n";
+         std::to_string(kExitNothingFound) +
+         " search, search-action or open with -e found nothing; " + std::to_string(kExitDiffers) +
+         " diff: the two differ;\n" + std::to_string(kExitBadInput) + " bad input or no module.\n";
 }
 
 int Run(int argc, const char* const* argv) {

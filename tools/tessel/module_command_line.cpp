@@ -83,8 +83,14 @@ int RunOnModule(const GlobalOptions& global, const ModuleOptions& options, Comma
   setup.no_config = global.no_config;
   PrintWarnings(std::cerr, warnings);
   args.indent = DocumentIndent(style);
-  PrintDocument(std::cout, RunModuleCommand(setup, args), style);
-  return kExitOk;
+  const ModuleAnswer answer = RunModuleCommand(setup, args);
+  PrintDocument(std::cout, answer.document, style);
+  return options.exit_status && !answer.found ? kExitNothingFound : kExitOk;
+}
+
+// -e, as jq's: a search that finds nothing is a status for scripts.
+void AddExitStatusFlag(CLI::App& command, ModuleOptions& options) {
+  command.add_flag("-e,--exit-status", options.exit_status, "Exit 1 when nothing is found");
 }
 
 CommandArgs ArgsOf(ModuleCommand command) {
@@ -97,12 +103,14 @@ CommandArgs ArgsOf(ModuleCommand command) {
 
 void AddSearchOptions(CLI::App& command, ModuleOptions& options) {
   AddJsonArgument(command, "QUERY", "The query: ", options.query);
+  AddExitStatusFlag(command, options);
 }
 
 void AddSearchActionOptions(CLI::App& command, ModuleOptions& options) {
   AddOptionalText(command, "--app-key", options.app_key,
                   "Only apps under this app key (default: every one)", "K");
   AddJsonArgument(command, "QUERY", "The query: ", options.query);
+  AddExitStatusFlag(command, options);
 }
 
 void AddMetaOptions(CLI::App& command, ModuleOptions& options) {
@@ -121,6 +129,7 @@ void AddRequestOptions(CLI::App& command, ModuleOptions& options) {
 
 void AddOpenOptions(CLI::App& command, ModuleOptions& options) {
   command.add_option("URL", options.url, "The address")->required()->type_name("");
+  AddExitStatusFlag(command, options);
 }
 
 // Each run chooses the output style first: --pretty with --compact is the

@@ -23,6 +23,7 @@ struct ModuleOptions {
   std::string flags = "1";             // meta, checked when it runs
   std::string cookie = "0";            // request, checked when it runs
   std::string url;                     // open
+  bool exit_status = false;            // search, search-action, open: -e
 };
 
 // Each adds the options of its command to `command`, filling `options`.

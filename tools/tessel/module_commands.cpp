@@ -24,9 +24,7 @@ namespace {
 // opens or parses a file, so what the platform logged is what it did.
 void InitWithNote(const ModuleExports& xn, const HostSetup& setup) {
   xn.tessel_init();
-  if (auto note = ConfigFileNote(control::ConfigLoad(), Utf8Of(ConfigFileIn(setup.platform_dir)))) {
-    std::cerr << *note << '\n';
-  }
+  NoteConfigLoad(setup.platform_dir, std::cerr);
 }
 
 void SetUpPlatform(const HostSetup& setup) {
@@ -82,13 +80,14 @@ std::vector<std::string> OpenedSince(std::size_t before) {
   return urls;
 }
 
-std::string Search(const ModuleExports& xn, const CommandArgs& args) {
+ModuleAnswer Search(const ModuleExports& xn, const CommandArgs& args) {
   DataValue result;
   bool found = args.command == ModuleCommand::kSearch
                    ? xn.app_search(args.value, &result)
                    : xn.app_search_by_action(args.app_key ? args.app_key->c_str() : nullptr,
                                              args.value, &result);
-  return JsonObjectText(args.indent).Boolean("found", found).Value("result", result).Text();
+  return {JsonObjectText(args.indent).Boolean("found", found).Value("result", result).Text(),
+          found};
 }
 
 std::string Meta(const ModuleExports& xn, const CommandArgs& args) {
@@ -114,7 +113,7 @@ std::string Request(const ModuleExports& xn, const CommandArgs& args) {
       .Text();
 }
 
-std::string Open(const ModuleExports& xn, const CommandArgs& args) {
+ModuleAnswer Open(const ModuleExports& xn, const CommandArgs& args) {
   std::size_t before = control::OpenedUrls().size();
   DataValue query;
   query.member("OpenUrl") = DataValue(std::string_view(args.url));
@@ -123,10 +122,11 @@ std::string Open(const ModuleExports& xn, const CommandArgs& args) {
   if (const DataValue* first = result.element(0)) {
     xn.app_request(*first, 0, &RecordingCallback);
   }
-  return JsonObjectText(args.indent)
-      .Boolean("found", found)
-      .Strings("opened", OpenedSince(before))
-      .Text();
+  return {JsonObjectText(args.indent)
+              .Boolean("found", found)
+              .Strings("opened", OpenedSince(before))
+              .Text(),
+          found};
 }
 
 std::string RenderConfig(const ModuleExports& xn, const HostSetup& setup, const CommandArgs& args) {
@@ -152,7 +152,7 @@ AppRegisterInfo RegistrationBlock(const Registration& r, std::size_t index) {
   return info;
 }
 
-std::string RunModuleCommand(const HostSetup& setup, const CommandArgs& args) {
+ModuleAnswer RunModuleCommand(const HostSetup& setup, const CommandArgs& args) {
   SetUpPlatform(setup);
   ModuleLibrary module(setup.module_path);
   const ModuleExports& xn = module.Exports();
@@ -163,13 +163,13 @@ std::string RunModuleCommand(const HostSetup& setup, const CommandArgs& args) {
     case ModuleCommand::kSearchAction:
       return Search(xn, args);
     case ModuleCommand::kMeta:
-      return Meta(xn, args);
+      return {Meta(xn, args)};
     case ModuleCommand::kRequest:
-      return Request(xn, args);
+      return {Request(xn, args)};
     case ModuleCommand::kOpen:
       return Open(xn, args);
     case ModuleCommand::kRenderConfig:
-      return RenderConfig(xn, setup, args);
+      return {RenderConfig(xn, setup, args)};
   }
   return {};
 }

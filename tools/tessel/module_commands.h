@@ -1,7 +1,8 @@
 // The commands that drive the module: the client's side is set up on the
 // platform, the module is loaded, xnTesselInit runs (unless told not to),
 // the code registrations go through xnAppRegister in order, and then the
-// command calls its export. Each returns the JSON document it prints.
+// command calls its export. Each returns the JSON document it prints, and
+// whether a search found anything.
 
 #ifndef TESSEL_TOOLS_TESSEL_MODULE_COMMANDS_H_
 #define TESSEL_TOOLS_TESSEL_MODULE_COMMANDS_H_
@@ -46,9 +47,14 @@ struct CommandArgs {
 // demo handler when it has one.
 AppRegisterInfo RegistrationBlock(const Registration& registration, std::size_t index);
 
+struct ModuleAnswer {
+  std::string document;  // the JSON document printed
+  bool found = true;     // search, search-action, open: whether an item was found
+};
+
 // Throws ModuleLoadError when the module cannot be loaded; nothing has
 // called an export then.
-std::string RunModuleCommand(const HostSetup& setup, const CommandArgs& args);
+ModuleAnswer RunModuleCommand(const HostSetup& setup, const CommandArgs& args);
 
 }  // namespace tessel::cli
 

@@ -73,4 +73,9 @@ fs::path ConfigFileIn(const fs::path& platform_dir) {
   return platform_dir / "NimboApp" / "MetaAppConfig.xml";
 }
 
+std::string ConfigFileNamed(const std::string& name) {
+  if (name == "-" || !IsFolder(PathFromUtf8(name))) return name;
+  return Utf8Of(ConfigFileIn(PathFromUtf8(name)));
+}
+
 }  // namespace tessel::cli

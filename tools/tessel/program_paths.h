@@ -32,6 +32,11 @@ std::filesystem::path DefaultDataDir();
 // The meta-app configuration file under a platform folder.
 std::filesystem::path ConfigFileIn(const std::filesystem::path& platform_dir);
 
+// The configuration file that `name` (UTF-8) stands for where a command
+// takes one: the file itself, or the one under a platform folder. "-" stays
+// standard input.
+std::string ConfigFileNamed(const std::string& name);
+
 }  // namespace tessel::cli
 
 #endif  // TESSEL_TOOLS_TESSEL_PROGRAM_PATHS_H_

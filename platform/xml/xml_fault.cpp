@@ -1,4 +1,4 @@
-#include "xml_fault.h"
+#include "xml/xml_fault.h"
 
 #include <cstdint>
 #include <utility>
@@ -7,10 +7,7 @@
 #include "xml/xml_text_position.h"
 #include "xml/xml_tree.h"
 
-namespace tessel::cli {
-
-using nimbo::internal::EndsXmlLine;
-using nimbo::internal::XmlPositionOf;
+namespace nimbo::internal {
 
 namespace {
 
@@ -38,6 +35,17 @@ bool IsControl(char c) {
   return static_cast<unsigned char>(c) < 0x20 && !IsXmlSpace(c);
 }
 
+XmlFault FaultAt(XmlFaultKind kind, std::size_t offset, std::string_view name = {},
+                 std::size_t opened = 0, std::string_view closing = {}) {
+  XmlFault fault;
+  fault.kind = kind;
+  fault.offset = offset;
+  fault.name = name;
+  fault.opened = opened;
+  fault.closing = closing;
+  return fault;
+}
+
 // A fault, and where the markup or text holding it starts: a parser that
 // reads a construct whole reports its start.
 struct ScannedFault {
@@ -46,10 +54,11 @@ struct ScannedFault {
 };
 
 // The scan: markup in document order, a stack of the open elements, and
-// the first '&' that starts no reference or '<' in an attribute value. It
-// stops, finding nothing, at what it does not follow, and at a few other
-// faults that could come first (a control character, a reference to an
-// entity XML does not define, nesting deeper than the parser reads).
+// the first '&' that starts no reference or names an entity XML does not
+// define, or '<' in an attribute value. It stops, finding nothing, at what
+// it does not follow, and at a few other faults that could come first (a
+// control character, a reference to a character XML does not allow,
+// nesting deeper than the parser reads).
 class FaultScanner {
  public:
   explicit FaultScanner(std::string_view text) : text_(text) {}
@@ -60,10 +69,22 @@ class FaultScanner {
       // Text outside the top element, or a second one, comes first.
       if (open_.empty() && c != '<' && !IsXmlSpace(c)) return std::nullopt;
       if (c == '&') {
-        if (!SkipReference()) return ScannedFault{BareAmpersand(), at_};
-        if (stopped_) return std::nullopt;
+        const std::size_t reference = at_;
+        switch (SkipReference()) {
+          case Reference::kRead:
+            break;
+          case Reference::kNone:
+            return ScannedFault{FaultAt(XmlFaultKind::kBareAmpersand, reference), reference};
+          case Reference::kUndefined:
+            return ScannedFault{UndefinedEntity(reference), reference};
+          case Reference::kRefused:
+            return std::nullopt;
+        }
       } else if (c == '<') {
-        if (!Markup()) return std::exchange(fault_, std::nullopt);
+        if (!Markup()) {  // the scan ends there
+          if (!has_fault_) return std::nullopt;
+          return fault_;
+        }
       } else if (IsControl(c)) {
         return std::nullopt;
       } else {
@@ -73,11 +94,8 @@ class FaultScanner {
     // The text ends with elements open: the parser stops at the end.
     if (open_.empty()) return std::nullopt;
     const OpenElement& open = open_.back();
-    return ScannedFault{
-        XmlFault{text_.size(), "<" + std::string(open.name) + ">, opened at line " +
-                                   std::to_string(LineOf(open.offset)) +
-                                   ", is never closed: add </" + std::string(open.name) + ">"},
-        text_.size()};
+    return ScannedFault{FaultAt(XmlFaultKind::kNeverClosed, text_.size(), open.name, open.offset),
+                        text_.size()};
   }
 
  private:
@@ -86,20 +104,24 @@ class FaultScanner {
     std::size_t offset;  // of its '<'
   };
 
-  std::size_t LineOf(std::size_t offset) const { return XmlPositionOf(text_, offset).line; }
-
   std::string_view NameAt(std::size_t from) const {
     std::size_t end = from;
     while (end < text_.size() && IsNameByte(text_[end])) ++end;
     return text_.substr(from, end - from);
   }
 
+  enum class Reference {
+    kRead,       // moved past it
+    kNone,       // a '&' that starts none
+    kUndefined,  // "&name;" with a name XML does not define
+    kRefused,    // a character XML does not allow, which the parser refuses first
+  };
+
   // Moves past the reference at '&': "&name;", "&#digits;" or "&#xhex;".
-  // False when none is written there; `stopped_` when one is, but names an
-  // entity XML does not define or a character that cannot be (the parser
-  // refuses those first).
-  bool SkipReference() {
+  Reference SkipReference() {
     std::size_t i = at_ + 1;
+    bool refused = false;
+    bool undefined = false;
     if (i < text_.size() && text_[i] == '#') {
       ++i;
       const bool hex = i < text_.size() && text_[i] == 'x';
@@ -109,17 +131,25 @@ class FaultScanner {
       for (; i < text_.size() && (hex ? IsHexDigit(text_[i]) : IsAsciiDigit(text_[i])); ++i) {
         if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + DigitValue(text_[i]);
       }
-      if (i == digits) return false;
-      stopped_ = !IsXmlCharacter(value);
+      if (i == digits) return Reference::kNone;
+      refused = !IsXmlCharacter(value);
     } else {
       const std::size_t name = i;
       while (i < text_.size() && IsNameByte(text_[i])) ++i;
-      if (i == name) return false;
-      stopped_ = !IsPredefinedEntity(text_.substr(name, i - name));
+      if (i == name) return Reference::kNone;
+      undefined = !IsPredefinedEntity(text_.substr(name, i - name));
     }
-    if (i >= text_.size() || text_[i] != ';') return false;
+    if (i >= text_.size() || text_[i] != ';') return Reference::kNone;
+    if (refused) return Reference::kRefused;
+    if (undefined) return Reference::kUndefined;
     at_ = i + 1;
-    return true;
+    return Reference::kRead;
+  }
+
+  // The reference "&name;" at `at`, known to name no entity XML defines.
+  XmlFault UndefinedEntity(std::size_t at) const {
+    const std::size_t end = text_.find(';', at);
+    return FaultAt(XmlFaultKind::kUndefinedEntity, at, text_.substr(at + 1, end - at - 1));
   }
 
   static std::uint32_t DigitValue(char c) {
@@ -136,10 +166,9 @@ class FaultScanner {
     return name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
   }
 
-  XmlFault BareAmpersand() const {
-    return XmlFault{at_,
-                    "a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the "
-                    "character itself"};
+  void Found(ScannedFault fault) {
+    fault_ = fault;
+    has_fault_ = true;
   }
 
   // Moves past "<...": false when the scan stops there, with `fault_` set
@@ -167,12 +196,8 @@ class FaultScanner {
     if (name.empty() || open_.empty()) return false;
     const OpenElement& open = open_.back();
     if (open.name != name) {
-      fault_ = ScannedFault{
-          XmlFault{name_at, "<" + std::string(open.name) + ">, opened at line " +
-                                std::to_string(LineOf(open.offset)) +
-                                ", is still open: close it with </" + std::string(open.name) +
-                                "> before </" + std::string(name) + ">"},
-          at_};
+      Found(ScannedFault{
+          FaultAt(XmlFaultKind::kClosedOutOfOrder, name_at, open.name, open.offset, name), at_});
       return false;
     }
     open_.pop_back();
@@ -212,18 +237,24 @@ class FaultScanner {
       const char quote = text_[i++];
       while (i < text_.size() && text_[i] != quote) {
         if (text_[i] == '<') {
-          fault_ = ScannedFault{
-              XmlFault{i, "a \"<\" cannot stand in an attribute value: write \"&lt;\""}, tag};
+          Found(ScannedFault{FaultAt(XmlFaultKind::kLessThanInAttribute, i), tag});
           return false;
         }
         if (IsControl(text_[i])) return false;
         if (text_[i] == '&') {
           at_ = i;
-          if (!SkipReference()) {
-            fault_ = ScannedFault{BareAmpersand(), tag};
-            return false;
+          switch (SkipReference()) {
+            case Reference::kRead:
+              break;
+            case Reference::kNone:
+              Found(ScannedFault{FaultAt(XmlFaultKind::kBareAmpersand, i), tag});
+              return false;
+            case Reference::kUndefined:
+              Found(ScannedFault{UndefinedEntity(i), tag});
+              return false;
+            case Reference::kRefused:
+              return false;
           }
-          if (stopped_) return false;
           i = at_;
         } else {
           ++i;
@@ -237,8 +268,8 @@ class FaultScanner {
   std::string_view text_;
   std::size_t at_ = 0;
   std::vector<OpenElement> open_;
-  std::optional<ScannedFault> fault_;
-  bool stopped_ = false;   // at a reference the parser refuses
+  ScannedFault fault_;  // when has_fault_
+  bool has_fault_ = false;
   bool top_read_ = false;  // the top element has ended
 };
 
@@ -264,17 +295,15 @@ bool StoppedForConstruct(std::string_view text, std::size_t stopped, std::size_t
 
 }  // namespace
 
-std::optional<XmlFault> FindXmlFault(std::string_view text,
-                                     std::optional<std::size_t> parser_offset) {
+XmlErrorPlace PlaceXmlError(std::string_view text, std::optional<std::size_t> parser_offset) {
   std::optional<ScannedFault> found = FaultScanner(text).Run();
-  if (!found) return std::nullopt;
   // The parser stops at the first fault it meets, at or soon after it: a
   // mistake after that place is not the one it refused.
-  if (parser_offset && found->fault.offset > *parser_offset &&
-      !StoppedForConstruct(text, *parser_offset, found->construct)) {
-    return std::nullopt;
+  if (!found || (parser_offset && found->fault.offset > *parser_offset &&
+                 !StoppedForConstruct(text, *parser_offset, found->construct))) {
+    return XmlErrorPlace{parser_offset, std::nullopt};
   }
-  return std::move(found->fault);
+  return XmlErrorPlace{found->fault.offset, found->fault};
 }
 
-}  // namespace tessel::cli
+}  // namespace nimbo::internal
