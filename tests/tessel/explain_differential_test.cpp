@@ -65,8 +65,9 @@ TEST_F(ExplainDifferential, FoundAndResultAreTheWalks) {
     AppRegistry::Groups expected = built_in.Snapshot();
     testing::FileInto(expected, file.items);
     for (std::size_t i = 0; i < setup.registrations.size(); ++i) {
-      BlockRegistration block =
-          PrepareBlockRegistration(cli::RegistrationBlock(setup.registrations[i], i), handlers);
+      // The registration's views point into the block, which must outlive them.
+      const AppRegisterInfo info = cli::RegistrationBlock(setup.registrations[i], i);
+      BlockRegistration block = PrepareBlockRegistration(info, handlers);
       expected[std::string(block.group)][std::string(block.app_key)].push_back(block.entry);
     }
 

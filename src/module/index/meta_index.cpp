@@ -64,14 +64,17 @@ void MetaIndex::Reserve(std::span<const uint32_t> name_ids, std::size_t name_cou
 void MetaIndex::Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) noexcept {
   if (name_ids.empty()) return;
   const uint32_t id = slot.app_key;
+  const uint32_t add = ++adds_;
   for (uint32_t name_id : name_ids) {
     // Cannot happen after Reserve: a slot dropped here is an item lost.
     assert(name_id < listings_.size());
     if (name_id >= listings_.size()) continue;
     Listing& listing = listings_[name_id];
+    if (listing.last_add == add) continue;  // the same name again in this entry
+    listing.last_add = add;
     SmallArray<ListedAppKey>& slots = listing.slots;
-    // The app key is already there when it was the last one added (the same
-    // name twice in one entry, or entries registered one app key at a time).
+    // The app key is already there when it was the last one added (entries
+    // registered one app key at a time).
     if (!slots.empty() && slots.back().app_key == id) {
       slots.back().entries.Add(slot.entry);
       continue;

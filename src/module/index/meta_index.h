@@ -91,6 +91,9 @@ class MetaIndex {
     SmallArray<ListedAppKey> slots;
     SmallArray<uint32_t> run_ends;
     bool awaits_order = false;  // in bulk_listings_, to be ordered by EndBulk
+    // The Add that last listed an entry here: an entry that lists the name
+    // twice is listed once, wherever a merge has moved its app key since.
+    uint32_t last_add = 0;
   };
 
   // Merges the last runs while the last is at least as long as the one
@@ -110,6 +113,8 @@ class MetaIndex {
   // the next so that merging never allocates.
   std::vector<ListedAppKey> merge_buffer_;
   bool bulk_ = false;
+  // Counts the Adds, from 1; the registry holds fewer entries than it can count.
+  uint32_t adds_ = 0;
   // The name ids whose listings a bulk registration put out of order.
   std::vector<uint32_t> bulk_listings_;
 };
