@@ -32,13 +32,9 @@ void PrintTo(const NoteCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-// Where the parser stopped in the malformed case; the Windows system parser
-// places its errors its own way, so there only the message is compared.
-#ifdef _WIN32
-constexpr const char* kMalformedWhere = "";
-#else
+// Where the malformed case goes wrong: an element left open, which every
+// build places at the end of the text, whatever place its parser reports.
 constexpr const char* kMalformedWhere = "line 2, column 15: ";
-#endif
 
 class ConfigNoteCase : public ::testing::TestWithParam<NoteCase> {};
 
