@@ -284,6 +284,17 @@ TEST_F(ModuleCommands, OpenThroughTheBuiltInBrowserApp) {
   EXPECT_EQ(Run({"open", ""}), Json::parse(R"({"found": true, "opened": []})"));
 }
 
+// Indented, a list of what was opened closes at its own level, empty or not.
+TEST_F(ModuleCommands, IndentedOpenedListsCloseAtTheirLevel) {
+  RunResult run = RunRaw({"--pretty", "open", "https://a.example/"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "{\n  \"found\": true,\n  \"opened\": [\n"
+            "    \"https://nav.nimbo.example/jump?url=https%3A%2F%2Fa.example%2F\"\n  ]\n}\n");
+  run = RunRaw({"--pretty", "open", ""});
+  EXPECT_EQ(run.out, "{\n  \"found\": true,\n  \"opened\": []\n}\n");
+}
+
 TEST_F(ModuleCommands, StringsReplaceTheAddressTemplate) {
   std::string strings =
       Fixture("strings.json", R"({"platform": {"NavigateUrlPt2Nimbo": "nimbo://open?u={URL}"}})");

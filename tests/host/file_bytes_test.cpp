@@ -20,9 +20,9 @@ class FileBytesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     nimbo::control::Reset();
-    folder_ = fs::temp_directory_path() /
-              ("tessel-file-bytes-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    folder_ =
+        fs::temp_directory_path() /
+        ("tessel-file-bytes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::create_directories(folder_);
     nimbo::control::SetAliasFolder("platformmisc:", folder_.string());
   }

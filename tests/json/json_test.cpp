@@ -114,6 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"space_after_a_run_of_escapes", R"({"\udcff\ud83d\ude00 ": "\udc80\u00e9 x"})",
                   Obj({{"\xff\xf0\x9f\x98\x80 ", Str("\x80\xc3\xa9 x")}}),
                   "{\"\\udcff\xf0\x9f\x98\x80 \": \"\\udc80\xc3\xa9 x\"}"},
+        // Right beside a byte escape: a pair reads as its one character, and
+        // \r as a carriage return (the byte-escape reader decodes both).
+        RoundTrip{"pair_right_after_a_byte_escape", R"("\udc80\ud83d\ude00")",
+                  Str("\x80\xf0\x9f\x98\x80"), "\"\\udc80\xf0\x9f\x98\x80\""},
+        RoundTrip{"carriage_returns_beside_a_byte_escape", R"("\r\udc80\r\n")", Str("\r\x80\r\n"),
+                  R"("\r\udc80\r\n")"},
         // An escaped backslash: "\\udc80" is text, not a byte escape.
         RoundTrip{"escaped_backslash_then_udc", R"(["\\udc80", "\udc80\\udc80"])",
                   List({Str("\\udc80"), Str("\x80\\udc80")}), R"(["\\udc80", "\udc80\\udc80"])"}),

@@ -32,6 +32,10 @@ TEST(AttributeNumber, ReadsLikeAtoiWithoutOverflow) {
       {"0x1A", 0, false, false},
       {"2147483647", 2147483647, true, false},
       {"-2147483648", INT32_MIN, true, false},
+      // The smallest number's digits, and more after them: out of range.
+      {"-21474836480", INT32_MIN, true, true},
+      {"-21474836489", INT32_MIN, true, true},
+      {"-2147483649", INT32_MIN, true, true},
       {"2147483648", INT32_MAX, true, true},
       {"99999999999999999999999", INT32_MAX, true, true},
       {"-99999999999999999999", INT32_MIN, true, true},

@@ -108,5 +108,30 @@ TEST(RegistryHeap, AViewedEntryAllocatesNothingOfItsOwn) {
   EXPECT_LE(large, 1.1 * small) << "allocations per entry at 1,000: " << small;
 }
 
+// Registrations under app keys that exist, taking turns so that each one
+// looks its app key up: the lookups allocate nothing (the names are longer
+// than a string keeps inline, so a copy of one would show), and what does
+// allocate is the lists' and the pool's growth, a few times in all.
+TEST(RegistryHeap, ARegistrationUnderAnExistingAppKeyAllocatesNothingForIt) {
+  const std::string group = "A group whose name is longer than any inline string";
+  const std::string keys[] = {"The first app key, also too long to be kept inline",
+                              "The second app key, also too long to be kept inline"};
+  HandlerTable handlers;
+  AppRegistry registry(handlers);
+  const std::string_view names[] = {"Share"};
+  AppEntryView entry;
+  entry.meta_list = names;
+  for (const std::string& key : keys) registry.Register(group, key, entry);
+  for (int count : {1'000, 10'000}) {
+    testing::ArmAllocationFailure(UINT64_MAX);  // counts, never fails
+    for (int i = 0; i < count; ++i) registry.Register(group, keys[i % 2], entry);
+    const uint64_t made = testing::AllocationsSinceArm();
+    testing::DisarmAllocationFailure();
+    // Two entry lists and one listing doubling, the pool's chunks: about
+    // 3 log2(count) + count / 2,000.
+    EXPECT_LE(made, 64u) << count << " registrations";
+  }
+}
+
 }  // namespace
 }  // namespace tessel
