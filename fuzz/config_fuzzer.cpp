@@ -35,12 +35,12 @@
 
 namespace {
 
-using tessel::AppEntry;
-using tessel::AppRegistry;
 using tessel::DataValue;
+using tessel::internal::AppEntry;
+using tessel::internal::AppRegistry;
 
 std::string g_folder;
-tessel::HandlerTable g_handlers;
+tessel::internal::HandlerTable g_handlers;
 
 void Require(bool condition, const char* what) {
   if (!condition) {
@@ -170,7 +170,8 @@ void RequireSameByAction(const AppRegistry& registry,
                          const tessel::fuzzing::ReferenceRegistry& reference,
                          const DataValue& query, const std::string& app_key) {
   DataValue got, wanted;
-  bool found = tessel::SearchByAction(tessel::RegistryView(registry), query, &got, app_key);
+  bool found = tessel::internal::SearchByAction(tessel::internal::RegistryView(registry), query,
+                                                &got, app_key);
   Require(found == reference.SearchByAction(app_key.c_str(), query, &wanted),
           "search by action result");
   Require(tessel::fuzzing::SameValue(got, wanted), "search by action items");
@@ -182,8 +183,9 @@ void RequireSameSearch(const AppRegistry& registry,
                        const tessel::fuzzing::ReferenceRegistry& reference,
                        const DataValue& query) {
   DataValue got, wanted;
-  const tessel::RegistryView view(registry);
-  bool found = tessel::SearchByContext(view, query, &got) || tessel::SearchAll(view, query, &got);
+  const tessel::internal::RegistryView view(registry);
+  bool found = tessel::internal::SearchByContext(view, query, &got) ||
+               tessel::internal::SearchAll(view, query, &got);
   Require(found == reference.Search(query, &wanted), "search result");
   Require(tessel::fuzzing::SameValue(got, wanted), "search items");
 }
@@ -199,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessel::fuzzing::WriteConfigFile(g_folder,
                                    std::string_view(reinterpret_cast<const char*>(data), size));
   AppRegistry registry(g_handlers);
-  tessel::LoadMetaAppConfig(tessel::kMetaAppConfigPath, registry);
+  tessel::internal::LoadMetaAppConfig(tessel::internal::kMetaAppConfigPath, registry);
 
   // Exactly the file's items, each whole, in document order under its names.
   std::vector<Filed> expected = ExpectedEntries(data, size);
@@ -246,7 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RequireSameSearch(registry, reference, in_group);
     for (uint32_t flags = 1; flags <= 3; ++flags) {
       DataValue got, wanted;
-      Require(tessel::QueryMetaList(tessel::RegistryView(registry), group, "", flags, &got),
+      Require(tessel::internal::QueryMetaList(tessel::internal::RegistryView(registry), group, "",
+                                              flags, &got),
               "meta query");
       reference.QueryMetaList(group.c_str(), "", flags, &wanted);
       Require(tessel::fuzzing::SameValue(got, wanted), "meta names");

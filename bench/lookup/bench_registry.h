@@ -14,7 +14,7 @@
 
 namespace bench {
 
-using tessel::AppEntry;
+using tessel::internal::AppEntry;
 
 constexpr int kVocabulary = 200;
 constexpr int kGroups = 16;

@@ -35,9 +35,9 @@
 namespace {
 
 using namespace bench;
-using tessel::AppRegistry;
 using tessel::DataValue;
-using tessel::HandlerTable;
+using tessel::internal::AppRegistry;
+using tessel::internal::HandlerTable;
 
 struct Fixture {
   explicit Fixture(int entries) : registry(handlers) {
@@ -104,9 +104,10 @@ void ByAction(benchmark::State& state) {
   const DataValue query = Query(static_cast<int>(state.range(1)));
   RunSearch(state, [&](DataValue* result) {
     if constexpr (path == Path::kIndex) {
-      tessel::SearchByAction(tessel::RegistryView(f.registry), query, result, "");
+      tessel::internal::SearchByAction(tessel::internal::RegistryView(f.registry), query, result,
+                                       "");
     } else {
-      tessel::WalkSearchByAction(f.groups, f.handlers, query, result, "");
+      tessel::internal::WalkSearchByAction(f.groups, f.handlers, query, result, "");
     }
   });
 }
@@ -117,9 +118,9 @@ void Fallback(benchmark::State& state) {
   const DataValue query = Query(1);
   RunSearch(state, [&](DataValue* result) {
     if constexpr (path == Path::kIndex) {
-      tessel::SearchAll(tessel::RegistryView(f.registry), query, result);
+      tessel::internal::SearchAll(tessel::internal::RegistryView(f.registry), query, result);
     } else {
-      tessel::WalkSearchAll(f.groups, f.handlers, query, result);
+      tessel::internal::WalkSearchAll(f.groups, f.handlers, query, result);
     }
   });
 }
@@ -134,9 +135,10 @@ void ManyKeys(benchmark::State& state) {
   for (int i = 0; i < names; ++i) query.member("key" + std::to_string(i)) = i;
   for (auto _ : state) {
     DataValue result;
+    benchmark::DoNotOptimize(tessel::internal::SearchByAction(
+        tessel::internal::RegistryView(f.registry), query, &result, ""));
     benchmark::DoNotOptimize(
-        tessel::SearchByAction(tessel::RegistryView(f.registry), query, &result, ""));
-    benchmark::DoNotOptimize(tessel::SearchAll(tessel::RegistryView(f.registry), query, &result));
+        tessel::internal::SearchAll(tessel::internal::RegistryView(f.registry), query, &result));
   }
 }
 
@@ -183,8 +185,8 @@ void RegisterOrder(benchmark::State& state) {
     AppRegistry registry(handlers);
     for (const std::string& key : names) registry.Register("G", key, entry);
     DataValue result;
-    benchmark::DoNotOptimize(
-        tessel::SearchByAction(tessel::RegistryView(registry), query, &result, ""));
+    benchmark::DoNotOptimize(tessel::internal::SearchByAction(
+        tessel::internal::RegistryView(registry), query, &result, ""));
   }
   state.SetItemsProcessed(state.iterations() * keys);
 }
@@ -229,10 +231,10 @@ void SearchValue(benchmark::State& state, const DataValue& value) {
   context_query.member("Context").member("Value") = value;
   RunShape(state, [&] {
     DataValue result;
-    tessel::RegistryView view(f.registry);
-    benchmark::DoNotOptimize(tessel::SearchByAction(view, value, &result, ""));
-    benchmark::DoNotOptimize(tessel::SearchAll(view, value, &result));
-    benchmark::DoNotOptimize(tessel::SearchByContext(view, context_query, &result));
+    tessel::internal::RegistryView view(f.registry);
+    benchmark::DoNotOptimize(tessel::internal::SearchByAction(view, value, &result, ""));
+    benchmark::DoNotOptimize(tessel::internal::SearchAll(view, value, &result));
+    benchmark::DoNotOptimize(tessel::internal::SearchByContext(view, context_query, &result));
   });
 }
 
@@ -261,8 +263,8 @@ void ContextItems(benchmark::State& state) {
   }
   RunShape(state, [&] {
     DataValue result;
-    benchmark::DoNotOptimize(
-        tessel::SearchByContext(tessel::RegistryView(f.registry), query, &result));
+    benchmark::DoNotOptimize(tessel::internal::SearchByContext(
+        tessel::internal::RegistryView(f.registry), query, &result));
   });
 }
 
@@ -276,7 +278,7 @@ void ResultData(benchmark::State& state) {
     auto key = static_cast<int>(random() % static_cast<unsigned>(elements - elements / 4));
     value.at(static_cast<uint32_t>(i)).member("key" + std::to_string(key)) = i;
   }
-  RunShape(state, [&] { benchmark::DoNotOptimize(tessel::MakeResultData(value)); });
+  RunShape(state, [&] { benchmark::DoNotOptimize(tessel::internal::MakeResultData(value)); });
 }
 
 // A value nested 1,000 to 100,000 levels under a name that the first
@@ -291,8 +293,8 @@ void Depth(benchmark::State& state) {
   *cursor = "bottom";
   RunShape(state, [&] {
     DataValue result;
-    benchmark::DoNotOptimize(
-        tessel::SearchByContext(tessel::RegistryView(f.registry), query, &result));
+    benchmark::DoNotOptimize(tessel::internal::SearchByContext(
+        tessel::internal::RegistryView(f.registry), query, &result));
   });
 }
 

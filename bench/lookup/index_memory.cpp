@@ -21,16 +21,16 @@ int main() {
   for (int entries : {1000, 10000, 100000}) {
     const auto places = bench::Places(entries);
     long long before = LiveHeapBytes();
-    auto handlers = std::make_unique<tessel::HandlerTable>();
-    auto registry = std::make_unique<tessel::AppRegistry>(*handlers);
+    auto handlers = std::make_unique<tessel::internal::HandlerTable>();
+    auto registry = std::make_unique<tessel::internal::AppRegistry>(*handlers);
     std::mt19937 random(7);
     int id = 0;
     for (const auto& [group, key] : places)
       registry->Register(group, key, bench::MakeEntry(++id, random));
     tessel::DataValue query, result;
     query.member(bench::Name(0)) = "value";
-    tessel::SearchAll(tessel::RegistryView(*registry), query,
-                      &result);  // puts the first name's app keys in order
+    tessel::internal::SearchAll(tessel::internal::RegistryView(*registry), query,
+                                &result);  // puts the first name's app keys in order
     result.reset();
     query.reset();
     double total = static_cast<double>(LiveHeapBytes() - before);
@@ -43,11 +43,11 @@ int main() {
               "index bytes/name", "name's own bytes");
   for (int registrations : {1000, 10000, 100000}) {
     long long before = LiveHeapBytes();
-    auto handlers = std::make_unique<tessel::HandlerTable>();
-    auto registry = std::make_unique<tessel::AppRegistry>(*handlers);
+    auto handlers = std::make_unique<tessel::internal::HandlerTable>();
+    auto registry = std::make_unique<tessel::internal::AppRegistry>(*handlers);
     long long names = 0, own = 0;
     for (int r = 0; r < registrations; ++r) {
-      tessel::AppEntry entry;
+      tessel::internal::AppEntry entry;
       for (int n = 0; n < 64; ++n) {
         entry.meta_list.push_back("action" + std::to_string(r) + "_" + std::to_string(n));
         own += static_cast<long long>(entry.meta_list.back().size());

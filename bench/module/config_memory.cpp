@@ -27,9 +27,9 @@ int main() {
     { std::ofstream(folder / file, std::ios::binary) << tessel::bench::MakeConfigXml(items); }
     const double file_bytes = static_cast<double>(fs::file_size(folder / file)) / items;
     long long before = LiveHeapBytes();
-    auto handlers = std::make_unique<tessel::HandlerTable>();
-    auto registry = std::make_unique<tessel::AppRegistry>(*handlers);
-    tessel::LoadMetaAppConfig("platformmisc:" + file, *registry);
+    auto handlers = std::make_unique<tessel::internal::HandlerTable>();
+    auto registry = std::make_unique<tessel::internal::AppRegistry>(*handlers);
+    tessel::internal::LoadMetaAppConfig("platformmisc:" + file, *registry);
     const double held = static_cast<double>(LiveHeapBytes() - before) / items;
     const double index = static_cast<double>(registry->IndexHeapBytes()) / items;
     const double store = static_cast<double>(registry->StoreHeapBytes()) / items;

@@ -22,10 +22,10 @@
 
 namespace {
 
-using tessel::AppEntry;
 using tessel::AppRegisterInfo;
-using tessel::AppRegistry;
-using tessel::HandlerTable;
+using tessel::internal::AppEntry;
+using tessel::internal::AppRegistry;
+using tessel::internal::HandlerTable;
 
 constexpr int kGroups = 10;
 constexpr int kVocabulary = 200;
@@ -65,7 +65,8 @@ void BM_Register(benchmark::State& state) {
   for (auto _ : state) {
     HandlerTable handlers;
     auto registry = std::make_unique<AppRegistry>(handlers);
-    for (const AppRegisterInfo& info : blocks) tessel::RegisterBlock(info, handlers, *registry);
+    for (const AppRegisterInfo& info : blocks)
+      tessel::internal::RegisterBlock(info, handlers, *registry);
     benchmark::DoNotOptimize(registry.get());
     state.PauseTiming();
     registry.reset();
@@ -81,9 +82,9 @@ void BM_RegisterFloor(benchmark::State& state) {
   for (auto _ : state) {
     auto plain = std::make_unique<Plain>();
     for (const AppRegisterInfo& info : blocks) {
-      (*plain)[std::string(tessel::FieldText(info.group, sizeof info.group))]
-              [std::string(tessel::FieldText(info.appKey, sizeof info.appKey))]
-                  .push_back(tessel::EntryFromBlock(info));
+      (*plain)[std::string(tessel::internal::FieldText(info.group, sizeof info.group))]
+              [std::string(tessel::internal::FieldText(info.appKey, sizeof info.appKey))]
+                  .push_back(tessel::internal::EntryFromBlock(info));
     }
     benchmark::DoNotOptimize(plain.get());
     state.PauseTiming();

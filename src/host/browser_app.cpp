@@ -9,7 +9,7 @@
 #include "nimbo/zy_string.h"
 #include "nimbo/zy_url.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 bool TESSEL_CALL OpenUrlHandler(uint32_t /*cookie*/, DataValue data) {
   const DataValue* field = data.find(kBrowserAction);
@@ -29,4 +29,4 @@ bool TESSEL_CALL OpenUrlHandler(uint32_t /*cookie*/, DataValue data) {
   return true;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

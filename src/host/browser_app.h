@@ -8,7 +8,7 @@
 #include "tessel/data_value.h"
 #include "tessel/tessel.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Where the browser app is filed and the one action it takes.
 inline constexpr const char* kBrowserGroup = "Global";
@@ -21,6 +21,6 @@ inline constexpr const char* kBrowserAction = "OpenUrl";
 // the cookie is not read.
 bool TESSEL_CALL OpenUrlHandler(uint32_t cookie, DataValue data);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_HOST_BROWSER_APP_H_

@@ -5,7 +5,7 @@
 #include "nimbo/zy_convert.h"
 #include "nimbo/zy_fs.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 FileBytes::FileBytes(std::string_view path) {
   CZyStringW wide_path = Util::Convert::Utf8ToWS(std::string(path).c_str(), -1);
@@ -21,4 +21,4 @@ FileBytes::FileBytes(std::string_view path) {
   }
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

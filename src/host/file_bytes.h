@@ -10,7 +10,7 @@
 #include "host/zy_ref.h"
 #include "nimbo/zy_file.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // The bytes stay valid while the object lives; the file itself is closed.
 class FileBytes {
@@ -33,6 +33,6 @@ class FileBytes {
   bool opened_ = false;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_HOST_FILE_BYTES_H_

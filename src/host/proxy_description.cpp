@@ -7,7 +7,7 @@
 #include "nimbo/zy_network.h"
 #include "nimbo/zy_proxy_service.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -86,4 +86,4 @@ CZyStringW MakeProxyDescription() {
   return description;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -5,7 +5,7 @@
 #include "nimbo/zy_core.h"
 #include "nimbo/zy_fs.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 void BuildRenderServiceConfig() {
   // The folder is made before the proxy settings are read.
@@ -30,4 +30,4 @@ void LookupHostService(const ZyGuid& service_id, void** service) {
   core->QueryService(service_id, service);
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

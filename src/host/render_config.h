@@ -8,7 +8,7 @@
 #include "nimbo/zy_guid.h"
 #include "nimbo/zy_string.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Makes the storage folder, reads the proxy settings, and hands
 // proxy="<description>" storage="<folder>" to SetServerAppConfig. The text
@@ -26,6 +26,6 @@ CZyStringW MakeProxyDescription();
 // leaves it null. REQUIRES: *service is null.
 void LookupHostService(const ZyGuid& service_id, void** service);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_HOST_RENDER_CONFIG_H_

@@ -5,7 +5,7 @@
 #ifndef TESSEL_SRC_HOST_ZY_REF_H_
 #define TESSEL_SRC_HOST_ZY_REF_H_
 
-namespace tessel {
+namespace tessel::internal {
 
 template <typename T>
 class ZyRef {
@@ -31,6 +31,6 @@ class ZyRef {
   T* ptr_ = nullptr;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_HOST_ZY_REF_H_

@@ -5,7 +5,7 @@
 #include "lookup/search_by_action.h"
 #include "module/registry_view.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 bool AppSearch(const AppRegistry& registry, const DataValue& query, DataValue* result) {
   if (result == nullptr || !query.isArray()) return false;
@@ -25,4 +25,4 @@ bool AppSearchByAction(const AppRegistry& registry, std::string_view app_key,
   return SearchByAction(RegistryView(registry), query, result, app_key);
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

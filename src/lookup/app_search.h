@@ -10,7 +10,7 @@
 #include "module/app_registry.h"
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // xnAppSearch: false for a null result or a query that is not an array;
 // otherwise the context search, and when it appends nothing the fallback
@@ -23,6 +23,6 @@ bool AppSearch(const AppRegistry& registry, const DataValue& query, DataValue* r
 bool AppSearchByAction(const AppRegistry& registry, std::string_view app_key,
                        const DataValue& query, DataValue* result);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_APP_SEARCH_H_

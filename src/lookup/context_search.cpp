@@ -9,7 +9,7 @@
 #include "lookup/result_data.h"
 #include "lookup/split_type_name.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -71,4 +71,4 @@ bool SearchAll(const RegistryView& registry, const DataValue& query, DataValue* 
   return MatchListingAppKeys(registry, names, query, ItemData::kResultDataOfQuery, result);
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -11,7 +11,7 @@
 #include "module/registry_view.h"
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // The items of the query's "Context".
 bool SearchByContext(const RegistryView& registry, const DataValue& query, DataValue* result);
@@ -24,6 +24,6 @@ bool SearchGroup(const RegistryView& registry, const DataValue& value, DataValue
 // The fallback: meta names of the whole query over every group and app key.
 bool SearchAll(const RegistryView& registry, const DataValue& query, DataValue* result);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_CONTEXT_SEARCH_H_

@@ -7,7 +7,7 @@
 #include "lookup/result_item.h"
 #include "module/entry/app_entry.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 bool DispatchRequest(const DataValue& request, uint32_t cookie, AppRequestCallback callback,
                      const HandlerTable& handlers) {
@@ -52,4 +52,4 @@ bool GetAppInfo(const DataValue& list, int32_t index, int32_t* id, std::string* 
   return true;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -10,7 +10,7 @@
 #include "tessel/data_value.h"
 #include "tessel/tessel.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Carries out a request (a result item). A request of type 3 goes to the
 // handler filed under its "AppHanler" (if any); any other to `callback` with
@@ -29,6 +29,6 @@ int32_t GetAppListCount(const DataValue& list);
 bool GetAppInfo(const DataValue& list, int32_t index, int32_t* id, std::string* des,
                 std::string* name, std::string* view, int32_t* type);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_DISPATCH_H_

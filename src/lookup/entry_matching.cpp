@@ -9,7 +9,7 @@
 #include "lookup/result_data.h"
 #include "lookup/result_item.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -158,4 +158,4 @@ ScopedMatchObserver::~ScopedMatchObserver() {
   t_observer = previous_;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -15,7 +15,7 @@
 #include "module/registry_view.h"
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // For each name in order, the first entry (registration order) not yet taken
 // in this call whose MetaList holds the name is appended to *result as a
@@ -69,6 +69,6 @@ class ScopedMatchObserver {
   MatchObserver* previous_;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_ENTRY_MATCHING_H_

@@ -10,7 +10,7 @@
 
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 inline int32_t FieldInt(const DataValue& item, std::string_view key) {
   const DataValue* field = item.find(key);
@@ -22,6 +22,6 @@ inline std::string FieldString(const DataValue& item, std::string_view key) {
   return field ? field->asString() : std::string();
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_ITEM_FIELDS_H_

@@ -7,7 +7,7 @@
 #include "lookup/meta_names.h"
 #include "lookup/split_type_name.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -35,4 +35,4 @@ bool QueryMetaList(const RegistryView& registry, std::string_view group, std::st
   return true;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -9,7 +9,7 @@
 #include "module/registry_view.h"
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Replaces *result with the MetaList (flag 1) and/or ExMetaList (flag 2)
 // names of the entries under `group` ("group.appKey" overrides `app_key`);
@@ -17,6 +17,6 @@ namespace tessel {
 bool QueryMetaList(const RegistryView& registry, std::string_view group, std::string_view app_key,
                    uint32_t flags, DataValue* result);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_META_LIST_QUERY_H_

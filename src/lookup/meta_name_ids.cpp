@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tessel {
+namespace tessel::internal {
 
 MetaNameIds::MetaNameIds(const RegistryView& registry, const MetaNames& names) : names_(names) {
   ids_.reserve(names.size());
@@ -21,4 +21,4 @@ uint32_t MetaNameIds::PositionOf(uint32_t id) const noexcept {
   return it != positions_.end() && it->first == id ? it->second : MetaNames::npos;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -12,7 +12,7 @@
 #include "lookup/meta_names.h"
 #include "module/registry_view.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 class MetaNameIds {
  public:
@@ -34,6 +34,6 @@ class MetaNameIds {
   std::vector<std::pair<uint32_t, uint32_t>> positions_;  // (id, position), by id
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_META_NAME_IDS_H_

@@ -1,6 +1,6 @@
 #include "lookup/meta_names.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 MetaNames::MetaNames(std::initializer_list<std::string> names) {
   for (const std::string& name : names) Add(copies_.emplace_front(name));
@@ -92,4 +92,4 @@ MetaNames CollectMetaNames(const DataValue& value) {
   return names;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -16,7 +16,7 @@
 #include "module/entry/name_in_parts.h"
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Distinct names in the order of their first appearance. A name is kept in
 // parts (a key, and a member of it after a dot) that view the bytes they
@@ -91,6 +91,6 @@ class MetaNames {
 // Reads the value only; the names view its keys, so it must outlive them.
 MetaNames CollectMetaNames(const DataValue& value);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_META_NAMES_H_

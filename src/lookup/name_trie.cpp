@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -67,4 +67,4 @@ NameTrie::Node NameTrie::Find(std::string_view text) const {
   return node;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tessel {
+namespace tessel::internal {
 
 // Each distinct string has one node; the root is the empty string. Making
 // the node of a string that continues a node's costs the continuation only:
@@ -52,6 +52,6 @@ class NameTrie {
   std::unordered_map<uint64_t, Node> children_;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_NAME_TRIE_H_

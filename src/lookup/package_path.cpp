@@ -1,6 +1,6 @@
 #include "lookup/package_path.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool IsSafeAppName(std::string_view app_name) {
   return AppNameRefusal(app_name).empty();
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

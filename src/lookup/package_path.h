@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessel {
+namespace tessel::internal {
 
 // "platformmisc:NimboApp/" + name + ".app", the name unchanged.
 std::string MakeAppPackagePath(std::string_view app_name);
@@ -21,6 +21,6 @@ std::string_view AppNameRefusal(std::string_view app_name);
 // AppNameRefusal(app_name) is empty.
 bool IsSafeAppName(std::string_view app_name);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_PACKAGE_PATH_H_

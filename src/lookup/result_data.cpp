@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -96,4 +96,4 @@ DataValue MakeResultData(const DataValue& value) {
   return gathered;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

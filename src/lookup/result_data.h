@@ -5,7 +5,7 @@
 
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // An array value with keyed members is taken as it is (a copy). Otherwise the
 // first member (k, v) of each sequence element that is an array value with
@@ -13,6 +13,6 @@ namespace tessel {
 // later ones appended to a list under k. Null when nothing contributes.
 DataValue MakeResultData(const DataValue& value);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_RESULT_DATA_H_

@@ -7,7 +7,7 @@
 #include "data/sorted_table.h"
 #include "data/value_block.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -72,4 +72,4 @@ void AppendResultItem(DataValue* result, DataValue item) {
   result->append(std::move(item));
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -10,7 +10,7 @@
 #include "module/registry_view.h"
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Keys of a result item (and of a request). "AppHanler" is spelled so.
 inline constexpr const char* kKeyAppID = "AppID";
@@ -38,6 +38,6 @@ void AppendResultItem(DataValue* result, DataValue item);
 // On a failure *result is as it was.
 void ReserveResultItems(DataValue* result, std::size_t items);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_RESULT_ITEM_H_

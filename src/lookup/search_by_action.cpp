@@ -6,7 +6,7 @@
 #include "lookup/meta_name_ids.h"
 #include "lookup/meta_names.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 bool SearchByAction(const RegistryView& registry, const DataValue& query, DataValue* result,
                     std::string_view app_key) {
@@ -26,4 +26,4 @@ bool SearchByAction(const RegistryView& registry, const DataValue& query, DataVa
   return appended;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

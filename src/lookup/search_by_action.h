@@ -8,7 +8,7 @@
 #include "module/registry_view.h"
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Apps in every group (of one app key when `app_key` is not empty) whose
 // MetaList holds a member name of the query; each item's data is the query.
@@ -17,6 +17,6 @@ namespace tessel {
 bool SearchByAction(const RegistryView& registry, const DataValue& query, DataValue* result,
                     std::string_view app_key);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_LOOKUP_SEARCH_BY_ACTION_H_

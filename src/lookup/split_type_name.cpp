@@ -1,6 +1,6 @@
 #include "lookup/split_type_name.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 bool SplitTypeName(std::string_view text, std::string& group, std::string& app_key) {
   size_t dot = text.find('.');
@@ -13,4 +13,4 @@ bool SplitTypeName(std::string_view text, std::string& group, std::string& app_k
   return true;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

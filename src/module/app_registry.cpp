@@ -6,7 +6,7 @@
 
 #include "module/registry_storage.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -149,4 +149,4 @@ const StoredEntry* AppRegistry::FirstEntry(std::string_view group, std::string_v
   return it == keys->second.end() ? nullptr : it->second.entries.data();
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -20,7 +20,7 @@
 #include "port/thread_annotations.h"
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 class StoredEntry;
 struct RegistryStorage;
@@ -109,6 +109,6 @@ class AppRegistry {
   uint32_t bulk_depth_ TESSEL_GUARDED_BY(lock_) = 0;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_APP_REGISTRY_H_

@@ -5,7 +5,7 @@
 #include "host/browser_app.h"
 #include "module/registration_block.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -26,4 +26,4 @@ void RegisterBrowserApp(AppRegistry& registry, HandlerTable& handlers) {
   RegisterBlock(info, handlers, registry);
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

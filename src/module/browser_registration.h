@@ -7,7 +7,7 @@
 #include "module/app_registry.h"
 #include "module/handler_table.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Registers the browser app (Global / NimboBrowser, action OpenUrl, its
 // handler filed in `handlers`) in `registry`, through the same block reading
@@ -15,6 +15,6 @@ namespace tessel {
 // that rebuild the module's registry call it first, as the state does.
 void RegisterBrowserApp(AppRegistry& registry, HandlerTable& handlers);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_BROWSER_REGISTRATION_H_

@@ -12,7 +12,7 @@
 #include "module/entry/attribute_number.h"
 #include "nimbo/vrk_xml.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -173,4 +173,4 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry) {
   LoadMetaAppConfig(path, registry, filed);
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

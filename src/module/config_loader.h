@@ -9,7 +9,7 @@
 
 #include "module/app_registry.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Reads the XML file at `path` (UTF-8, through the platform's files) and files
 // in `registry` one entry per item element, in document order:
@@ -28,6 +28,6 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry);
 // them), and `filed` counts every item filed, also when filing throws.
 void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& filed);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_CONFIG_LOADER_H_

@@ -12,7 +12,7 @@
 #include "tessel/tessel.h"
 
 using tessel::DataValue;
-using tessel::ModuleState;
+using tessel::internal::ModuleState;
 
 namespace {
 
@@ -30,40 +30,41 @@ TESSEL_API bool TESSEL_CALL xnTesselInit() {
 }
 
 TESSEL_API bool TESSEL_CALL xnAppRegister(const tessel::AppRegisterInfo* info) {
-  return tessel::RegisterApp(*info);
+  return tessel::internal::RegisterApp(*info);
 }
 
 TESSEL_API bool TESSEL_CALL xnAppSearch(DataValue query, DataValue* result) {
-  return tessel::AppSearch(ModuleState::Instance().Registry(), query, result);
+  return tessel::internal::AppSearch(ModuleState::Instance().Registry(), query, result);
 }
 
 TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* app_key, DataValue query,
                                                 DataValue* result) {
-  return tessel::AppSearchByAction(ModuleState::Instance().Registry(), TextOrEmpty(app_key), query,
-                                   result);
+  return tessel::internal::AppSearchByAction(ModuleState::Instance().Registry(),
+                                             TextOrEmpty(app_key), query, result);
 }
 
 TESSEL_API int32_t TESSEL_CALL xnGetAppListCount(DataValue list) {
-  return tessel::GetAppListCount(list);
+  return tessel::internal::GetAppListCount(list);
 }
 
 TESSEL_API bool TESSEL_CALL xnGetAppInfo(DataValue list, int32_t index, int32_t* id,
                                          std::string* des, std::string* name, std::string* view,
                                          int32_t* type) {
-  return tessel::GetAppInfo(list, index, id, des, name, view, type);
+  return tessel::internal::GetAppInfo(list, index, id, des, name, view, type);
 }
 
 TESSEL_API bool TESSEL_CALL xnQueryAppMetaList(const char* group, const char* app_key,
                                                uint32_t flags, DataValue* result) {
-  return tessel::QueryMetaList(tessel::RegistryView(ModuleState::Instance().Registry()),
-                               TextOrEmpty(group), TextOrEmpty(app_key), flags, result);
+  return tessel::internal::QueryMetaList(
+      tessel::internal::RegistryView(ModuleState::Instance().Registry()), TextOrEmpty(group),
+      TextOrEmpty(app_key), flags, result);
 }
 
 TESSEL_API bool TESSEL_CALL xnAppRequest(DataValue request, uint32_t cookie,
                                          tessel::AppRequestCallback callback) {
   ModuleState::Instance();
   if (callback == nullptr) return false;
-  return tessel::DispatchRequest(request, cookie, callback, tessel::Handlers());
+  return tessel::internal::DispatchRequest(request, cookie, callback, tessel::internal::Handlers());
 }
 
 }  // extern "C"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -56,4 +56,4 @@ AppHandler HandlerTable::Lookup(uint32_t id) const {
   return it == by_id_.end() ? nullptr : it->second;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

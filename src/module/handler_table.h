@@ -11,7 +11,7 @@
 #include "port/thread_annotations.h"
 #include "tessel/tessel.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Records are only ever added. Filing and lookup may run on any threads at
 // once; the table's own lock is held only inside its operations and never
@@ -46,6 +46,6 @@ class HandlerTable {
   uint32_t last_id_ TESSEL_GUARDED_BY(mutex_) = 0;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_HANDLER_TABLE_H_

@@ -9,7 +9,7 @@
 #include "port/thread_annotations.h"
 #include "port/unload.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -57,7 +57,7 @@ void ModuleState::Destroy() noexcept TESSEL_NO_THREAD_SAFETY_ANALYSIS {
 }
 
 void ModuleState::LoadMetaAppConfig(std::string_view path) {
-  tessel::LoadMetaAppConfig(path, Registry(), config_items_filed_);
+  internal::LoadMetaAppConfig(path, Registry(), config_items_filed_);
 }
 
 void ModuleState::LoadMetaAppConfigOnce() {
@@ -68,4 +68,4 @@ void ModuleState::LoadMetaAppConfigOnce() {
   loaded_.store(true, std::memory_order_release);
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -13,7 +13,7 @@
 #include "port/mutex.h"
 #include "port/thread_annotations.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // The path of the configuration file that xnTesselInit loads.
 inline constexpr const char* kMetaAppConfigPath = "platformmisc:NimboApp\\MetaAppConfig.xml";
@@ -67,6 +67,6 @@ class ModuleState {
   size_t config_items_filed_ TESSEL_GUARDED_BY(load_gate_) = 0;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_MODULE_STATE_H_

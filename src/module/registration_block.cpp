@@ -8,7 +8,7 @@
 
 #include "module/module_state.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -83,4 +83,4 @@ bool RegisterApp(const AppRegisterInfo& info) {
   return RegisterFiled(info, ModuleState::Instance().Registry());
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

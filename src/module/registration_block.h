@@ -12,7 +12,7 @@
 #include "module/handler_table.h"
 #include "tessel/tessel.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // The text of a fixed-size field: up to its first zero byte, or the whole
 // field when it has none.
@@ -42,6 +42,6 @@ bool RegisterBlock(const AppRegisterInfo& info, HandlerTable& handlers, AppRegis
 // true.
 bool RegisterApp(const AppRegisterInfo& info);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_REGISTRATION_BLOCK_H_

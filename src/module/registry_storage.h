@@ -15,7 +15,7 @@
 #include "module/store/entry_store.h"
 #include "module/store/stored_entry.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 struct RegistryStorage {
   using StoredEntries = std::vector<StoredEntry>;
@@ -37,6 +37,6 @@ struct RegistryStorage {
   bool has_last = false;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_REGISTRY_STORAGE_H_

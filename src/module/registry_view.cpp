@@ -10,7 +10,7 @@
 #include "module/registry_storage.h"
 #include "module/store/name_table.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 static_assert(RegistryView::kNoName == NameTable::kNone);
 
@@ -171,4 +171,4 @@ std::size_t RegistryView::MostAppKeysListingOne(std::span<const NameInParts> nam
   return most;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -20,7 +20,7 @@
 #include "module/store/stored_entry.h"
 #include "port/thread_annotations.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 class AppRegistry;
 
@@ -75,7 +75,7 @@ class RegistryView {
   using Entry = StoredEntry;
   // In a visit of several names: a name by its position among them, and
   // which of the app key's entries list it.
-  using ListedName = tessel::ListedName;
+  using ListedName = internal::ListedName;
   // Takes, for one app key and name after name, the first entry not yet
   // taken that lists the name.
   using EntryTaker = ListedEntryTaker;
@@ -119,6 +119,6 @@ class RegistryView {
   const AppRegistry& registry_;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_REGISTRY_VIEW_H_

@@ -11,7 +11,7 @@
 
 #include "nimbo_control/control.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,4 +62,4 @@ TEST_F(FileBytesTest, AFileThatCannotBeOpenedGivesNothing) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

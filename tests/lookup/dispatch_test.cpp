@@ -10,7 +10,7 @@
 #include "support/recorded_requests.h"
 #include "support/values.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using namespace tessel::testing;
@@ -173,4 +173,4 @@ TEST(ListAccessors, ElementThatIsNotATableReadsAsDefaults) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

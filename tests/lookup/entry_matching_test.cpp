@@ -10,7 +10,7 @@
 #include "support/entries.h"
 #include "support/values.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using namespace tessel::testing;
@@ -70,4 +70,4 @@ TEST(EntryMatching, AppendsBehindExistingElementsAndReportsHandlers) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -5,7 +5,7 @@
 #include "lookup/meta_names.h"
 #include "support/values.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using namespace tessel::testing;
@@ -85,4 +85,4 @@ TEST(CollectMetaNames, PositionOfReadsANameWhole) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -4,7 +4,7 @@
 
 #include "lookup/name_trie.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 TEST(NameTrie, OneNodePerDistinctStringWhateverItsPieces) {
@@ -38,4 +38,4 @@ TEST(NameTrie, OneNodePerDistinctStringWhateverItsPieces) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

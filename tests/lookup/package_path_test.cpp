@@ -4,7 +4,7 @@
 
 #include "lookup/package_path.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 TEST(PackagePath, FramesTheNameUnchanged) {
@@ -41,4 +41,4 @@ TEST(PackagePath, RejectsNamesThatLeaveTheAppsFolder) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

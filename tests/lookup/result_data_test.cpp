@@ -5,7 +5,7 @@
 #include "lookup/result_data.h"
 #include "support/values.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using namespace tessel::testing;
@@ -44,4 +44,4 @@ TEST(MakeResultData, GathersFirstMembersOfTheSequence) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

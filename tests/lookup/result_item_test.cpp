@@ -8,7 +8,7 @@
 #include "support/entries.h"
 #include "support/values.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using namespace tessel::testing;
@@ -35,4 +35,4 @@ TEST(MakeResultItem, HoldsExactlyTheSevenMembers) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

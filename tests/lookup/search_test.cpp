@@ -9,7 +9,7 @@
 #include "support/entries.h"
 #include "support/values.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using namespace tessel::testing;
@@ -228,4 +228,4 @@ TEST_F(Search, SearchesLeaveTheRegistryAsItWas) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -4,7 +4,7 @@
 
 #include "lookup/split_type_name.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 TEST(SplitTypeName, SplitsAtTheFirstDot) {
@@ -37,4 +37,4 @@ TEST(SplitTypeName, LeavesTheAppKeyWithoutADot) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

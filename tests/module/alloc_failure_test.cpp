@@ -16,7 +16,7 @@
 #include "support/entries.h"
 #include "support/failing_allocator.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using testing::Entry;
@@ -142,4 +142,4 @@ TEST(AllocationFailure, LoaderReleasesEverythingAndKeepsWhatItFiled) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using Records = std::map<std::string, AppKeyEntryList, std::less<>>;
@@ -110,4 +110,4 @@ TEST(AppKeyOrderTest, AddingCostsAFewLabelsPerAppKeyInAnyOrder) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -4,7 +4,7 @@
 
 #include "module/entry/attribute_number.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 // The loader and the linter of tools/tessel both read numbers with it.
@@ -50,4 +50,4 @@ TEST(AttributeNumber, ReadsLikeAtoiWithoutOverflow) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

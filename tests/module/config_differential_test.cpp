@@ -23,7 +23,7 @@
 #include "support/reference_walk.h"
 #include "support/values.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 namespace fs = std::filesystem;
@@ -189,4 +189,4 @@ TEST_F(ConfigDifferential, AnEntryPuttingSeveralListingsOutOfOrderKeepsThemAll) 
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -11,7 +11,7 @@
 #include "nimbo_control/control.h"
 #include "support/entries.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 namespace fs = std::filesystem;
@@ -188,4 +188,4 @@ TEST_F(ConfigLoader, ExampleConfigurationLoads) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 bool HandlerA(uint32_t, DataValue) {
@@ -83,4 +83,4 @@ TEST(HandlerTable, FilingAndLookupRunConcurrently) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -15,7 +15,7 @@
 #include "support/reference_walk.h"
 #include "support/values.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using namespace tessel::testing;
@@ -249,4 +249,4 @@ TEST(MetaIndexDifferential, NamesNoEntryListsFindNothing) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

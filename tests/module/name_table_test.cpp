@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 // "action000042": names of one length that differ in their last bytes, as
@@ -79,4 +79,4 @@ TEST(NameTable, NamesOfOneLengthSpreadOverTheSlots) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

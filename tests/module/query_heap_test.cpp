@@ -16,7 +16,7 @@
 #include "support/entries.h"
 #include "support/failing_allocator.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 // Heap bytes that `work` asks for on this thread.
@@ -131,4 +131,4 @@ TEST(QueryHeap, SearchesAskForASmallMultipleOfTheQuery) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

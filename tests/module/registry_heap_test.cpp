@@ -13,7 +13,7 @@
 #include "module/app_registry.h"
 #include "support/failing_allocator.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 // Entries shaped like a configuration file's: four to six meta names of a
@@ -134,4 +134,4 @@ TEST(RegistryHeap, ARegistrationUnderAnExistingAppKeyAllocatesNothingForIt) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -15,7 +15,7 @@
 #include "module/registration_block.h"
 #include "support/entries.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using testing::Entry;
@@ -225,4 +225,4 @@ TEST(RegistrationBlock, ActionCountZeroGivesEmptyMetaList) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

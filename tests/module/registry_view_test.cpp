@@ -17,7 +17,7 @@
 #include "module/app_registry.h"
 #include "support/entries.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 using namespace tessel::testing;
@@ -262,4 +262,4 @@ TEST_F(RegistryViewTest, TheThreadHoldingAViewMayReadAgainButNotRegister) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

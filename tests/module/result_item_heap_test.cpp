@@ -15,7 +15,7 @@
 #include "support/entries.h"
 #include "support/failing_allocator.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 struct Heap {
@@ -99,4 +99,4 @@ TEST(ResultItemHeap, ASearchAllocatesOncePerItemAndAFewMore) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 struct Handed {
@@ -65,4 +65,4 @@ TEST(TextPool, RollBackGivesBackWhatCameAfterTheMark) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -45,7 +45,7 @@ const std::vector<std::string>& SubNames() {
 
 }  // namespace
 
-void FileInto(AppRegistry::Groups& registry, const std::vector<GeneratedItem>& items) {
+void FileInto(internal::AppRegistry::Groups& registry, const std::vector<GeneratedItem>& items) {
   for (const GeneratedItem& item : items) registry[item.group][item.app_key].push_back(item.entry);
 }
 
@@ -158,7 +158,7 @@ GeneratedFile ConfigGenerator::File(int items) {
       for (std::size_t unused : key.items) {
         (void)unused;
         GeneratedItem item{groups[g], key.name, {}};
-        AppEntry& entry = item.entry;
+        internal::AppEntry& entry = item.entry;
         const bool long_tag = OneIn(3);
         xml += long_tag ? "<Item>" : "\n      <I>";
         // The parts in any order: a later App replaces every field, lists of
@@ -173,7 +173,7 @@ GeneratedFile ConfigGenerator::File(int items) {
         for (int part : parts) {
           if (part == 0) {
             // Every field the element does not give reads as its default.
-            AppEntry fresh;
+            internal::AppEntry fresh;
             fresh.meta_list = std::move(entry.meta_list);
             fresh.ex_meta_list = std::move(entry.ex_meta_list);
             entry = std::move(fresh);
@@ -230,7 +230,7 @@ GeneratedFile ConfigGenerator::File(int items) {
 
 GeneratedItem ConfigGenerator::CodeItem(AppHandler handler) {
   GeneratedItem item{PickGroup(), PickAppKey(), {}};
-  item.entry.disptype = kCodeHandlerType;
+  item.entry.disptype = internal::kCodeHandlerType;
   item.entry.handler = handler;
   item.entry.des = "code " + std::to_string(next_id_++);
   item.entry.meta_list = NameList();

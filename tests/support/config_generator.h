@@ -20,7 +20,7 @@ namespace tessel::testing {
 struct GeneratedItem {
   std::string group;
   std::string app_key;
-  AppEntry entry;
+  internal::AppEntry entry;
 };
 
 // A file's text and its items in document order.
@@ -30,7 +30,7 @@ struct GeneratedFile {
 };
 
 // Files `items` under their names in `registry`, in order, as a walk sees them.
-void FileInto(AppRegistry::Groups& registry, const std::vector<GeneratedItem>& items);
+void FileInto(internal::AppRegistry::Groups& registry, const std::vector<GeneratedItem>& items);
 
 class ConfigGenerator {
  public:

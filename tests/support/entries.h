@@ -13,9 +13,9 @@
 namespace tessel::testing {
 
 // An entry told apart by its id, listing `metas`.
-inline AppEntry Entry(int32_t id, std::initializer_list<const char*> metas,
-                      std::initializer_list<const char*> ex_metas = {}) {
-  AppEntry entry;
+inline internal::AppEntry Entry(int32_t id, std::initializer_list<const char*> metas,
+                                std::initializer_list<const char*> ex_metas = {}) {
+  internal::AppEntry entry;
   entry.id = id;
   entry.name = "app" + std::to_string(id);
   for (const char* m : metas) entry.meta_list.emplace_back(m);

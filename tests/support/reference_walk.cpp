@@ -8,7 +8,7 @@
 
 #include "lookup/result_item.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -192,4 +192,4 @@ bool WalkSearchByAction(const AppRegistry::Groups& groups, const HandlerTable& h
   return appended;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

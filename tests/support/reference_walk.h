@@ -14,7 +14,7 @@
 #include "module/handler_table.h"
 #include "tessel/data_value.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // SearchByContext over `groups`: each context item's group (and app key),
 // by the walk SearchGroup makes.
@@ -33,6 +33,6 @@ bool WalkSearchByAction(const AppRegistry::Groups& groups, const HandlerTable& h
 DataValue WalkQueryMetaList(const AppRegistry::Groups& groups, std::string_view group,
                             std::string_view app_key, uint32_t flags);
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_TESTS_SUPPORT_REFERENCE_WALK_H_

@@ -19,7 +19,7 @@
 #include "support/config_generator.h"
 #include "support/reference_walk.h"
 
-namespace tessel {
+namespace tessel::internal {
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,4 +95,4 @@ TEST_F(ExplainDifferential, FoundAndResultAreTheWalks) {
 }
 
 }  // namespace
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -50,12 +50,12 @@ Ids FlaggedIds(const ConfigCheck& check) {
 }
 
 // Every id that some search of some order of the app key's names returns.
-Ids ReturnedIds(AppRegistry& registry) {
+Ids ReturnedIds(internal::AppRegistry& registry) {
   Ids returned;
   for (const auto& [group, keys] : registry.Snapshot()) {
     for (const auto& [key, entries] : keys) {
       std::vector<std::string> names;
-      for (const AppEntry& entry : entries) {
+      for (const internal::AppEntry& entry : entries) {
         for (const std::string& name : entry.meta_list) {
           if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         }
@@ -66,7 +66,7 @@ Ids ReturnedIds(AppRegistry& registry) {
         DataValue query;
         for (uint32_t i = 0; i < names.size(); ++i) query.at(i).member(names[i]) = DataValue(1);
         DataValue result;
-        SearchGroup(RegistryView(registry), query, &result, group, key);
+        internal::SearchGroup(internal::RegistryView(registry), query, &result, group, key);
         for (const DataValue& item : result) returned.insert(item.find("AppID")->intValue());
       } while (std::next_permutation(names.begin(), names.end()));
     }
@@ -97,13 +97,13 @@ class ReachabilityTest : public ::testing::Test {
     ConfigCheck check = CheckMetaAppConfig(xml);
     EXPECT_TRUE(check.well_formed);
     std::ofstream(folder_ / "config.xml", std::ios::binary) << xml;
-    HandlerTable handlers;
-    AppRegistry registry(handlers);
-    AppEntry browser;  // registered before the file, as the module does
-    browser.meta_list = {kBrowserAction};
-    browser.disptype = kCodeHandlerType;
-    registry.Register(kBrowserGroup, kBrowserAppKey, browser);
-    LoadMetaAppConfig("platformmisc:config.xml", registry);
+    internal::HandlerTable handlers;
+    internal::AppRegistry registry(handlers);
+    internal::AppEntry browser;  // registered before the file, as the module does
+    browser.meta_list = {internal::kBrowserAction};
+    browser.disptype = internal::kCodeHandlerType;
+    registry.Register(internal::kBrowserGroup, internal::kBrowserAppKey, browser);
+    internal::LoadMetaAppConfig("platformmisc:config.xml", registry);
 
     Ids all;
     for (const auto& [group, keys] : check.groups) {
@@ -255,10 +255,10 @@ TEST_F(ReachabilityTest, TheCheapRulesAloneAreSound) {
         names.push_back(vocabulary[random() % vocabulary.size()]);
       }
     }
-    HandlerTable handlers;
-    AppRegistry registry(handlers);
+    internal::HandlerTable handlers;
+    internal::AppRegistry registry(handlers);
     for (std::size_t i = 0; i < lists.size(); ++i) {
-      AppEntry entry;
+      internal::AppEntry entry;
       entry.id = static_cast<int32_t>(i);
       entry.meta_list = lists[i];
       registry.Register("G", "K", entry);

@@ -78,10 +78,10 @@ class XmlCorpus : public ::testing::Test {
 
   Loaded Load(const std::string& bytes) {
     std::ofstream(scratch_ / "MetaAppConfig.xml", std::ios::binary) << bytes;
-    tessel::HandlerTable handlers;
-    tessel::AppRegistry registry(handlers);
+    tessel::internal::HandlerTable handlers;
+    tessel::internal::AppRegistry registry(handlers);
     Loaded loaded;
-    tessel::LoadMetaAppConfig("platformmisc:MetaAppConfig.xml", registry, loaded.filed);
+    tessel::internal::LoadMetaAppConfig("platformmisc:MetaAppConfig.xml", registry, loaded.filed);
     HVRKXMLPARSER parser = vrkCreateXMLParser();
     loaded.parsed = vrkParserXMLBuffer(parser, bytes.data(),
                                        static_cast<std::uint32_t>(bytes.size()), VRK_XML_UTF8) != 0;

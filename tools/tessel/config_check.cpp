@@ -276,7 +276,7 @@ class Checker {
   int32_t NumberAttribute(const ConfigXmlElement& app, std::string_view name) {
     const std::string* text = app.Attribute(name);
     if (text == nullptr) return 0;
-    AttributeNumber number = ReadAttributeNumber(*text);
+    internal::AttributeNumber number = internal::ReadAttributeNumber(*text);
     if (number.out_of_range) {
       Report(AttributeOffset(app, name), Severity::kWarning,
              Quoted(name) + " " + Quoted(*text) + " does not fit a 32-bit number; it reads as " +
@@ -547,7 +547,7 @@ bool ConfigCheck::HasWarnings() const {
 }
 
 std::string RefusedAppNameReason(std::string_view name) {
-  return std::string(AppNameRefusal(name));
+  return std::string(internal::AppNameRefusal(name));
 }
 
 ConfigCheck CheckMetaAppConfig(std::string_view bytes) {

@@ -27,7 +27,7 @@ namespace {
 namespace control = nimbo::control;
 namespace fs = std::filesystem;
 
-using EntryList = AppRegistry::EntryList;
+using EntryList = internal::AppRegistry::EntryList;
 
 // Why the loader filed nothing from `file`, as `check` places it.
 std::string NotWellFormed(const std::string& file) {
@@ -52,19 +52,20 @@ class LoadedConfig {
     RequireRegularFile(file);
     const fs::path path = fs::absolute(PathFromUtf8(file));
     control::SetAliasFolder(control::kPlatformAlias, Utf8Of(path.parent_path()));
-    RegisterBrowserApp(registry_, handlers_);
-    LoadMetaAppConfig(std::string(control::kPlatformAlias) + Utf8Of(path.filename()), registry_);
+    internal::RegisterBrowserApp(registry_, handlers_);
+    internal::LoadMetaAppConfig(std::string(control::kPlatformAlias) + Utf8Of(path.filename()),
+                                registry_);
     const std::vector<control::FileActivity> opens = control::FileActivities();
     if (opens.empty() || !opens.back().read) throw InputError("cannot read " + file);
     const std::vector<control::XmlParse> parses = control::XmlParses();
     if (parses.empty() || !parses.back().well_formed) throw InputError(NotWellFormed(file));
   }
 
-  const AppRegistry& Registry() const { return registry_; }
+  const internal::AppRegistry& Registry() const { return registry_; }
 
  private:
-  HandlerTable handlers_;
-  AppRegistry registry_;
+  internal::HandlerTable handlers_;
+  internal::AppRegistry registry_;
 };
 
 DataValue StringList(const std::vector<std::string>& names) {
@@ -86,7 +87,7 @@ DataValue EmptyList() {
   return list;
 }
 
-DataValue ItemValue(const AppEntry& entry, std::size_t position) {
+DataValue ItemValue(const internal::AppEntry& entry, std::size_t position) {
   DataValue item;
   item.member("position") = DataValue(static_cast<int32_t>(position));
   item.member("id") = DataValue(entry.id);
@@ -129,7 +130,7 @@ struct Counts {
 std::vector<Reach> ReachOf(const EntryList& entries) {
   std::vector<const std::vector<std::string>*> lists;
   lists.reserve(entries.size());
-  for (const AppEntry& entry : entries) lists.push_back(&entry.meta_list);
+  for (const internal::AppEntry& entry : entries) lists.push_back(&entry.meta_list);
   return FindUnreachableEntries(lists);
 }
 
@@ -138,7 +139,9 @@ std::vector<Reach> ReachOf(const EntryList& entries) {
 // nothing differs.
 DataValue CompareAppKey(const EntryList& olds, const EntryList& news, Counts& counts) {
   // Items are matched by id and name, the k-th of a pair with the k-th.
-  auto key = [](const AppEntry& entry) { return std::to_string(entry.id) + '\n' + entry.name; };
+  auto key = [](const internal::AppEntry& entry) {
+    return std::to_string(entry.id) + '\n' + entry.name;
+  };
   std::unordered_map<std::string, std::vector<std::size_t>> new_by_key;
   for (std::size_t i = news.size(); i-- > 0;) new_by_key[key(news[i])].push_back(i);
   std::vector<std::pair<std::size_t, std::size_t>> matched;  // (old, new), in old order
@@ -177,8 +180,8 @@ DataValue CompareAppKey(const EntryList& olds, const EntryList& news, Counts& co
   DataValue reachable = EmptyList();
   for (std::size_t k = 0; k < matched.size(); ++k) {
     const auto [o, n] = matched[k];
-    const AppEntry& was = olds[o];
-    const AppEntry& is = news[n];
+    const internal::AppEntry& was = olds[o];
+    const internal::AppEntry& is = news[n];
     DataValue attributes = EmptyList();
     if (was.des != is.des) Append(attributes, DataValue("des"));
     if (was.view != is.view) Append(attributes, DataValue("view"));
@@ -221,8 +224,8 @@ DataValue CompareAppKey(const EntryList& olds, const EntryList& news, Counts& co
 }
 
 // Every app key of either file, in key order (both maps order alike).
-DataValue CompareAppKeys(const AppRegistry::Groups& olds, const AppRegistry::Groups& news,
-                         Counts& counts) {
+DataValue CompareAppKeys(const internal::AppRegistry::Groups& olds,
+                         const internal::AppRegistry::Groups& news, Counts& counts) {
   static const EntryList kNone;
   DataValue app_keys = EmptyList();
   auto compare = [&](const std::string& group, const std::string& key, const EntryList& was,
@@ -238,9 +241,9 @@ DataValue CompareAppKeys(const AppRegistry::Groups& olds, const AppRegistry::Gro
     Append(app_keys, std::move(entry));
   };
   // A merge of the two sorted maps of sorted maps.
-  auto walk_keys = [&](const std::string& group, const AppRegistry::AppKeys* was,
-                       const AppRegistry::AppKeys* is) {
-    static const AppRegistry::AppKeys kNoKeys;
+  auto walk_keys = [&](const std::string& group, const internal::AppRegistry::AppKeys* was,
+                       const internal::AppRegistry::AppKeys* is) {
+    static const internal::AppRegistry::AppKeys kNoKeys;
     if (was == nullptr) was = &kNoKeys;
     if (is == nullptr) is = &kNoKeys;
     auto a = was->begin();
@@ -278,14 +281,14 @@ DataValue CompareAppKeys(const AppRegistry::Groups& olds, const AppRegistry::Gro
 }
 
 // Every name that a MetaList of either file lists, each once, in byte order.
-std::vector<std::string> ListedNames(const AppRegistry::Groups& olds,
-                                     const AppRegistry::Groups& news) {
+std::vector<std::string> ListedNames(const internal::AppRegistry::Groups& olds,
+                                     const internal::AppRegistry::Groups& news) {
   std::unordered_set<std::string_view> seen;
   std::vector<std::string> names;
-  for (const AppRegistry::Groups* groups : {&olds, &news}) {
+  for (const internal::AppRegistry::Groups* groups : {&olds, &news}) {
     for (const auto& [group, keys] : *groups) {
       for (const auto& [key, entries] : keys) {
-        for (const AppEntry& entry : entries) {
+        for (const internal::AppEntry& entry : entries) {
           for (const std::string& name : entry.meta_list) {
             if (seen.insert(name).second) names.push_back(name);
           }
@@ -299,11 +302,11 @@ std::vector<std::string> ListedNames(const AppRegistry::Groups& olds,
 
 // Who answers the one-name search by action for `name` (the module's own
 // search, over every app key): each item's id and name, in order.
-DataValue Answer(const AppRegistry& registry, const std::string& name) {
+DataValue Answer(const internal::AppRegistry& registry, const std::string& name) {
   DataValue query;
   query.member(name) = DataValue(1);
   DataValue result;
-  AppSearchByAction(registry, std::string_view(), query, &result);
+  internal::AppSearchByAction(registry, std::string_view(), query, &result);
   DataValue answer = EmptyList();
   if (!result.isArray()) return answer;
   for (const DataValue& item : result) {
@@ -347,8 +350,8 @@ DataValue DiffConfigs(const std::string& old_file, const std::string& new_file) 
   {
     // The plain copies serve the comparison of items and go before the
     // searches run.
-    const AppRegistry::Groups old_groups = olds.Registry().Snapshot();
-    const AppRegistry::Groups new_groups = news.Registry().Snapshot();
+    const internal::AppRegistry::Groups old_groups = olds.Registry().Snapshot();
+    const internal::AppRegistry::Groups new_groups = news.Registry().Snapshot();
     app_keys = CompareAppKeys(old_groups, new_groups, counts);
     names = ListedNames(old_groups, new_groups);
   }

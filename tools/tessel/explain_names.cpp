@@ -17,7 +17,7 @@ constexpr int32_t kMaxAppKeysNamed = 4;
 
 DataValue ItemNearMisses(const std::vector<std::string>& names,
                          const std::unordered_set<std::string_view>& name_set,
-                         const AppEntry& entry) {
+                         const internal::AppEntry& entry) {
   DataValue misses;
   misses.ensureArray();
   // The item's names that no name of the search matched.
@@ -41,7 +41,8 @@ DataValue ItemNearMisses(const std::vector<std::string>& names,
   return misses;
 }
 
-DataValue DescribeNamesTried(const AppRegistry& registry, const AppRegistry::Groups& groups,
+DataValue DescribeNamesTried(const internal::AppRegistry& registry,
+                             const internal::AppRegistry::Groups& groups,
                              const std::vector<std::string>& names,
                              std::optional<std::string_view> app_key, NearMisses near_misses) {
   DataValue tried;
@@ -55,7 +56,7 @@ DataValue DescribeNamesTried(const AppRegistry& registry, const AppRegistry::Gro
     for (const auto& [group, keys] : groups) {
       for (const auto& [key, entries] : keys) {
         if (app_key && key != *app_key) continue;
-        for (const AppEntry& entry : entries) {
+        for (const internal::AppEntry& entry : entries) {
           for (const std::string& listed : entry.meta_list) {
             if (seen.insert(listed).second) vocabulary.push_back(listed);
           }
@@ -64,7 +65,7 @@ DataValue DescribeNamesTried(const AppRegistry& registry, const AppRegistry::Gro
     }
     vocabulary_made = true;
   };
-  RegistryView view(registry);
+  internal::RegistryView view(registry);
   std::size_t unlisted = 0;
   for (const std::string& name : names) {
     DataValue& out = tried.at(static_cast<uint32_t>(tried.size()));
@@ -72,9 +73,9 @@ DataValue DescribeNamesTried(const AppRegistry& registry, const AppRegistry::Gro
     DataValue& app_keys = out.member("appKeys");
     app_keys.ensureArray();
     int32_t more = 0;
-    const NameInParts one[] = {NameInParts::Whole(name)};
+    const internal::NameInParts one[] = {internal::NameInParts::Whole(name)};
     // The module's own index says which app keys list it.
-    view.ForEachAppKeyListingAny(one, [&](const AppKeyEntries& listing) {
+    view.ForEachAppKeyListingAny(one, [&](const internal::AppKeyEntries& listing) {
       if (app_key && listing.key != *app_key) return;
       if (app_keys.size() == kMaxAppKeysNamed) {
         ++more;

@@ -29,7 +29,7 @@ inline constexpr std::size_t kMaxNamesWithNearMisses = 16;
 // [{"name": QUERY NAME, "didYouMean": LISTED NAME}, ...]; empty when none.
 DataValue ItemNearMisses(const std::vector<std::string>& names,
                          const std::unordered_set<std::string_view>& name_set,
-                         const AppEntry& entry);
+                         const internal::AppEntry& entry);
 
 // For the search by name over the whole registry (the fallback, or the
 // search by action; only app keys equal to `app_key` when it is given):
@@ -38,7 +38,8 @@ DataValue ItemNearMisses(const std::vector<std::string>& names,
 //   key lists the name and one lists a near one)}, ...]. With
 // NearMisses::kLeftOut, no "didYouMean" is looked up.
 enum class NearMisses { kLookedUp, kLeftOut };
-DataValue DescribeNamesTried(const AppRegistry& registry, const AppRegistry::Groups& groups,
+DataValue DescribeNamesTried(const internal::AppRegistry& registry,
+                             const internal::AppRegistry::Groups& groups,
                              const std::vector<std::string>& names,
                              std::optional<std::string_view> app_key,
                              NearMisses near_misses = NearMisses::kLookedUp);

@@ -31,18 +31,20 @@ namespace {
 // name took, in the order of the names.
 struct Visit {
   std::string_view search;
-  std::span<const RegistryView::Entry> entries;  // the registry's; told apart by where they are
+  std::span<const internal::RegistryView::Entry>
+      entries;  // the registry's; told apart by where they are
   std::vector<std::string> names;
   std::vector<std::pair<std::size_t, uint32_t>> takes;  // (name, entry position)
 };
 
-class VisitRecorder final : public MatchObserver {
+class VisitRecorder final : public internal::MatchObserver {
  public:
   void BeginSearch(std::string_view name) override {
     search = name;
     searches.push_back(name);
   }
-  void BeginAppKey(std::span<const RegistryView::Entry> entries, const MetaNames& names) override {
+  void BeginAppKey(std::span<const internal::RegistryView::Entry> entries,
+                   const internal::MetaNames& names) override {
     visits.push_back(
         Visit{search, entries, std::vector<std::string>(names.begin(), names.end()), {}});
   }
@@ -57,14 +59,15 @@ class VisitRecorder final : public MatchObserver {
 
 // The registry as the module fills it: the built-in browser app when the
 // module state is made, the configuration file, then the registrations.
-void FillRegistry(const ExplainSetup& setup, HandlerTable& handlers, AppRegistry& registry) {
-  RegisterBrowserApp(registry, handlers);
+void FillRegistry(const ExplainSetup& setup, internal::HandlerTable& handlers,
+                  internal::AppRegistry& registry) {
+  internal::RegisterBrowserApp(registry, handlers);
   if (!setup.no_config) {
     nimbo::control::SetAliasFolder(nimbo::control::kPlatformAlias, Utf8Of(setup.platform_dir));
-    LoadMetaAppConfig(kMetaAppConfigPath, registry);
+    internal::LoadMetaAppConfig(internal::kMetaAppConfigPath, registry);
   }
   for (std::size_t i = 0; i < setup.registrations.size(); ++i) {
-    RegisterBlock(RegistrationBlock(setup.registrations[i], i), handlers, registry);
+    internal::RegisterBlock(RegistrationBlock(setup.registrations[i], i), handlers, registry);
   }
 }
 
@@ -79,9 +82,9 @@ DataValue StringList(const Names& names) {
 }
 
 // `entries`: the visited app key's, as plain values.
-DataValue DescribeItem(const Visit& visit, const AppRegistry::EntryList& entries,
+DataValue DescribeItem(const Visit& visit, const internal::AppRegistry::EntryList& entries,
                        const std::unordered_set<std::string_view>& name_set, uint32_t position) {
-  const AppEntry& entry = entries[position];
+  const internal::AppEntry& entry = entries[position];
   DataValue item;
   item.member("position") = DataValue(static_cast<int32_t>(position));
   item.member("id") = DataValue(entry.id);
@@ -174,12 +177,12 @@ std::string_view WhyNothingWasVisited(std::string_view search, const DataValue& 
 
 // Whether an app key of `keys` (only `app_key` when it is not empty) lists
 // one of `names`.
-bool AnyListed(const AppRegistry::AppKeys& keys, const std::string& app_key,
+bool AnyListed(const internal::AppRegistry::AppKeys& keys, const std::string& app_key,
                const std::vector<std::string>& names) {
   const std::unordered_set<std::string_view> wanted(names.begin(), names.end());
   for (const auto& [key, entries] : keys) {
     if (!app_key.empty() && key != app_key) continue;
-    for (const AppEntry& entry : entries) {
+    for (const internal::AppEntry& entry : entries) {
       for (const std::string& listed : entry.meta_list) {
         if (wanted.count(listed) != 0) return true;
       }
@@ -192,7 +195,8 @@ bool AnyListed(const AppRegistry::AppKeys& keys, const std::string& app_key,
 // with the app keys that do, as the module's index has them: the line that
 // leads to the fix when the query names the wrong group. Only the names
 // listed somewhere.
-DataValue ListedElsewhere(const AppRegistry& registry, const AppRegistry::Groups& groups,
+DataValue ListedElsewhere(const internal::AppRegistry& registry,
+                          const internal::AppRegistry::Groups& groups,
                           const std::vector<std::string>& names) {
   // Near misses are the items' own lines' business.
   DataValue tried = DescribeNamesTried(registry, groups, names, std::nullopt, NearMisses::kLeftOut);
@@ -211,8 +215,8 @@ DataValue ListedElsewhere(const AppRegistry& registry, const AppRegistry::Groups
 
 // The context items of a query as the context search reads them: the
 // keyed part of "Context", then each of its elements that is an array.
-DataValue DescribeContext(const DataValue& query, const AppRegistry& registry,
-                          const AppRegistry::Groups& groups) {
+DataValue DescribeContext(const DataValue& query, const internal::AppRegistry& registry,
+                          const internal::AppRegistry::Groups& groups) {
   DataValue items;
   items.ensureArray();
   const DataValue* context = query.isArray() ? query.find("Context") : nullptr;
@@ -223,12 +227,13 @@ DataValue DescribeContext(const DataValue& query, const AppRegistry& registry,
     std::string group;
     std::string app_key;
     const std::string type_text = type != nullptr ? type->asString() : std::string();
-    SplitTypeName(type_text, group, app_key);
+    internal::SplitTypeName(type_text, group, app_key);
     DataValue& out = items.at(static_cast<uint32_t>(items.size()));
     out.member("type") = DataValue(std::string_view(type_text));
     out.member("group") = DataValue(std::string_view(group));
     out.member("appKey") = DataValue(std::string_view(app_key));
-    const MetaNames collected = value != nullptr ? CollectMetaNames(*value) : MetaNames();
+    const internal::MetaNames collected =
+        value != nullptr ? internal::CollectMetaNames(*value) : internal::MetaNames();
     const std::vector<std::string> names(collected.begin(), collected.end());
     out.member("names") = StringList(names);
     auto found = groups.find(group);
@@ -261,7 +266,7 @@ DataValue DescribeContext(const DataValue& query, const AppRegistry& registry,
 }
 
 // The app key nearest to `app_key` among those of every group.
-std::optional<std::string_view> NearestAppKey(const AppRegistry::Groups& groups,
+std::optional<std::string_view> NearestAppKey(const internal::AppRegistry::Groups& groups,
                                               std::string_view app_key) {
   std::vector<std::string_view> keys;
   std::unordered_set<std::string_view> seen;
@@ -276,7 +281,8 @@ std::optional<std::string_view> NearestAppKey(const AppRegistry::Groups& groups,
 // Each search that ran: how many app keys it visited, the names it looked
 // up in the registry's index and who lists them, and why it visited none.
 DataValue DescribeSearches(const VisitRecorder& recorder, const ExplainRequest& request,
-                           const AppRegistry& registry, const AppRegistry::Groups& groups,
+                           const internal::AppRegistry& registry,
+                           const internal::AppRegistry::Groups& groups,
                            const DataValue& explanation) {
   const std::optional<std::string_view> app_key =
       request.app_key && !request.app_key->empty()
@@ -300,7 +306,7 @@ DataValue DescribeSearches(const VisitRecorder& recorder, const ExplainRequest& 
     }
     // The fallback and the search by action take the names of the whole
     // query, as the caller passed it.
-    const MetaNames collected = CollectMetaNames(request.query);
+    const internal::MetaNames collected = internal::CollectMetaNames(request.query);
     const std::vector<std::string> names(collected.begin(), collected.end());
     const std::optional<std::string_view> in_key = search == "action" ? app_key : std::nullopt;
     if (in_key) out.member("appKey") = DataValue(*in_key);
@@ -324,27 +330,27 @@ DataValue DescribeSearches(const VisitRecorder& recorder, const ExplainRequest& 
 }  // namespace
 
 DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request) {
-  HandlerTable handlers;
-  AppRegistry registry(handlers);
+  internal::HandlerTable handlers;
+  internal::AppRegistry registry(handlers);
   FillRegistry(setup, handlers, registry);
 
   VisitRecorder recorder;
   DataValue result;
   bool found = false;
   {
-    ScopedMatchObserver watch(&recorder);
+    internal::ScopedMatchObserver watch(&recorder);
     // The module's own searches, as the exports call them.
     if (request.search == ExplainedSearch::kContext) {
-      found = AppSearch(registry, request.query, &result);
+      found = internal::AppSearch(registry, request.query, &result);
     } else {
-      found = AppSearchByAction(registry, request.app_key.value_or(std::string()), request.query,
-                                &result);
+      found = internal::AppSearchByAction(registry, request.app_key.value_or(std::string()),
+                                          request.query, &result);
     }
   }
 
-  const AppRegistry::Groups groups = registry.Snapshot();
+  const internal::AppRegistry::Groups groups = registry.Snapshot();
   // Which group and app key each visited entry list is.
-  std::map<const RegistryView::Entry*, std::pair<std::string, std::string>> where;
+  std::map<const internal::RegistryView::Entry*, std::pair<std::string, std::string>> where;
   for (const auto& [group, keys] : groups) {
     for (const auto& [key, entries] : keys) {
       where[registry.FirstEntry(group, key)] = {group, key};
@@ -370,7 +376,7 @@ DataValue ExplainSearch(const ExplainSetup& setup, const ExplainRequest& request
     const std::unordered_set<std::string_view> name_set(visit.names.begin(), visit.names.end());
     DataValue& items = out.member("items");
     items.ensureArray();
-    const AppRegistry::EntryList& entries = groups.at(group).at(key);
+    const internal::AppRegistry::EntryList& entries = groups.at(group).at(key);
     for (uint32_t pos = 0; pos < visit.entries.size(); ++pos) {
       items.at(pos) = DescribeItem(visit, entries, name_set, pos);
     }

@@ -9,7 +9,7 @@
 
 #include "tessel/tessel.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // An entry is a plain value: copies share nothing.
 struct AppEntry {
@@ -28,6 +28,6 @@ struct AppEntry {
 // The app type whose requests go to the entry's code handler.
 constexpr int32_t kCodeHandlerType = 3;
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_ENTRY_APP_ENTRY_H_

@@ -13,7 +13,7 @@
 #include "module/entry/app_entry.h"
 #include "tessel/tessel.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // The fields of an AppEntry; every text must outlive the call it is passed to.
 struct AppEntryView {
@@ -48,6 +48,6 @@ class ViewOfEntry {
   AppEntryView view_;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_ENTRY_APP_ENTRY_VIEW_H_

@@ -5,7 +5,7 @@
 
 #include "data/c_space.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 AttributeNumber ReadAttributeNumber(std::string_view text) noexcept {
   AttributeNumber number;
@@ -33,4 +33,4 @@ AttributeNumber ReadAttributeNumber(std::string_view text) noexcept {
   return number;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

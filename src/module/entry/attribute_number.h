@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tessel {
+namespace tessel::internal {
 
 struct AttributeNumber {
   int32_t value = 0;
@@ -22,6 +22,6 @@ struct AttributeNumber {
 // overflowing.
 AttributeNumber ReadAttributeNumber(std::string_view text) noexcept;
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_ENTRY_ATTRIBUTE_NUMBER_H_

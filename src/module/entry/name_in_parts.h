@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessel {
+namespace tessel::internal {
 
 // The hash of a name's bytes (64-bit FNV-1a), the same whether the bytes come
 // whole or in parts, so that the hash of each key.member continues from the
@@ -76,6 +76,6 @@ struct NameInParts {
   }
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_ENTRY_NAME_IN_PARTS_H_

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::size_t AppKeyOrder::HeapBytes() const {
          links_.capacity() * sizeof(Links);
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

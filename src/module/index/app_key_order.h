@@ -15,7 +15,7 @@
 #include "module/store/stored_entry.h"
 #include "port/port.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // The registry's record of one app key's entries, with the id its order
 // gave the app key.
@@ -100,6 +100,6 @@ class AppKeyOrder {
   uint64_t labels_given_ = 0;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_INDEX_APP_KEY_ORDER_H_

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace tessel {
+namespace tessel::internal {
 
 // A bit for each of an app key's first kEarly entries that lists the name;
 // when none of those does, the position of the first entry that does. Held
@@ -74,6 +74,6 @@ struct ListedName {
   ListedEntries entries;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_INDEX_LISTED_ENTRIES_H_

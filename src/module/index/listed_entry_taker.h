@@ -15,7 +15,7 @@
 #include "module/index/listed_entries.h"
 #include "module/store/stored_entry.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Among the app key's first ListedEntries::kEarly entries taking is integer
 // work; past them, each later entry's names are looked up among the query's
@@ -70,6 +70,6 @@ class ListedEntryTaker {
   std::vector<bool> taken_late_;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_INDEX_LISTED_ENTRY_TAKER_H_

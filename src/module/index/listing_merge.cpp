@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -84,4 +84,4 @@ void ListingMerge::SiftDown(std::size_t i) noexcept {
   heap_[i] = moving;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

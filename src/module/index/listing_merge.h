@@ -13,7 +13,7 @@
 #include "module/index/listed_entries.h"
 #include "module/index/meta_index.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // The listing of a name, the name given by its position in a search.
 struct NamedListing {
@@ -52,6 +52,6 @@ class ListingMerge {
   std::vector<ListedName> listed_;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_INDEX_LISTING_MERGE_H_

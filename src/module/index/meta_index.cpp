@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -173,4 +173,4 @@ std::size_t MetaIndex::HeapBytes() const {
   return bytes;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

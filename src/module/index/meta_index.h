@@ -15,7 +15,7 @@
 #include "module/index/small_array.h"
 #include "module/store/stored_entry.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Where a registration put an entry: its app key's id in the index's
 // AppKeyOrder, and the entry's position among the app key's entries.
@@ -119,6 +119,6 @@ class MetaIndex {
   std::vector<uint32_t> bulk_listings_;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_INDEX_META_INDEX_H_

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace tessel {
+namespace tessel::internal {
 
 // Grows only by reserve (which may throw std::bad_alloc and then changes
 // nothing); push_back stays within the room reserve made, so that
@@ -95,6 +95,6 @@ class SmallArray {
   uint32_t capacity_ = 1;  // 1: the value in place; more: on the heap
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_INDEX_SMALL_ARRAY_H_

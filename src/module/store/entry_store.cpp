@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -70,4 +70,4 @@ void EntryStore::RollBack(const Mark& mark) noexcept {
   pool_.RollBack(mark.pool);
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -14,7 +14,7 @@
 #include "module/store/stored_entry.h"
 #include "module/store/text_pool.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 class EntryStore {
  public:
@@ -51,6 +51,6 @@ class EntryStore {
   NameTable names_;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_STORE_ENTRY_STORE_H_

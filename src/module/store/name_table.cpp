@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tessel {
+namespace tessel::internal {
 
 uint32_t NameTable::Find(const NameInParts& name) const noexcept {
   if (slots_.empty()) return kNone;
@@ -84,4 +84,4 @@ std::size_t NameTable::LongestProbe() const noexcept {
   return longest;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

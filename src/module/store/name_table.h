@@ -13,7 +13,7 @@
 #include "module/entry/name_in_parts.h"
 #include "module/store/text_pool.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Ids in an open-addressed table of slots, each name's record beside its id:
 // a distinct name costs its bytes in the pool, a 16-byte record and two to
@@ -76,6 +76,6 @@ class NameTable {
   int bits_ = 0;                 // log2 of the slots
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_STORE_NAME_TABLE_H_

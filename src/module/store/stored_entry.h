@@ -12,7 +12,7 @@
 
 #include "tessel/tessel.h"
 
-namespace tessel {
+namespace tessel::internal {
 
 // Views the registry's storage: valid while the registry lives, and read
 // under its lock like the rest of it.
@@ -63,6 +63,6 @@ class StoredEntry {
   int32_t disptype_ = 0;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_STORE_STORED_ENTRY_H_

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tessel {
+namespace tessel::internal {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::size_t TextPool::HeapBytes() const noexcept {
   return bytes;
 }
 
-}  // namespace tessel
+}  // namespace tessel::internal

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace tessel {
+namespace tessel::internal {
 
 class TextPool {
  public:
@@ -51,6 +51,6 @@ class TextPool {
   std::vector<Chunk> large_;
 };
 
-}  // namespace tessel
+}  // namespace tessel::internal
 
 #endif  // TESSEL_SRC_MODULE_STORE_TEXT_POOL_H_
