@@ -98,6 +98,8 @@ class DataValueTreeOps;
 
 namespace internal {
 struct ArrayNode;
+struct ArrayPayload;
+struct MemberCell;
 struct MemberSlot;
 struct MemberLeaf;
 class ByteString;
@@ -440,6 +442,7 @@ class DataValue {
 
  private:
   friend struct internal::ArrayNode;
+  friend struct internal::ArrayPayload;
   friend class internal::ByteString;
   friend class internal::SortedTable;
   friend class internal::ValueBlock;
@@ -473,13 +476,12 @@ class DataValue {
     std::memcpy(bytes_, &d, sizeof d);
     bytes_[kTagByte] = kTagNumber;
   }
-  internal::ArrayNode* arrayNode() const noexcept {
-    internal::ArrayNode* node;
-    std::memcpy(&node, bytes_, sizeof node);
-    return node;
-  }
   void releaseOwned() noexcept;
+  // An array with room for `member_room` members; no storage for none.
   void becomeArray(uint32_t member_room);
+  // The payload of an array as a node, made one first when it is a level of
+  // one element, one member or none (data/array_shape.h). REQUIRES: isArray().
+  internal::ArrayNode& asNode();
 
   alignas(8) unsigned char bytes_[16];
 };
@@ -491,6 +493,7 @@ struct DataMember {
 
  private:
   friend struct internal::ArrayNode;
+  friend struct internal::MemberCell;
   friend class internal::MemberTree;
   friend class DataValueTreeOps;
   explicit DataMember(std::string_view key) : first(key) {}
@@ -499,13 +502,15 @@ struct DataMember {
 };
 
 namespace internal {
-// An entry of a table's index: the first eight key bytes as a number, then
-// eight more bytes that tell the order of most keys sharing those (so that
-// comparisons seldom read the member), then the member.
+// An entry of a table's index: the member, then the first eight key bytes
+// as a number and eight more bytes that tell the order of most keys sharing
+// those (so that comparisons seldom read the member). The member comes
+// first: a table of one member keeps only that pointer in front of it, and
+// its iterators read it as a slot.
 struct MemberSlot {
+  DataMember* member;
   uint64_t prefix;
   uint64_t tail;
-  DataMember* member;
 };
 
 // A leaf of a table's index: `count` slots in key order, chained to the
@@ -675,6 +680,11 @@ class DataValue::BasicMemberIterator {
       : slot_(leaf != nullptr ? leaf->Slots() + at : nullptr),
         leaf_end_(leaf != nullptr ? leaf->Slots() + leaf->count : nullptr),
         leaf_(leaf) {}
+  // At `slot`, a slot of its own before `end` under a leaf with nothing
+  // after it (a table of one member).
+  BasicMemberIterator(const internal::MemberSlot* slot, const internal::MemberSlot* end,
+                      const internal::MemberLeaf* leaf) noexcept
+      : slot_(slot), leaf_end_(end), leaf_(leaf) {}
   const internal::MemberSlot* slot_ = nullptr;
   const internal::MemberSlot* leaf_end_ = nullptr;
   const internal::MemberLeaf* leaf_ = nullptr;

@@ -26,6 +26,8 @@
 
 namespace tessel::internal {
 
+struct ArrayPayload;
+
 class MemberTree {
  public:
   // Slots in a full leaf, children of a full inner node.
@@ -87,6 +89,10 @@ class MemberTree {
   // same key) says. REQUIRES: room for it, as RoomBytes counts for members
   // added in key order; so nothing is allocated.
   DataMember& AppendLaidOut(const MemberSlot& order, const unsigned char (&key)[16]) noexcept;
+  // Takes the member of the cell of `lone` (a table's only member so far)
+  // as its first, under the probe's key, where it stays; the tree frees the
+  // cell. REQUIRES: no members, and room for one from AdoptRoom.
+  void AdoptCell(const ArrayPayload& lone, const KeyProbe& probe) noexcept;
   // Room for `more` members added after the present ones in key order.
   void Reserve(uint32_t more);
   // Removes the member under the probe's key, if any: its key and value are
@@ -163,6 +169,9 @@ class MemberTree {
   Block* blocks_ = nullptr;
   unsigned char* own_room_ = nullptr;
   std::size_t own_room_bytes_ = 0;
+  // The cell of a first member taken over (AdoptCell), freed with the tree.
+  MemberCell* adopted_ = nullptr;
+  uint32_t adopted_grains_ = 0;
   // Storage given back by erases: members, full-size leaves, inner nodes.
   FreeCell* free_members_ = nullptr;
   FreeCell* free_leaves_ = nullptr;
