@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tessel/data_value.h"
+#include "tessel/json.h"
 
 namespace tessel {
 namespace {
@@ -56,6 +59,32 @@ TEST(DeepValueTest, WideAndDeepMixedCopyIsEqual) {
   DataValue copy = v;
   EXPECT_TRUE(copy == v);
   EXPECT_EQ(copy.keyCount(), 1000);
+}
+
+// The deepest text the host program reads: 64 MiB of "[[[...]]]", 33 million
+// levels. Read, copied, compared, written and released without a stack that
+// follows the depth, and in memory that fits a 32-bit process.
+TEST(DeepValueTest, TheDeepestJsonInputIsReadCopiedComparedAndWritten) {
+  constexpr std::size_t kInputBound = std::size_t{64} << 20;
+  constexpr std::size_t kLevels = kInputBound / 2;
+  std::string text(kLevels, '[');
+  text.append(kLevels, ']');
+  DataValue deep = fromJson(text);
+  {
+    DataValue copy = deep;
+    EXPECT_TRUE(copy == deep);
+    const DataValue* bottom = &copy;
+    std::size_t levels = 1;
+    while (bottom->size() == 1) {
+      bottom = bottom->element(0);
+      ++levels;
+    }
+    EXPECT_EQ(levels, kLevels);
+    EXPECT_TRUE(bottom->isArray() && bottom->empty());
+  }
+  EXPECT_TRUE(toJson(deep) == text);
+  deep.reset();
+  EXPECT_TRUE(deep.isNull());
 }
 
 }  // namespace
