@@ -117,6 +117,11 @@ constexpr bool kIsCharacter = std::is_same_v<T, char> || std::is_same_v<T, wchar
 #endif
     ;
 
+// Types that a key-taking member refuses: an integer (a literal 0 would
+// otherwise become a key from a null pointer; an index is no key).
+template <typename T>
+constexpr bool kIsNotAKey = std::is_integral_v<T> || std::is_enum_v<T>;
+
 // Integer types that convert to a value: every standard and extended integer
 // type but bool and the character types.
 template <typename T>
@@ -359,9 +364,30 @@ class DataValue {
   // against null; it is no iterator, and comparing it with end() (the end of
   // the elements) does not compile:
   //   if (const DataValue* sep = v.find("sep")) use(*sep);
+  //
+  // Every member that takes a key takes a std::string_view, a std::string or
+  // a zero-ended text, where a null pointer reads as "" (as member(nullptr)
+  // does). An integer is no key: v.find(0), v.erase(0) or v.contains(0) do
+  // not compile (eraseElement(0) removes element 0).
   const DataValue* find(std::string_view key) const noexcept;
   DataValue* find(std::string_view key) noexcept;
+  const DataValue* find(const char* key) const noexcept {
+    return find(std::string_view(key ? key : ""));
+  }
+  DataValue* find(const char* key) noexcept { return find(std::string_view(key ? key : "")); }
+  const DataValue* find(const std::string& key) const noexcept {
+    return find(std::string_view(key));
+  }
+  DataValue* find(const std::string& key) noexcept { return find(std::string_view(key)); }
+  template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
+  const DataValue* find(T) const = delete;
+  template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
+  DataValue* find(T) = delete;
   bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
+  bool contains(const char* key) const noexcept { return find(key) != nullptr; }
+  bool contains(const std::string& key) const noexcept { return find(key) != nullptr; }
+  template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
+  bool contains(T) const = delete;
   // The element at `index`, or null when there is none.
   const DataValue* element(uint32_t index) const noexcept;
 
@@ -385,12 +411,18 @@ class DataValue {
   DataValue& member(std::string_view key);
   DataValue& member(const char* key) { return member(std::string_view(key ? key : "")); }
   DataValue& member(const std::string& key) { return member(std::string_view(key)); }
+  template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
+  DataValue& member(T) = delete;
   // Removes the member under `key`: 1 when there was one, else 0 (also for a
   // value that is not an array, which stays as it is). The member's key and
   // value are released; every other member stays where it is, so references
   // to them stay valid. `key` may be the member's own key. Allocates nothing
   // and never throws. O(log n).
   std::size_t erase(std::string_view key) noexcept;
+  std::size_t erase(const char* key) noexcept { return erase(std::string_view(key ? key : "")); }
+  std::size_t erase(const std::string& key) noexcept { return erase(std::string_view(key)); }
+  template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
+  std::size_t erase(T) = delete;
   // Empties the value and keeps its kind, as a default value of that kind:
   // an array loses its elements and members and stays an (empty) array, a
   // string becomes "", an integer 0, a number 0.0, a boolean false, and null

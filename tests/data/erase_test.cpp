@@ -213,6 +213,21 @@ TEST(DataValueErase, ReleasesTheMembersValueAndKey) {
   EXPECT_EQ(table.erase(key), 0u);
 }
 
+// A null text is the empty key for every member that takes a key, as for
+// member(): nothing reads through the null pointer.
+TEST(DataValueErase, ANullTextIsTheEmptyKey) {
+  const char* no_text = nullptr;
+  DataValue v = DataValue::table({{"", 1}, {"a", 2}});
+  EXPECT_TRUE(v.contains(no_text));
+  ASSERT_NE(v.find(no_text), nullptr);
+  EXPECT_EQ(v.find(no_text)->intValue(), 1);
+  EXPECT_EQ(std::as_const(v).find(no_text)->intValue(), 1);
+  EXPECT_EQ(v.erase(no_text), 1u);
+  EXPECT_FALSE(v.contains(nullptr));
+  EXPECT_EQ(v.erase(nullptr), 0u);
+  EXPECT_EQ(v, Obj({{"a", Int(2)}}));
+}
+
 TEST(DataValueClear, EveryKindBecomesItsEmptyValue) {
   struct Case {
     DataValue before;
