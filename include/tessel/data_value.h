@@ -338,6 +338,11 @@ class DataValue {
   bool empty() const noexcept;
   // Members of the keyed part; 0 for every kind but array.
   int32_t keyCount() const noexcept;
+  // What a table holds, asked by name. A table may hold members and no
+  // elements (a result item: size() is 0, and a range-for over the value
+  // visits nothing; its members are reached through members()).
+  bool hasElements() const noexcept { return size() > 0; }
+  bool hasMembers() const noexcept { return keyCount() > 0; }
   // Room in the sequence storage; 0 for every kind but array.
   uint32_t capacity() const noexcept;
 
@@ -423,6 +428,23 @@ class DataValue {
   std::size_t erase(const std::string& key) noexcept { return erase(std::string_view(key)); }
   template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
   std::size_t erase(T) = delete;
+  // Removes the element at `position` (an iterator of this value's, not
+  // end()) and returns the position of the element after it. The elements
+  // after it move down one place (as std::vector::erase moves them), so
+  // element references and iterators from `position` on are invalidated;
+  // those before it and every member stay valid. Allocates nothing.
+  Iterator erase(ConstIterator position) noexcept;
+  // Removes the element at `index`: true when there was one.
+  bool eraseElement(uint32_t index) noexcept;
+  // Removes the last element, if any, in constant time.
+  void pop_back() noexcept;
+  // Removes the member at `position` (not membersEnd()) and returns the
+  // position of the member after it, so that a loop may erase as it walks:
+  //   for (auto it = v.membersBegin(); it != v.membersEnd();)
+  //     it = drop(*it) ? v.erase(it) : std::next(it);
+  // Other members stay where they are (references to them stay valid);
+  // other member iterators are invalidated. O(log n); allocates nothing.
+  MemberIterator erase(ConstMemberIterator position) noexcept;
   // Empties the value and keeps its kind, as a default value of that kind:
   // an array loses its elements and members and stays an (empty) array, a
   // string becomes "", an integer 0, a number 0.0, a boolean false, and null
@@ -518,10 +540,16 @@ class DataValue {
   alignas(8) unsigned char bytes_[16];
 };
 
-// One member of a table: `first` is its key, `second` its value.
+// One member of a table: `first` is its key, `second` its value. A copy is
+// a member of no table, with a key and a value of its own, so that
+//   for (auto [key, value] : v.members())   // copies each member
+// works as it does over a std::map.
 struct DataMember {
   const DataKey first;
   DataValue second;
+
+  DataMember(const DataMember& other) : first(other.first.view()), second(other.second) {}
+  DataMember& operator=(const DataMember&) = delete;
 
  private:
   friend struct internal::ArrayNode;

@@ -1,6 +1,7 @@
 #include "tessel/data_value.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -555,6 +556,47 @@ std::size_t DataValue::erase(std::string_view key) noexcept {
   payload.FreeCell();
   ArrayPayload{nullptr, ArrayShape::kEmpty}.Store(bytes_);
   return 1;
+}
+
+bool DataValue::eraseElement(uint32_t index) noexcept {
+  if (!isArray()) return false;
+  ArrayPayload payload = ArrayPayload::Of(bytes_);
+  if (payload.shape == ArrayShape::kElement && index == 0) {
+    payload.FreeCell();
+    ArrayPayload{nullptr, ArrayShape::kEmpty}.Store(bytes_);
+    return true;
+  }
+  if (payload.shape != ArrayShape::kNode || index >= payload.Node()->count) return false;
+  ArrayNode& node = *payload.Node();
+  node.items[index].~DataValue();
+  // Values move by their bytes.
+  std::memmove(static_cast<void*>(node.items + index), node.items + index + 1,
+               sizeof(DataValue) * (node.count - index - 1));
+  --node.count;
+  return true;
+}
+
+DataValue::Iterator DataValue::erase(ConstIterator position) noexcept {
+  const DataValue* first = isArray() ? ElementsOf(bytes_).items : nullptr;
+  auto index = static_cast<uint32_t>(position.at_ - first);
+  eraseElement(index);
+  return begin() + index;
+}
+
+void DataValue::pop_back() noexcept {
+  if (int32_t count = size(); count > 0) eraseElement(static_cast<uint32_t>(count - 1));
+}
+
+DataValue::MemberIterator DataValue::erase(ConstMemberIterator position) noexcept {
+  ConstMemberIterator next = std::next(position);
+  const DataMember* after = next != std::as_const(*this).membersEnd() ? &*next : nullptr;
+  erase(position->first.view());
+  if (after == nullptr) return membersEnd();
+  // Members stay put, but the index may have moved their slots: the one
+  // after is found again by its key.
+  MemberTree::Path path;
+  ArrayPayload::Of(bytes_).Node()->members.Locate(KeyProbe(after->first.view()), path);
+  return MemberIterator(path.leaf, path.at);
 }
 
 void DataValue::clear() noexcept {
