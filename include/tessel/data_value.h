@@ -39,7 +39,10 @@
 // find() gives a pointer, not an iterator: it does not compare with end().
 //
 // Where things live: a string of up to 14 bytes sits inside the value itself,
-// a longer one in one block on the heap. A table's sequence is one block that
+// a longer one in one block on the heap. An array of one element, of one
+// member or of nothing holds just that (16 bytes for the element, 40 for the
+// member, none for nothing), so that a deep value costs little per level;
+// one that grows past that becomes a table. A table's sequence is one block that
 // grows by half; its members sit in blocks that never move, reached through
 // a B+ tree index, so that adding a member costs O(log n) whatever the order
 // of the keys, and erasing one O(log n) too. So a reference to an element
@@ -60,8 +63,13 @@
 // A value has no lock: one value must not be changed by one thread while
 // another uses it. Reading (find, element, iteration, copying, comparing)
 // writes nothing, so several threads may read one value at once.
-// Copying, assigning, comparing and destroying never recurse on the depth of
-// the value, so a value nested a million levels deep is handled like any other.
+// Copying, assigning, comparing, destroying, reading and writing JSON never
+// recurse on the depth of the value, so a value nested 33 million levels deep
+// (64 MiB of "[[[...]]]") is handled like any other.
+//
+// Iteration: a range-for over a value visits its elements only; its members
+// are reached through members(). Ask hasElements() and hasMembers(): a
+// result item has seven members and no elements (size() is 0).
 //
 // The header is C++17.
 
