@@ -119,7 +119,11 @@ std::size_t MemberTree::ManyLeavesRoomBytes(uint32_t members) noexcept {
 
 void MemberTree::AdoptRoom(void* room, std::size_t bytes, uint32_t members) noexcept {
   own_room_ = static_cast<unsigned char*>(room);
-  own_room_bytes_ = bytes;
+  // The most a table's own room holds: its members' limit, each with its
+  // slot and a share of its leaf and of the inner nodes.
+  static_assert(uint64_t{DataValue::kMaxMembers} * (sizeof(DataMember) + sizeof(MemberSlot) + 2) <
+                uint64_t{UINT32_MAX});
+  own_room_bytes_ = static_cast<uint32_t>(bytes);
   room_next_ = own_room_;
   room_end_ = own_room_ + bytes;
   if (members > 0) {
@@ -163,7 +167,7 @@ void MemberTree::Clear() noexcept {
   count_ = 0;
   first_leaf_ = last_leaf_ = nullptr;
   free_members_ = free_leaves_ = free_inners_ = nullptr;
-  free_member_count_ = free_leaf_count_ = free_inner_count_ = 0;
+  free_leaf_count_ = free_inner_count_ = 0;
   room_next_ = own_room_;
   room_end_ = own_room_ != nullptr ? own_room_ + own_room_bytes_ : nullptr;
 }
@@ -313,6 +317,10 @@ MemberTree::Inner* MemberTree::MakeInner() noexcept {
   return static_cast<Inner*>(storage);
 }
 
+void MemberTree::Release(void* storage, FreeCell*& list) noexcept {
+  list = new (storage) FreeCell{list};
+}
+
 void MemberTree::Release(void* storage, FreeCell*& list, uint32_t& count) noexcept {
   list = new (storage) FreeCell{list};
   ++count;
@@ -345,7 +353,6 @@ DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
       throw;
     }
     free_members_ = rest;
-    --free_member_count_;
     Link(path, MemberSlot{made, probe.prefix, probe.tail});
     return *made;
   }
@@ -565,7 +572,7 @@ bool MemberTree::Erase(const KeyProbe& probe) noexcept {
     if (path.at == 0) ReplaceSeparator(probe, gone);
   }
   gone->~DataMember();
-  Release(gone, free_members_, free_member_count_);
+  Release(gone, free_members_);
   return true;
 }
 
