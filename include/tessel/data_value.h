@@ -356,7 +356,11 @@ class DataValue {
 
   // Payloads, for hosts that walk a value. Each yields its kind's payload, or
   // false / 0 / the empty string for a value of another kind. The bytes of a
-  // string stay valid until the value changes.
+  // string stay valid until the value changes. An integer is no number:
+  // numberValue() of DataValue(1) is 0, and DataValue(1) == DataValue(1.0) is
+  // false (asInt() reads either). A whole number past 32 bits is a number
+  // (intValue() of 5e9 is 0). JSON's {} reads as an empty array, written
+  // back as [].
   bool boolValue() const noexcept { return isBoolean() && bytes_[0] != 0; }
   int32_t intValue() const noexcept {
     int32_t i = 0;
