@@ -188,9 +188,12 @@ class DataKey {
 
   std::string_view view() const noexcept { return internal::StringBytes(bytes_); }
   operator std::string_view() const noexcept { return view(); }
+
   const char* data() const noexcept { return view().data(); }
   std::size_t size() const noexcept { return view().size(); }
   bool empty() const noexcept { return size() == 0; }
+  // A copy of the bytes; a key indexes a std::map<std::string, ...> as
+  // copied[key.str()], or copied.emplace(key, value).
   std::string str() const { return std::string(view()); }
 
   friend bool operator==(const DataKey& a, const DataKey& b) noexcept {

@@ -310,7 +310,7 @@ TEST(DataValueErase, StructuredBindingsCopyMembers) {
   std::map<std::string, DataValue> copied;
   for (auto [key, value] : v.members()) {
     value = 0;  // a copy: the table keeps its own
-    copied[key.str()] = v.find(key)->asString();
+    copied.emplace(key, v.find(key)->asString());
   }
   EXPECT_EQ(v, Obj({{"a", Int(1)}, {"long key of many bytes", Str("x")}}));
   EXPECT_EQ(copied.size(), 2u);
