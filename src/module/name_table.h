@@ -1,6 +1,10 @@
 // The registry's meta names, each kept once: a name is a dense number (its
 // id) from the first registration that lists it on, so that entries hold
 // numbers instead of copies and the searches compare numbers.
+//
+// A name costs its bytes (in the caller's pool) and at most 48 more: 16 for
+// its record, in a vector that at most doubles, and a 4-byte slot of an open
+// hash table kept at most half full.
 
 #ifndef TESSEL_SRC_MODULE_NAME_TABLE_H_
 #define TESSEL_SRC_MODULE_NAME_TABLE_H_
@@ -8,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "module/name_in_parts.h"
@@ -21,7 +24,7 @@ class NameTable {
   // The id no name has.
   static constexpr uint32_t kNone = UINT32_MAX;
 
-  NameTable() : ids_(0, IdHash{&names_}, IdEqual{&names_}) {}
+  NameTable() = default;
   NameTable(const NameTable&) = delete;
   NameTable& operator=(const NameTable&) = delete;
 
@@ -34,7 +37,9 @@ class NameTable {
   uint32_t Find(const NameInParts& name) const noexcept;
 
   // REQUIRES: id < size().
-  std::string_view Text(uint32_t id) const noexcept { return names_[id].text; }
+  std::string_view Text(uint32_t id) const noexcept {
+    return std::string_view(names_[id].bytes, names_[id].size);
+  }
 
   std::size_t size() const noexcept { return names_.size(); }
 
@@ -47,36 +52,20 @@ class NameTable {
 
  private:
   struct Name {
-    std::string_view text;
-    uint64_t hash;
-  };
-  using Names = std::vector<Name>;
-
-  // The set holds ids and reads their names from the table, so a name is
-  // looked up by its bytes, whole or in parts, without a copy of them.
-  struct IdHash {
-    using is_transparent = void;
-    const Names* names;
-    std::size_t operator()(uint32_t id) const noexcept {
-      return static_cast<std::size_t>((*names)[id].hash);
-    }
-    std::size_t operator()(const NameInParts& name) const noexcept {
-      return static_cast<std::size_t>(name.hash);
-    }
-  };
-  struct IdEqual {
-    using is_transparent = void;
-    const Names* names;
-    bool operator()(uint32_t a, uint32_t b) const noexcept { return a == b; }
-    bool operator()(const NameInParts& a, uint32_t b) const noexcept {
-      const Name& name = (*names)[b];
-      return a.hash == name.hash && a.Spells(name.text);
-    }
-    bool operator()(uint32_t a, const NameInParts& b) const noexcept { return (*this)(b, a); }
+    const char* bytes;
+    uint32_t size;
+    uint32_t hash;  // the low half of the name's hash
   };
 
-  Names names_;  // by id
-  std::unordered_set<uint32_t, IdHash, IdEqual> ids_;
+  // The slot where `name` is, or the empty one where it would go.
+  std::size_t SlotOf(const NameInParts& name) const noexcept;
+  // At least twice `names` slots (the table at most half full).
+  void Rehash(std::size_t names);
+  void Place(uint32_t id) noexcept;
+  void Remove(uint32_t id) noexcept;
+
+  std::vector<Name> names_;      // by id
+  std::vector<uint32_t> slots_;  // ids, kNone for none; a power of two long
 };
 
 }  // namespace tessel
