@@ -49,7 +49,9 @@
 // stays valid until the sequence grows, and a reference to a member (or a
 // member's value) stays valid while the table lives, however many members
 // are added to it or erased from it (but the erased member itself). Adding
-// or erasing a member invalidates member iterators. An erased member's
+// or erasing a member invalidates member iterators. Erasing an element moves
+// the elements after it down one place: references and iterators from the
+// erased one on then point one element further. An erased member's
 // storage goes to the next member added, so a table that members pass
 // through does not grow. A copy of a table is one allocation for the
 // table and its keyed part. The module makes a search's result items each
