@@ -32,10 +32,3 @@ endif()
 # Runs after each project() call: copies the MinGW runtime DLLs into the
 # build's bin folder once the compiler is known.
 set(CMAKE_PROJECT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../TesselWindowsRuntime.cmake)
-
-# The programs (tessel.exe, the tests) may use the 4 GB of address space a
-# 32-bit process has on 64-bit Windows, not 2: a 32-bit process that runs
-# out of small allocations cannot even throw std::bad_alloc (the unwinder
-# needs memory and stack of its own), and the deepest JSON input with its
-# copy needs more than 2 GB.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--large-address-aware")
