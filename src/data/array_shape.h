@@ -65,7 +65,10 @@ struct ArrayPayload {
     ArrayPayload payload;
     std::memcpy(&payload.pointer, bytes, sizeof payload.pointer);
     payload.shape = static_cast<ArrayShape>(bytes[kArrayShapeByte]);
-    std::memcpy(&payload.grains, bytes + kCellGrainsByte, sizeof payload.grains);
+    // A node records its place itself (ArrayNode::block_grains).
+    if (payload.shape != ArrayShape::kNode) {
+      std::memcpy(&payload.grains, bytes + kCellGrainsByte, sizeof payload.grains);
+    }
     return payload;
   }
   static ArrayPayload Of(const DataValue& array) noexcept { return Of(array.bytes_); }

@@ -358,16 +358,22 @@ struct Elements {
   uint32_t count;
 };
 
+// The payload's pointer, whatever the shape.
+void* PointerOf(const unsigned char* bytes) noexcept {
+  void* pointer;
+  std::memcpy(&pointer, bytes, sizeof pointer);
+  return pointer;
+}
+
 Elements ElementsOf(const unsigned char* bytes) noexcept {
-  ArrayPayload payload = ArrayPayload::Of(bytes);
-  switch (payload.shape) {
-    case ArrayShape::kNode:
-      return {payload.Node()->items, payload.Node()->count};
-    case ArrayShape::kElement:
-      return {payload.Element(), 1};
-    default:
-      return {nullptr, 0};
+  // The node first: most arrays that are read are tables or lists.
+  const auto shape = static_cast<ArrayShape>(bytes[internal::kArrayShapeByte]);
+  if (shape == ArrayShape::kNode) {
+    const ArrayNode& node = *static_cast<const ArrayNode*>(PointerOf(bytes));
+    return {node.items, node.count};
   }
+  if (shape == ArrayShape::kElement) return {static_cast<DataValue*>(PointerOf(bytes)), 1};
+  return {nullptr, 0};
 }
 
 DataMember* FindMember(const unsigned char* bytes, std::string_view key) noexcept {
@@ -493,19 +499,20 @@ DataValue& DataValue::at(uint32_t index) {
   ArrayPayload payload = ArrayPayload::Of(bytes_);
   if (index == 0 && payload.shape == ArrayShape::kElement) return *payload.Element();
   if (index == 0 && payload.shape == ArrayShape::kEmpty) return MakeLoneElement(bytes_);
-  ArrayNode& node = asNode();
+  ArrayNode& node = payload.shape == ArrayShape::kNode ? *payload.Node() : asNode();
   if (index >= node.count) node.GrowTo(index + 1);
   return node.items[index];
 }
 
 DataValue& DataValue::append(DataValue value) {
   ensureArray();
-  if (ArrayPayload::Of(bytes_).shape == ArrayShape::kEmpty) {
+  ArrayPayload payload = ArrayPayload::Of(bytes_);
+  if (payload.shape == ArrayShape::kEmpty) {
     DataValue& appended = MakeLoneElement(bytes_);
     appended.swap(value);
     return appended;
   }
-  ArrayNode& node = asNode();
+  ArrayNode& node = payload.shape == ArrayShape::kNode ? *payload.Node() : asNode();
   if (node.count >= kMaxElements) {
     throw std::length_error("DataValue::append: sequence at its element limit");
   }
@@ -530,7 +537,7 @@ DataValue& DataValue::member(std::string_view key) {
   if (payload.shape == ArrayShape::kMember && payload.Cell()->member.first.view() == key) {
     return payload.Cell()->member.second;
   }
-  ArrayNode* node = &asNode();
+  ArrayNode* node = payload.shape == ArrayShape::kNode ? payload.Node() : &asNode();
   if (!node->members.HasStorage() && node->block_grains == 0) {
     // (A node in a value block stays where it is: its members' storage is
     // then a block of their own.)

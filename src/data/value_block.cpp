@@ -167,10 +167,10 @@ class ValueBlock::CopyFill {
     target.capacity = count;
     for (uint32_t i = 0; i < count; ++i) new (&target.items[i]) DataValue();
     target.count = count;
+    targets_[depth].items = target.items;
   }
   void Element(const DataValue& source, uint32_t index, int depth) noexcept {
-    const Target& target = targets_[depth];
-    Copy(target.node != nullptr ? target.node->items[index] : *target.element, source, depth);
+    Copy(targets_[depth].items[index], source, depth);
   }
   void Member(const MemberSlot& slot, int depth) noexcept {
     if (DataMember* lone = targets_[depth].member)
@@ -190,6 +190,11 @@ class ValueBlock::CopyFill {
   // elements and members left for the walk when it is an array.
   void Copy(DataValue& target, const DataValue& source, int depth) noexcept {
     if (!source.isArray()) return block_.CopyScalar(target, source);
+    CopyArray(target, source, depth);
+  }
+
+ private:
+  void CopyArray(DataValue& target, const DataValue& source, int depth) noexcept {
     assert(depth + 1 < kMaxBlockDepth);  // the plan walked no deeper
     Target& made = targets_[depth + 1];
     made = Target{};
@@ -198,7 +203,7 @@ class ValueBlock::CopyFill {
       case ArrayShape::kEmpty:
         break;
       case ArrayShape::kElement:
-        payload.pointer = made.element = new (block_.CarvePart(sizeof(DataValue))) DataValue();
+        payload.pointer = made.items = new (block_.CarvePart(sizeof(DataValue))) DataValue();
         payload.grains = block_.GrainsOf(payload.pointer);
         break;
       case ArrayShape::kMember: {
@@ -224,12 +229,11 @@ class ValueBlock::CopyFill {
     payload.Attach(target);
   }
 
- private:
-  // The copy of the array entered at a depth: a node, or the cell of its
-  // one element or member.
+  // The copy of the array entered at a depth: a node and its elements once
+  // entered, or the cell of its one element or member.
   struct Target {
     ArrayNode* node = nullptr;
-    DataValue* element = nullptr;
+    DataValue* items = nullptr;
     DataMember* member = nullptr;
   };
 
