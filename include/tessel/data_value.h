@@ -143,8 +143,9 @@ constexpr bool kIsValueInteger =
 // holds its bytes at the start and its length in byte 14; a heap string or
 // an array keeps a pointer at the start (a heap string, in bytes 8 to 11,
 // where its bytes lie in a block shared with other values: 0 for a block of
-// their own). Moving a value copies the bytes. A key is laid out as a string
-// value.
+// their own; an array, in byte 8, the shape of what it points at, and in
+// bytes 9 to 12 where a cell of one element or member lies in such a block). Moving a value copies
+// the bytes. A key is laid out as a string value.
 constexpr std::size_t kTagByte = 15;
 constexpr std::size_t kInlineLengthByte = 14;
 constexpr std::size_t kMaxInlineBytes = 14;
@@ -466,7 +467,8 @@ class DataValue {
   // an array loses its elements and members and stays an (empty) array, a
   // string becomes "", an integer 0, a number 0.0, a boolean false, and null
   // stays null. An array keeps its sequence storage (capacity()), as
-  // std::vector::clear does; the members' storage is released.
+  // std::vector::clear does, but for an array of one element alone, whose
+  // storage is that element's; the members' storage is released.
   void clear() noexcept;
 
   // ---- Iteration (array values; other kinds give empty ranges) -----------

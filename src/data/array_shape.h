@@ -2,9 +2,9 @@
 // one thing: a list of one element, a table of one member, or nothing yet.
 // Such a level needs no ArrayNode: the value points at a cell of its own
 // that holds just that element or member, or at nothing. Any change that
-// needs more turns the level into a node (the element moves into the node's
-// sequence; the member stays where it is, the node's index adopting its
-// cell).
+// needs more turns the level into a node: the element's storage becomes the
+// node's sequence (one in a value block moves out of it), and the member
+// stays where it is, the node's index adopting its cell.
 //
 // The shape sits in byte 8 of the array value, behind the pointer; a cell
 // made in a value block (a result item's) records its distance from the
