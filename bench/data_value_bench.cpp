@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <boost/json.hpp>
 #include <cstdio>
@@ -519,6 +520,160 @@ void Rapid_DestroyDeep(benchmark::State& state) {
   }
 }
 
+// ---- Deep values: a copy's heap per level, x10 apart -------------------
+//
+// {"a": [{"a": [...]}]}: every level holds one thing, alternately a member
+// and an element. "heap_per_level" is what glibc's heap holds for one copy,
+// its chunks' headers included, per level.
+
+std::size_t HeapInUse() {
+  return mallinfo2().uordblks;
+}
+
+void DeepRows(benchmark::internal::Benchmark* b) {
+  for (int64_t levels : {1'000, 10'000, 100'000, 1'000'000}) b->Args({levels});
+  b->Unit(benchmark::kMillisecond);
+}
+
+// nlohmann::json and Boost.JSON copy by recursion: 100,000 levels overflow
+// an 8 MiB stack.
+void RecursiveCopyRows(benchmark::internal::Benchmark* b) {
+  for (int64_t levels : {1'000, 10'000}) b->Args({levels});
+  b->Unit(benchmark::kMillisecond);
+}
+
+template <typename Value, typename Step>
+void CopyDeep(benchmark::State& state, Value root, Step step) {
+  const auto levels = static_cast<int>(state.range(0));
+  Value* cursor = &root;
+  for (int level = 0; level < levels; ++level) cursor = &step(*cursor, level);
+  double per_level = 0;
+  for (auto _ : state) {
+    std::size_t before = HeapInUse();
+    auto* copy = new Value(root);
+    per_level = static_cast<double>(HeapInUse() - before) / levels;
+    benchmark::DoNotOptimize(copy);
+    state.PauseTiming();
+    delete copy;
+    state.ResumeTiming();
+  }
+  state.counters["heap_per_level"] = per_level;
+}
+
+void DataValue_CopyDeep(benchmark::State& state) {
+  CopyDeep(state, DataValue(), [](DataValue& v, int level) -> DataValue& {
+    return level % 2 ? v.at(0) : v.member("a");
+  });
+}
+
+void Nlohmann_CopyDeep(benchmark::State& state) {
+  CopyDeep(state, Json(), [](Json& v, int level) -> Json& {
+    return level % 2 ? (v = Json::array({nullptr}))[0] : v["a"];
+  });
+}
+
+void Boost_CopyDeep(benchmark::State& state) {
+  CopyDeep(state, bj::value(), [](bj::value& v, int level) -> bj::value& {
+    if (level % 2) return v.emplace_array().emplace_back(nullptr);
+    return v.emplace_object()["a"];
+  });
+}
+
+// ---- Removing elements and members --------------------------------------
+//
+// Every element from the back; every other member while walking them (the
+// loop a host writes to drop some members).
+
+void DataValue_PopBackAll(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    DataValue v;
+    for (int i = 0; i < n; ++i) v.append(i);
+    state.ResumeTiming();
+    while (v.hasElements()) v.pop_back();
+    benchmark::DoNotOptimize(v);
+  }
+}
+
+void Nlohmann_PopBackAll(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Json v = Json::array();
+    for (int i = 0; i < n; ++i) v.push_back(i);
+    state.ResumeTiming();
+    while (!v.empty()) v.erase(v.size() - 1);
+    benchmark::DoNotOptimize(v);
+  }
+}
+
+void Boost_PopBackAll(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    bj::array v;
+    for (int i = 0; i < n; ++i) v.emplace_back(i);
+    state.ResumeTiming();
+    while (!v.empty()) v.pop_back();
+    benchmark::DoNotOptimize(v);
+  }
+}
+
+std::vector<std::string> MemberKeys(int n) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < n; ++i) keys.push_back("key" + std::to_string(i * 7919 % n));
+  return keys;
+}
+
+void DataValue_EraseEveryOtherWhileWalking(benchmark::State& state) {
+  const std::vector<std::string> keys = MemberKeys(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    DataValue v;
+    for (std::size_t i = 0; i < keys.size(); ++i) v.member(keys[i]) = static_cast<int>(i);
+    state.ResumeTiming();
+    bool drop = true;
+    for (auto it = v.membersBegin(); it != v.membersEnd(); drop = !drop) {
+      it = drop ? v.erase(it) : std::next(it);
+    }
+    benchmark::DoNotOptimize(v);
+  }
+}
+
+void Nlohmann_EraseEveryOtherWhileWalking(benchmark::State& state) {
+  const std::vector<std::string> keys = MemberKeys(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Json v = Json::object();
+    for (std::size_t i = 0; i < keys.size(); ++i) v[keys[i]] = i;
+    state.ResumeTiming();
+    bool drop = true;
+    for (auto it = v.begin(); it != v.end(); drop = !drop) it = drop ? v.erase(it) : std::next(it);
+    benchmark::DoNotOptimize(v);
+  }
+}
+
+void Boost_EraseEveryOtherWhileWalking(benchmark::State& state) {
+  const std::vector<std::string> keys = MemberKeys(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    bj::object v;
+    for (std::size_t i = 0; i < keys.size(); ++i) v[keys[i]] = i;
+    state.ResumeTiming();
+    bool drop = true;
+    // Boost.JSON's erase(it) moves the last member into the gap (its order
+    // is insertion order, which erase does not keep): the walk goes on there.
+    for (auto it = v.begin(); it != v.end(); drop = !drop) it = drop ? v.erase(it) : std::next(it);
+    benchmark::DoNotOptimize(v);
+  }
+}
+
+void RemovalRows(benchmark::internal::Benchmark* b) {
+  for (int64_t n : {1'000, 10'000, 100'000}) b->Args({n});
+  b->Unit(benchmark::kMicrosecond);
+}
+
 BENCHMARK(DataValue_CopySmallQuery);
 BENCHMARK(Nlohmann_CopySmallQuery);
 BENCHMARK(Boost_CopySmallQuery);
@@ -550,6 +705,15 @@ BENCHMARK(DataValue_DestroyDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(Nlohmann_DestroyDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(Boost_DestroyDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rapid_DestroyDeep)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataValue_CopyDeep)->Apply(DeepRows);
+BENCHMARK(Nlohmann_CopyDeep)->Apply(RecursiveCopyRows);
+BENCHMARK(Boost_CopyDeep)->Apply(RecursiveCopyRows);
+BENCHMARK(DataValue_PopBackAll)->Apply(RemovalRows);
+BENCHMARK(Nlohmann_PopBackAll)->Apply(RemovalRows);
+BENCHMARK(Boost_PopBackAll)->Apply(RemovalRows);
+BENCHMARK(DataValue_EraseEveryOtherWhileWalking)->Apply(RemovalRows);
+BENCHMARK(Nlohmann_EraseEveryOtherWhileWalking)->Apply(RemovalRows);
+BENCHMARK(Boost_EraseEveryOtherWhileWalking)->Apply(RemovalRows);
 
 }  // namespace
 

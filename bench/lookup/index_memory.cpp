@@ -1,13 +1,10 @@
 // Heap bytes per entry of registries of 1,000 to 100,000 entries, the share
 // that the meta name index adds to the rest of the registry, and what the
-// entries' names and texts take. Then registrations that each bring 64 names
-// no other lists (1,000 to 100,000 of them): the bytes a distinct name
-// costs, beside its own.
+// entries' names and texts take (name_memory: what a distinct name costs).
 
 #include <cstdio>
 #include <memory>
 #include <random>
-#include <string>
 
 #include "bench_registry.h"
 #include "counting_allocator.h"
@@ -38,28 +35,6 @@ int main() {
     double store = static_cast<double>(registry->StoreHeapBytes());
     std::printf("%10d %16.1f %22.1f %11.1f%% %18.1f\n", entries, total / entries, index / entries,
                 100.0 * index / (total - index), store / entries);
-  }
-  std::printf("\n%14s %14s %18s %18s %16s\n", "registrations", "names", "bytes/name",
-              "index bytes/name", "name's own bytes");
-  for (int registrations : {1000, 10000, 100000}) {
-    long long before = LiveHeapBytes();
-    auto handlers = std::make_unique<tessel::internal::HandlerTable>();
-    auto registry = std::make_unique<tessel::internal::AppRegistry>(*handlers);
-    long long names = 0, own = 0;
-    for (int r = 0; r < registrations; ++r) {
-      tessel::internal::AppEntry entry;
-      for (int n = 0; n < 64; ++n) {
-        entry.meta_list.push_back("action" + std::to_string(r) + "_" + std::to_string(n));
-        own += static_cast<long long>(entry.meta_list.back().size());
-      }
-      names += 64;
-      registry->Register("Group", "app" + std::to_string(r), entry);
-    }
-    const double total = static_cast<double>(LiveHeapBytes() - before);
-    const double index = static_cast<double>(registry->IndexHeapBytes());
-    std::printf("%14d %14lld %18.1f %18.1f %16.1f\n", registrations, names,
-                total / static_cast<double>(names), index / static_cast<double>(names),
-                static_cast<double>(own) / static_cast<double>(names));
   }
   return 0;
 }

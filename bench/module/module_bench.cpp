@@ -12,7 +12,10 @@
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
 //    and five action names, no app key) over registries of growing size,
 //    the one-name search beside its floor: the same calls with a bump arena
-//    for an allocator (bump_arena.h).
+//    for an allocator (bump_arena.h);
+//  - reading one item of a result list of growing length through
+//    xnGetAppInfo, which takes the list by value, beside
+//    tessel::ReadAppItemInfo (tessel/app_item.h), which reads it in place.
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -37,6 +40,7 @@
 #include "nimbo/zy_convert.h"
 #include "nimbo/zy_fs.h"
 #include "nimbo_control/control.h"
+#include "tessel/app_item.h"
 #include "tessel/tessel.h"
 
 namespace tessel::bench {
@@ -472,6 +476,41 @@ void ParseNames(benchmark::State& state, bool prefixed) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A result list of `n` items as the searches make them.
+DataValue ResultListOf(int n) {
+  DataValue list;
+  for (int i = 0; i < n; ++i) {
+    list.append(DataValue::table({{kKeyAppDes, "Generated app"},
+                                  {kKeyAppHandler, 0},
+                                  {kKeyAppID, i},
+                                  {kKeyAppName, "app" + std::to_string(i)},
+                                  {kKeyAppType, 1},
+                                  {kKeyAppView, "main"},
+                                  {kKeyData, DataValue::table({{"OpenUrl", "payload"}})}}));
+  }
+  return list;
+}
+
+void BM_GetAppInfoOneItem(benchmark::State& state) {
+  if (g_search_module == nullptr && !RegistryOfSize(0)) return state.SkipWithError("no module");
+  const auto n = static_cast<int>(state.range(0));
+  const DataValue list = ResultListOf(n);
+  int32_t id = 0;
+  int32_t type = 0;
+  std::string des, name, view;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        g_search_module->Exports().get_app_info(list, n / 2, &id, &des, &name, &view, &type));
+  }
+}
+
+void BM_ReadAppItemInfoOneItem(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  const DataValue list = ResultListOf(n);
+  AppItemInfo info;
+  for (auto _ : state) benchmark::DoNotOptimize(ReadAppItemInfo(list, n / 2, info));
+}
+
 void BM_XmlPrefixedNames(benchmark::State& state) {
   ParseNames(state, true);
 }
@@ -537,6 +576,14 @@ void Register() {
                                  BM_AppSearchByActionOneOverArena)
         ->Arg(n);
     benchmark::RegisterBenchmark("BM_AppSearchByActionFive", BM_AppSearchByActionFive)->Arg(n);
+  }
+  for (int n : {1'000, 10'000, 100'000}) {
+    benchmark::RegisterBenchmark("BM_GetAppInfoOneItem", BM_GetAppInfoOneItem)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_ReadAppItemInfoOneItem", BM_ReadAppItemInfoOneItem)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
   }
 }
 

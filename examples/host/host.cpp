@@ -11,6 +11,7 @@
 // for bad arguments.
 
 #include <nimbo_control/control.h>
+#include <tessel/app_item.h>
 #include <tessel/json.h>
 #include <tessel/tessel.h>
 #include <tessel/version.h>
@@ -126,20 +127,15 @@ void SearchAndDispatch() {
   Expect(found, "the search found nothing");
 
   // guide: read-items
-  const int32_t count = xnGetAppListCount(result);  // -1 when result is no list
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t id = 0;
-    int32_t type = 0;
-    std::string des;
-    std::string name;
-    std::string view;
-    if (xnGetAppInfo(result, i, &id, &des, &name, &view, &type)) {
-      std::printf("item %d: id %d, type %d, name \"%s\", \"%s\"\n", i, id, type, name.c_str(),
-                  des.c_str());
-    }
+  // Read in place (<tessel/app_item.h>): xnGetAppInfo would copy the list.
+  int32_t i = 0;
+  for (const tessel::DataValue& item : result) {
+    const tessel::AppItemInfo info = tessel::ReadAppItemInfo(item);
+    std::printf("item %d: id %d, type %d, name \"%s\", \"%s\"\n", i++, info.id, info.type,
+                info.name.c_str(), info.des.c_str());
   }
   // guide: end
-  Expect(count == 2, "the search did not find the configured and the registered app");
+  Expect(result.size() == 2, "the search did not find the configured and the registered app");
 
   // guide: dispatch
   // Hand each item back: type 3 goes to its code handler, any other type to

@@ -39,14 +39,19 @@
 // find() gives a pointer, not an iterator: it does not compare with end().
 //
 // Where things live: a string of up to 14 bytes sits inside the value itself,
-// a longer one in one block on the heap. A table's sequence is one block that
+// a longer one in one block on the heap. An array of one element, of one
+// member or of nothing holds just that (16 bytes for the element, 40 for the
+// member, none for nothing), so that a deep value costs little per level;
+// one that grows past that becomes a table. A table's sequence is one block that
 // grows by half; its members sit in blocks that never move, reached through
 // a B+ tree index, so that adding a member costs O(log n) whatever the order
 // of the keys, and erasing one O(log n) too. So a reference to an element
 // stays valid until the sequence grows, and a reference to a member (or a
 // member's value) stays valid while the table lives, however many members
 // are added to it or erased from it (but the erased member itself). Adding
-// or erasing a member invalidates member iterators. An erased member's
+// or erasing a member invalidates member iterators. Erasing an element moves
+// the elements after it down one place: references and iterators from the
+// erased one on then point one element further. An erased member's
 // storage goes to the next member added, so a table that members pass
 // through does not grow. A copy of a table is one allocation for the
 // table and its keyed part. The module makes a search's result items each
@@ -60,8 +65,13 @@
 // A value has no lock: one value must not be changed by one thread while
 // another uses it. Reading (find, element, iteration, copying, comparing)
 // writes nothing, so several threads may read one value at once.
-// Copying, assigning, comparing and destroying never recurse on the depth of
-// the value, so a value nested a million levels deep is handled like any other.
+// Copying, assigning, comparing, destroying, reading and writing JSON never
+// recurse on the depth of the value, so a value nested 33 million levels deep
+// (64 MiB of "[[[...]]]") is handled like any other.
+//
+// Iteration: a range-for over a value visits its elements only; its members
+// are reached through members(). Ask hasElements() and hasMembers(): a
+// result item has seven members and no elements (size() is 0).
 //
 // The header is C++17.
 
@@ -98,6 +108,8 @@ class DataValueTreeOps;
 
 namespace internal {
 struct ArrayNode;
+struct ArrayPayload;
+struct MemberCell;
 struct MemberSlot;
 struct MemberLeaf;
 class ByteString;
@@ -115,6 +127,11 @@ constexpr bool kIsCharacter = std::is_same_v<T, char> || std::is_same_v<T, wchar
 #endif
     ;
 
+// Types that a key-taking member refuses: an integer (a literal 0 would
+// otherwise become a key from a null pointer; an index is no key).
+template <typename T>
+constexpr bool kIsNotAKey = std::is_integral_v<T> || std::is_enum_v<T>;
+
 // Integer types that convert to a value: every standard and extended integer
 // type but bool and the character types.
 template <typename T>
@@ -126,8 +143,9 @@ constexpr bool kIsValueInteger =
 // holds its bytes at the start and its length in byte 14; a heap string or
 // an array keeps a pointer at the start (a heap string, in bytes 8 to 11,
 // where its bytes lie in a block shared with other values: 0 for a block of
-// their own). Moving a value copies the bytes. A key is laid out as a string
-// value.
+// their own; an array, in byte 8, the shape of what it points at, and in
+// bytes 9 to 12 where a cell of one element or member lies in such a block). Moving a value copies
+// the bytes. A key is laid out as a string value.
 constexpr std::size_t kTagByte = 15;
 constexpr std::size_t kInlineLengthByte = 14;
 constexpr std::size_t kMaxInlineBytes = 14;
@@ -173,9 +191,12 @@ class DataKey {
 
   std::string_view view() const noexcept { return internal::StringBytes(bytes_); }
   operator std::string_view() const noexcept { return view(); }
+
   const char* data() const noexcept { return view().data(); }
   std::size_t size() const noexcept { return view().size(); }
   bool empty() const noexcept { return size() == 0; }
+  // A copy of the bytes; a key indexes a std::map<std::string, ...> as
+  // copied[key.str()], or copied.emplace(key, value).
   std::string str() const { return std::string(view()); }
 
   friend bool operator==(const DataKey& a, const DataKey& b) noexcept {
@@ -331,12 +352,21 @@ class DataValue {
   bool empty() const noexcept;
   // Members of the keyed part; 0 for every kind but array.
   int32_t keyCount() const noexcept;
+  // What a table holds, asked by name. A table may hold members and no
+  // elements (a result item: size() is 0, and a range-for over the value
+  // visits nothing; its members are reached through members()).
+  bool hasElements() const noexcept { return size() > 0; }
+  bool hasMembers() const noexcept { return keyCount() > 0; }
   // Room in the sequence storage; 0 for every kind but array.
   uint32_t capacity() const noexcept;
 
   // Payloads, for hosts that walk a value. Each yields its kind's payload, or
   // false / 0 / the empty string for a value of another kind. The bytes of a
-  // string stay valid until the value changes.
+  // string stay valid until the value changes. An integer is no number:
+  // numberValue() of DataValue(1) is 0, and DataValue(1) == DataValue(1.0) is
+  // false (asInt() reads either). A whole number past 32 bits is a number
+  // (intValue() of 5e9 is 0). JSON's {} reads as an empty array, written
+  // back as [].
   bool boolValue() const noexcept { return isBoolean() && bytes_[0] != 0; }
   int32_t intValue() const noexcept {
     int32_t i = 0;
@@ -357,9 +387,30 @@ class DataValue {
   // against null; it is no iterator, and comparing it with end() (the end of
   // the elements) does not compile:
   //   if (const DataValue* sep = v.find("sep")) use(*sep);
+  //
+  // Every member that takes a key takes a std::string_view, a std::string or
+  // a zero-ended text, where a null pointer reads as "" (as member(nullptr)
+  // does). An integer is no key: v.find(0), v.erase(0) or v.contains(0) do
+  // not compile (eraseElement(0) removes element 0).
   const DataValue* find(std::string_view key) const noexcept;
   DataValue* find(std::string_view key) noexcept;
+  const DataValue* find(const char* key) const noexcept {
+    return find(std::string_view(key ? key : ""));
+  }
+  DataValue* find(const char* key) noexcept { return find(std::string_view(key ? key : "")); }
+  const DataValue* find(const std::string& key) const noexcept {
+    return find(std::string_view(key));
+  }
+  DataValue* find(const std::string& key) noexcept { return find(std::string_view(key)); }
+  template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
+  const DataValue* find(T) const = delete;
+  template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
+  DataValue* find(T) = delete;
   bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
+  bool contains(const char* key) const noexcept { return find(key) != nullptr; }
+  bool contains(const std::string& key) const noexcept { return find(key) != nullptr; }
+  template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
+  bool contains(T) const = delete;
   // The element at `index`, or null when there is none.
   const DataValue* element(uint32_t index) const noexcept;
 
@@ -383,17 +434,41 @@ class DataValue {
   DataValue& member(std::string_view key);
   DataValue& member(const char* key) { return member(std::string_view(key ? key : "")); }
   DataValue& member(const std::string& key) { return member(std::string_view(key)); }
+  template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
+  DataValue& member(T) = delete;
   // Removes the member under `key`: 1 when there was one, else 0 (also for a
   // value that is not an array, which stays as it is). The member's key and
   // value are released; every other member stays where it is, so references
   // to them stay valid. `key` may be the member's own key. Allocates nothing
   // and never throws. O(log n).
   std::size_t erase(std::string_view key) noexcept;
+  std::size_t erase(const char* key) noexcept { return erase(std::string_view(key ? key : "")); }
+  std::size_t erase(const std::string& key) noexcept { return erase(std::string_view(key)); }
+  template <typename T, std::enable_if_t<internal::kIsNotAKey<T>, int> = 0>
+  std::size_t erase(T) = delete;
+  // Removes the element at `position` (an iterator of this value's, not
+  // end()) and returns the position of the element after it. The elements
+  // after it move down one place (as std::vector::erase moves them), so
+  // element references and iterators from `position` on are invalidated;
+  // those before it and every member stay valid. Allocates nothing.
+  Iterator erase(ConstIterator position) noexcept;
+  // Removes the element at `index`: true when there was one.
+  bool eraseElement(uint32_t index) noexcept;
+  // Removes the last element, if any, in constant time.
+  void pop_back() noexcept;
+  // Removes the member at `position` (not membersEnd()) and returns the
+  // position of the member after it, so that a loop may erase as it walks:
+  //   for (auto it = v.membersBegin(); it != v.membersEnd();)
+  //     it = drop(*it) ? v.erase(it) : std::next(it);
+  // Other members stay where they are (references to them stay valid);
+  // other member iterators are invalidated. O(log n); allocates nothing.
+  MemberIterator erase(ConstMemberIterator position) noexcept;
   // Empties the value and keeps its kind, as a default value of that kind:
   // an array loses its elements and members and stays an (empty) array, a
   // string becomes "", an integer 0, a number 0.0, a boolean false, and null
   // stays null. An array keeps its sequence storage (capacity()), as
-  // std::vector::clear does; the members' storage is released.
+  // std::vector::clear does, but for an array of one element alone, whose
+  // storage is that element's; the members' storage is released.
   void clear() noexcept;
 
   // ---- Iteration (array values; other kinds give empty ranges) -----------
@@ -440,6 +515,7 @@ class DataValue {
 
  private:
   friend struct internal::ArrayNode;
+  friend struct internal::ArrayPayload;
   friend class internal::ByteString;
   friend class internal::SortedTable;
   friend class internal::ValueBlock;
@@ -473,24 +549,30 @@ class DataValue {
     std::memcpy(bytes_, &d, sizeof d);
     bytes_[kTagByte] = kTagNumber;
   }
-  internal::ArrayNode* arrayNode() const noexcept {
-    internal::ArrayNode* node;
-    std::memcpy(&node, bytes_, sizeof node);
-    return node;
-  }
   void releaseOwned() noexcept;
+  // An array with room for `member_room` members; no storage for none.
   void becomeArray(uint32_t member_room);
+  // The payload of an array as a node, made one first when it is a level of
+  // one element, one member or none (data/array_shape.h). REQUIRES: isArray().
+  internal::ArrayNode& asNode();
 
   alignas(8) unsigned char bytes_[16];
 };
 
-// One member of a table: `first` is its key, `second` its value.
+// One member of a table: `first` is its key, `second` its value. A copy is
+// a member of no table, with a key and a value of its own, so that
+//   for (auto [key, value] : v.members())   // copies each member
+// works as it does over a std::map.
 struct DataMember {
   const DataKey first;
   DataValue second;
 
+  DataMember(const DataMember& other) : first(other.first.view()), second(other.second) {}
+  DataMember& operator=(const DataMember&) = delete;
+
  private:
   friend struct internal::ArrayNode;
+  friend struct internal::MemberCell;
   friend class internal::MemberTree;
   friend class DataValueTreeOps;
   explicit DataMember(std::string_view key) : first(key) {}
@@ -499,13 +581,15 @@ struct DataMember {
 };
 
 namespace internal {
-// An entry of a table's index: the first eight key bytes as a number, then
-// eight more bytes that tell the order of most keys sharing those (so that
-// comparisons seldom read the member), then the member.
+// An entry of a table's index: the member, then the first eight key bytes
+// as a number and eight more bytes that tell the order of most keys sharing
+// those (so that comparisons seldom read the member). The member comes
+// first: a table of one member keeps only that pointer in front of it, and
+// its iterators read it as a slot.
 struct MemberSlot {
+  DataMember* member;
   uint64_t prefix;
   uint64_t tail;
-  DataMember* member;
 };
 
 // A leaf of a table's index: `count` slots in key order, chained to the
@@ -675,6 +759,11 @@ class DataValue::BasicMemberIterator {
       : slot_(leaf != nullptr ? leaf->Slots() + at : nullptr),
         leaf_end_(leaf != nullptr ? leaf->Slots() + leaf->count : nullptr),
         leaf_(leaf) {}
+  // At `slot`, a slot of its own before `end` under a leaf with nothing
+  // after it (a table of one member).
+  BasicMemberIterator(const internal::MemberSlot* slot, const internal::MemberSlot* end,
+                      const internal::MemberLeaf* leaf) noexcept
+      : slot_(slot), leaf_end_(end), leaf_(leaf) {}
   const internal::MemberSlot* slot_ = nullptr;
   const internal::MemberSlot* leaf_end_ = nullptr;
   const internal::MemberLeaf* leaf_ = nullptr;

@@ -16,7 +16,9 @@
 //
 // Values: a DataValue parameter passed by value is the receiver's own copy.
 // Result values passed by pointer stay the caller's; the module writes them
-// only during the call.
+// only during the call. The searches append to *result, keeping what it
+// held; xnQueryAppMetaList replaces it: reset a result used again
+// (result.reset()).
 //
 // Exceptions: the exports catch nothing, and there are no error codes. What
 // can leave an export is listed with it below ("Throws:"), from these:
@@ -149,14 +151,24 @@ TESSEL_API bool TESSEL_CALL xnAppSearchByAction(const char* app_key, tessel::Dat
                                                 tessel::DataValue* result);
 
 // -1 when `list` is not an array, else its number of elements. Never creates
-// the module state. Throws nothing.
+// the module state. Throws nothing (but copying the list for the call may).
+//
+// These two take the list by value, as every export takes a DataValue: each
+// call copies the whole list, so a loop asking them for every item is
+// quadratic in the list's length. Read the items in place with
+// tessel::ReadAppItemInfo (<tessel/app_item.h>, header-only), or walk them:
+//   for (const tessel::DataValue& item : result) {
+//     tessel::AppItemInfo info = tessel::ReadAppItemInfo(item);
+//   }
 TESSEL_API int32_t TESSEL_CALL xnGetAppListCount(tessel::DataValue list);
 
 // Reads the description fields of element `index` of a result list. False,
 // writing nothing, when `list` is not an array or `index` is out of range.
 // The five pointers must be valid. Never creates the module state.
-// Throws: std::bad_alloc while copying a text; the outputs are written in the
-// order id, name, view, des, type, and those before the failing one are.
+// Mind the order: `des` comes before `name`, both std::string*, so swapping
+// them compiles:  xnGetAppInfo(result, i, &id, &des, &name, &view, &type).
+// Throws: std::bad_alloc while copying a text; the outputs are then as they
+// were.
 TESSEL_API bool TESSEL_CALL xnGetAppInfo(tessel::DataValue list, int32_t index, int32_t* id,
                                          std::string* des, std::string* name, std::string* view,
                                          int32_t* type);

@@ -50,9 +50,6 @@ struct alignas(8) ArrayNode {
            std::size_t{block_grains} * kBlockGrain;
   }
 
-  // The payload of the array value `array`.
-  static const ArrayNode& Of(const DataValue& array) noexcept { return *array.arrayNode(); }
-
   // Releases every element and member; the sequence keeps its storage.
   void Clear() noexcept;
 

@@ -1,11 +1,13 @@
 #include "tessel/data_value.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
 #include "array_node.h"
+#include "array_shape.h"
 #include "byte_string.h"
 #include "number_text.h"
 #include "sorted_table.h"
@@ -15,8 +17,11 @@
 namespace tessel {
 
 using internal::ArrayNode;
+using internal::ArrayPayload;
+using internal::ArrayShape;
 using internal::ByteString;
 using internal::KeyProbe;
+using internal::MemberCell;
 using internal::MemberTree;
 
 namespace internal {
@@ -73,11 +78,39 @@ void ByteString::ReleaseKey(unsigned char* bytes) noexcept {
   ::operator delete(block);
 }
 
+// ---- Levels of one member -----------------------------------------------------
+
+MemberCell* MemberCell::Make(std::string_view key) {
+  void* storage = ::operator new(sizeof(MemberCell));
+  try {
+    return new (storage) MemberCell(key);
+  } catch (...) {
+    ::operator delete(storage);
+    throw;
+  }
+}
+
+MemberCell* MemberCell::MakeAt(void* at, const unsigned char (&key)[16]) noexcept {
+  return new (at) MemberCell(key);
+}
+
+void ArrayPayload::FreeCellStorage() const noexcept {
+  if (grains == 0) return ::operator delete(pointer);
+  ReleaseBlockParts(static_cast<unsigned char*>(pointer) - std::size_t{grains} * kBlockGrain, 1);
+}
+
+void ArrayPayload::FreeCell() const noexcept {
+  if (shape == ArrayShape::kElement) Element()->~DataValue();
+  if (shape == ArrayShape::kMember) Cell()->~MemberCell();
+  FreeCellStorage();
+}
+
 // ---- Array payloads ---------------------------------------------------------
 
 static_assert(sizeof(ArrayNode) % alignof(DataMember) == 0);
 
 ArrayNode* ArrayNode::Create(uint32_t member_room) {
+  static_assert(sizeof(MemberCell) <= 48 - sizeof(void*), "a level of one member in 48 bytes");
   std::size_t room = MemberTree::RoomBytes(member_room);
   auto* node = new (::operator new(sizeof(ArrayNode) + room)) ArrayNode();
   if (member_room > 0) node->members.AdoptRoom(node + 1, room, member_room);
@@ -174,19 +207,22 @@ void ArrayNode::ReserveElements(DataValue& list, uint32_t more) {
     return;
   }
   if (!list.isArray()) return;
-  ArrayNode& node = *list.arrayNode();
+  ArrayNode& node = list.asNode();
   uint64_t wanted = std::min<uint64_t>(uint64_t{node.count} + more, DataValue::kMaxElements);
   if (wanted > node.capacity) node.Regrow(static_cast<uint32_t>(wanted));
 }
 
 SortedTable::SortedTable(DataValue& table, uint32_t members) {
-  table.becomeArray(members);
-  node_ = table.arrayNode();
+  // Made aside: on a failure the table is as it was.
+  DataValue made;
+  made.becomeArray(members);
+  node_ = &made.asNode();
+  table = std::move(made);
 }
 
 SortedTable::SortedTable(ValueBlock& block, DataValue& table, uint32_t members) noexcept {
   block.MakeTable(table, members);
-  node_ = table.arrayNode();
+  node_ = ArrayPayload::Of(table).Node();
 }
 
 SortedTable::Key::Key(std::string_view text) noexcept : probe(text), laid_out{} {
@@ -196,7 +232,7 @@ SortedTable::Key::Key(std::string_view text) noexcept : probe(text), laid_out{} 
 DataValue& SortedTable::Add(const Key& key) {
   if (!key.probe.fits) return node_->members.Append(key.probe).second;
   // The table was made with room for its members.
-  MemberSlot order{key.probe.prefix, key.probe.tail, nullptr};
+  MemberSlot order{nullptr, key.probe.prefix, key.probe.tail};
   return node_->members.AppendLaidOut(order, key.laid_out).second;
 }
 
@@ -222,7 +258,11 @@ DataValue DataValue::list(std::initializer_list<DataValue> elements) {
   if (elements.size() == 0) return made;
   if (elements.size() >= kMaxElements)
     throw std::length_error("DataValue::list: too many elements");
-  ArrayNode& node = *made.arrayNode();
+  if (elements.size() == 1) {
+    made.append(*elements.begin());
+    return made;
+  }
+  ArrayNode& node = made.asNode();
   node.items = static_cast<DataValue*>(::operator new(sizeof(DataValue) * elements.size()));
   node.capacity = static_cast<uint32_t>(elements.size());
   for (const DataValue& element : elements) {
@@ -234,7 +274,10 @@ DataValue DataValue::list(std::initializer_list<DataValue> elements) {
 
 DataValue DataValue::table(std::initializer_list<std::pair<std::string_view, DataValue>> members) {
   DataValue made;
-  made.becomeArray(static_cast<uint32_t>(std::min<std::size_t>(members.size(), kMaxMembers)));
+  // One member makes a level of its own kind (array_shape.h), with no room.
+  made.becomeArray(members.size() > 1
+                       ? static_cast<uint32_t>(std::min<std::size_t>(members.size(), kMaxMembers))
+                       : 0);
   for (const auto& [key, value] : members) made.member(key) = value;
   return made;
 }
@@ -244,12 +287,9 @@ DataValue::DataValue(const DataValue& other) : bytes_{} {
     case kTagHeapString:
       ByteString::Store(bytes_, other.stringValue());
       break;
-    case kTagArray: {
-      ArrayNode* node = DataValueTreeOps::Clone(*other.arrayNode());
-      std::memcpy(bytes_, &node, sizeof node);
-      bytes_[kTagByte] = kTagArray;
+    case kTagArray:
+      DataValueTreeOps::Clone(other, *this);
       break;
-    }
     default:
       std::memcpy(bytes_, other.bytes_, sizeof bytes_);
       break;
@@ -260,7 +300,7 @@ void DataValue::releaseOwned() noexcept {
   if (bytes_[kTagByte] == kTagHeapString) {
     ByteString::Release(bytes_);
   } else if (bytes_[kTagByte] == kTagArray) {
-    DataValueTreeOps::Destroy(arrayNode());
+    DataValueTreeOps::Destroy(ArrayPayload::Of(bytes_));
   }
   bytes_[kTagByte] = kTagNull;
 }
@@ -274,7 +314,7 @@ DataValue& DataValue::operator=(const DataValue& other) {
 DataValue& DataValue::operator=(DataValue&& other) noexcept {
   // A value cannot hold itself: a move into one of the source's own members
   // or elements leaves both as they are.
-  if (other.isArray() && other.arrayNode()->Holds(this)) return *this;
+  if (other.isArray() && DataValueTreeOps::HoldsDirectly(other, this)) return *this;
   // Through a temporary, so that `other` may live inside this value.
   DataValue taken(std::move(other));
   swap(taken);
@@ -310,37 +350,83 @@ void DataValue::swap(DataValue& other) noexcept {
 
 // ---- Inspection -------------------------------------------------------------
 
+namespace {
+
+// The elements of an array value: storage and count.
+struct Elements {
+  DataValue* items;
+  uint32_t count;
+};
+
+// The payload's pointer, whatever the shape.
+void* PointerOf(const unsigned char* bytes) noexcept {
+  void* pointer;
+  std::memcpy(&pointer, bytes, sizeof pointer);
+  return pointer;
+}
+
+Elements ElementsOf(const unsigned char* bytes) noexcept {
+  // The node first: most arrays that are read are tables or lists.
+  const auto shape = static_cast<ArrayShape>(bytes[internal::kArrayShapeByte]);
+  if (shape == ArrayShape::kNode) {
+    const ArrayNode& node = *static_cast<const ArrayNode*>(PointerOf(bytes));
+    return {node.items, node.count};
+  }
+  if (shape == ArrayShape::kElement) return {static_cast<DataValue*>(PointerOf(bytes)), 1};
+  return {nullptr, 0};
+}
+
+DataMember* FindMember(const unsigned char* bytes, std::string_view key) noexcept {
+  ArrayPayload payload = ArrayPayload::Of(bytes);
+  if (payload.shape == ArrayShape::kNode) return payload.Node()->members.Find(KeyProbe(key));
+  if (payload.shape == ArrayShape::kMember && payload.Cell()->member.first.view() == key) {
+    return &payload.Cell()->member;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int32_t DataValue::size() const noexcept {
-  return isArray() ? static_cast<int32_t>(arrayNode()->count) : 0;
+  return isArray() ? static_cast<int32_t>(ElementsOf(bytes_).count) : 0;
 }
 
 int32_t DataValue::keyCount() const noexcept {
-  return isArray() ? static_cast<int32_t>(arrayNode()->members.size()) : 0;
+  if (!isArray()) return 0;
+  ArrayPayload payload = ArrayPayload::Of(bytes_);
+  if (payload.shape == ArrayShape::kNode) {
+    return static_cast<int32_t>(payload.Node()->members.size());
+  }
+  return payload.shape == ArrayShape::kMember ? 1 : 0;
 }
 
 bool DataValue::empty() const noexcept {
-  return !isArray() || (arrayNode()->count == 0 && arrayNode()->members.size() == 0);
+  return size() == 0 && keyCount() == 0;
 }
 
 uint32_t DataValue::capacity() const noexcept {
-  return isArray() ? arrayNode()->capacity : 0;
+  if (!isArray()) return 0;
+  ArrayPayload payload = ArrayPayload::Of(bytes_);
+  if (payload.shape == ArrayShape::kNode) return payload.Node()->capacity;
+  return payload.shape == ArrayShape::kElement ? 1 : 0;
 }
 
 const DataValue* DataValue::find(std::string_view key) const noexcept {
   if (!isArray()) return nullptr;
-  DataMember* found = arrayNode()->members.Find(KeyProbe(key));
+  DataMember* found = FindMember(bytes_, key);
   return found ? &found->second : nullptr;
 }
 
 DataValue* DataValue::find(std::string_view key) noexcept {
   if (!isArray()) return nullptr;
-  DataMember* found = arrayNode()->members.Find(KeyProbe(key));
+  DataMember* found = FindMember(bytes_, key);
   return found ? &found->second : nullptr;
 }
 
 const DataValue* DataValue::element(uint32_t index) const noexcept {
-  if (!isArray() || index >= arrayNode()->count) return nullptr;
-  return &arrayNode()->items[index];
+  if (!isArray()) return nullptr;
+  Elements elements = ElementsOf(bytes_);
+  return index < elements.count ? &elements.items[index] : nullptr;
 }
 
 // ---- Access -----------------------------------------------------------------
@@ -351,32 +437,82 @@ void DataValue::ensureArray() {
 
 void DataValue::becomeArray(uint32_t member_room) {
   // Made before the release: a failure changes nothing.
-  ArrayNode* node = ArrayNode::Create(member_room);
+  ArrayPayload payload{nullptr, ArrayShape::kEmpty};
+  if (member_room > 0) payload = {ArrayNode::Create(member_room), ArrayShape::kNode};
   reset();
-  std::memcpy(bytes_, &node, sizeof node);
-  bytes_[kTagByte] = kTagArray;
+  payload.Attach(*this);
+}
+
+ArrayNode& DataValue::asNode() {
+  // A table's first members go into its node's own block.
+  constexpr uint32_t kFirstRoom = 4;
+  ArrayPayload payload = ArrayPayload::Of(bytes_);
+  if (payload.shape == ArrayShape::kNode) return *payload.Node();
+  ArrayNode* node = ArrayNode::Create(payload.shape == ArrayShape::kMember ? kFirstRoom : 0);
+  if (payload.shape == ArrayShape::kElement) {
+    // The element's own storage is a sequence of one; one in a value block
+    // moves out of it, as values move, by its bytes.
+    DataValue* element = payload.Element();
+    if (payload.grains != 0) {
+      try {
+        element = static_cast<DataValue*>(::operator new(sizeof(DataValue)));
+      } catch (...) {
+        ArrayNode::Destroy(node);
+        throw;
+      }
+      std::memcpy(static_cast<void*>(element), payload.Element(), sizeof(DataValue));
+      payload.FreeCellStorage();
+    }
+    node->items = element;
+    node->count = 1;
+    node->capacity = 1;
+  } else if (payload.shape == ArrayShape::kMember) {
+    node->members.AdoptCell(payload, KeyProbe(payload.Cell()->member.first.view()));
+  }
+  ArrayPayload{node, ArrayShape::kNode}.Store(bytes_);
+  return *node;
 }
 
 void DataValue::reserveMembers(uint32_t more) {
-  uint32_t present = isArray() ? arrayNode()->members.size() : 0;
+  auto present = static_cast<uint32_t>(keyCount());
   if (more > kMaxMembers - present) {
     throw std::length_error("DataValue::reserveMembers: past the member limit");
   }
   if (!isArray()) return becomeArray(more);
-  arrayNode()->members.Reserve(more);
+  if (more > 0) asNode().members.Reserve(more);
 }
+
+namespace {
+
+// A level of one element made of the empty array `list`.
+DataValue& MakeLoneElement(unsigned char* list) {
+  auto* element = new (::operator new(sizeof(DataValue))) DataValue();
+  ArrayPayload{element, ArrayShape::kElement}.Store(list);
+  return *element;
+}
+
+}  // namespace
 
 DataValue& DataValue::at(uint32_t index) {
   ensureArray();
   if (index >= kMaxElements) throw std::length_error("DataValue::at: index past the element limit");
-  ArrayNode& node = *arrayNode();
+  ArrayPayload payload = ArrayPayload::Of(bytes_);
+  if (index == 0 && payload.shape == ArrayShape::kElement) return *payload.Element();
+  if (index == 0 && payload.shape == ArrayShape::kEmpty) return MakeLoneElement(bytes_);
+  ArrayNode& node = payload.shape == ArrayShape::kNode ? *payload.Node() : asNode();
   if (index >= node.count) node.GrowTo(index + 1);
   return node.items[index];
 }
 
 DataValue& DataValue::append(DataValue value) {
   ensureArray();
-  ArrayNode& node = *arrayNode();
+  ArrayPayload payload = ArrayPayload::Of(bytes_);
+  if (payload.shape == ArrayShape::kEmpty) {
+    DataValue& appended = MakeLoneElement(bytes_);
+    appended.swap(value);
+    return appended;
+  }
+  ArrayNode& node = payload.shape == ArrayShape::kNode ? *payload.Node() : asNode();
   if (node.count >= kMaxElements) {
     throw std::length_error("DataValue::append: sequence at its element limit");
   }
@@ -389,15 +525,26 @@ DataValue& DataValue::append(DataValue value) {
 DataValue& DataValue::member(std::string_view key) {
   // A table's first members go into its node's own block.
   constexpr uint32_t kFirstRoom = 4;
-  if (!isArray()) {
-    becomeArray(kFirstRoom);
-  } else if (!arrayNode()->members.HasStorage() && arrayNode()->block_grains == 0) {
+  ArrayPayload payload =
+      isArray() ? ArrayPayload::Of(bytes_) : ArrayPayload{nullptr, ArrayShape::kEmpty};
+  if (payload.shape == ArrayShape::kEmpty) {
+    // Made before the release: a failure changes nothing.
+    MemberCell* cell = MemberCell::Make(key);
+    reset();
+    ArrayPayload{cell, ArrayShape::kMember}.Attach(*this);
+    return cell->member.second;
+  }
+  if (payload.shape == ArrayShape::kMember && payload.Cell()->member.first.view() == key) {
+    return payload.Cell()->member.second;
+  }
+  ArrayNode* node = payload.shape == ArrayShape::kNode ? payload.Node() : &asNode();
+  if (!node->members.HasStorage() && node->block_grains == 0) {
     // (A node in a value block stays where it is: its members' storage is
     // then a block of their own.)
-    ArrayNode* grown = ArrayNode::WithMemberRoom(arrayNode(), kFirstRoom);
-    std::memcpy(bytes_, &grown, sizeof grown);
+    node = ArrayNode::WithMemberRoom(node, kFirstRoom);
+    ArrayPayload{node, ArrayShape::kNode}.Store(bytes_);
   }
-  MemberTree& members = arrayNode()->members;
+  MemberTree& members = node->members;
   KeyProbe probe(key);
   MemberTree::Path path;
   if (DataMember* found = members.Locate(probe, path)) return found->second;
@@ -409,7 +556,54 @@ DataValue& DataValue::member(std::string_view key) {
 
 std::size_t DataValue::erase(std::string_view key) noexcept {
   if (!isArray()) return 0;
-  return arrayNode()->members.Erase(KeyProbe(key)) ? 1 : 0;
+  ArrayPayload payload = ArrayPayload::Of(bytes_);
+  if (payload.shape == ArrayShape::kNode)
+    return payload.Node()->members.Erase(KeyProbe(key)) ? 1 : 0;
+  if (payload.shape != ArrayShape::kMember || payload.Cell()->member.first.view() != key) return 0;
+  payload.FreeCell();
+  ArrayPayload{nullptr, ArrayShape::kEmpty}.Store(bytes_);
+  return 1;
+}
+
+bool DataValue::eraseElement(uint32_t index) noexcept {
+  if (!isArray()) return false;
+  ArrayPayload payload = ArrayPayload::Of(bytes_);
+  if (payload.shape == ArrayShape::kElement && index == 0) {
+    payload.FreeCell();
+    ArrayPayload{nullptr, ArrayShape::kEmpty}.Store(bytes_);
+    return true;
+  }
+  if (payload.shape != ArrayShape::kNode || index >= payload.Node()->count) return false;
+  ArrayNode& node = *payload.Node();
+  node.items[index].~DataValue();
+  // Values move by their bytes.
+  std::memmove(static_cast<void*>(node.items + index), node.items + index + 1,
+               sizeof(DataValue) * (node.count - index - 1));
+  --node.count;
+  return true;
+}
+
+DataValue::Iterator DataValue::erase(ConstIterator position) noexcept {
+  const DataValue* first = isArray() ? ElementsOf(bytes_).items : nullptr;
+  auto index = static_cast<uint32_t>(position.at_ - first);
+  eraseElement(index);
+  return begin() + index;
+}
+
+void DataValue::pop_back() noexcept {
+  if (int32_t count = size(); count > 0) eraseElement(static_cast<uint32_t>(count - 1));
+}
+
+DataValue::MemberIterator DataValue::erase(ConstMemberIterator position) noexcept {
+  ConstMemberIterator next = std::next(position);
+  const DataMember* after = next != std::as_const(*this).membersEnd() ? &*next : nullptr;
+  erase(position->first.view());
+  if (after == nullptr) return membersEnd();
+  // Members stay put, but the index may have moved their slots: the one
+  // after is found again by its key.
+  MemberTree::Path path;
+  ArrayPayload::Of(bytes_).Node()->members.Locate(KeyProbe(after->first.view()), path);
+  return MemberIterator(path.leaf, path.at);
 }
 
 void DataValue::clear() noexcept {
@@ -422,8 +616,13 @@ void DataValue::clear() noexcept {
       return setWhole(0);
     case kTagNumber:
       return setNumber(0.0);
-    case kTagArray:
-      return arrayNode()->Clear();
+    case kTagArray: {
+      ArrayPayload payload = ArrayPayload::Of(bytes_);
+      if (payload.shape == ArrayShape::kNode) return payload.Node()->Clear();
+      // A level of one element or member keeps no storage once empty.
+      releaseOwned();
+      return ArrayPayload{nullptr, ArrayShape::kEmpty}.Store(bytes_);
+    }
     default:  // a string
       ByteString::Release(bytes_);
       ByteString::Store(bytes_, std::string_view());  // inline: allocates nothing
@@ -434,30 +633,69 @@ void DataValue::clear() noexcept {
 // ---- Iteration --------------------------------------------------------------
 
 DataValue::Iterator DataValue::begin() noexcept {
-  return Iterator(isArray() ? arrayNode()->items : nullptr);
+  return Iterator(isArray() ? ElementsOf(bytes_).items : nullptr);
 }
 DataValue::Iterator DataValue::end() noexcept {
-  return Iterator(isArray() ? arrayNode()->items + arrayNode()->count : nullptr);
+  if (!isArray()) return Iterator(nullptr);
+  Elements elements = ElementsOf(bytes_);
+  return Iterator(elements.items + elements.count);
 }
 DataValue::ConstIterator DataValue::begin() const noexcept {
-  return ConstIterator(isArray() ? arrayNode()->items : nullptr);
+  return ConstIterator(isArray() ? ElementsOf(bytes_).items : nullptr);
 }
 DataValue::ConstIterator DataValue::end() const noexcept {
-  return ConstIterator(isArray() ? arrayNode()->items + arrayNode()->count : nullptr);
+  if (!isArray()) return ConstIterator(nullptr);
+  Elements elements = ElementsOf(bytes_);
+  return ConstIterator(elements.items + elements.count);
 }
+
+namespace {
+
+// The leaf that a lone member's iterators stand under: nothing follows it.
+const internal::MemberLeaf kLoneMemberLeaf{nullptr, nullptr, 0, 0};
+
+// The first slot of a table's members and the end, and the leaves they lie
+// in, whatever the table's shape.
+struct MemberBounds {
+  const internal::MemberSlot* first;
+  const internal::MemberSlot* first_end;
+  const internal::MemberLeaf* first_leaf;
+  const internal::MemberSlot* end;
+  const internal::MemberLeaf* end_leaf;
+};
+
+MemberBounds BoundsOf(const DataValue& value, const unsigned char* bytes) noexcept {
+  if (!value.isArray()) return {};
+  ArrayPayload payload = ArrayPayload::Of(bytes);
+  if (payload.shape == ArrayShape::kMember) {
+    const internal::MemberSlot* slot = payload.Cell()->AsSlot();
+    return {slot, slot + 1, &kLoneMemberLeaf, slot + 1, &kLoneMemberLeaf};
+  }
+  if (payload.shape != ArrayShape::kNode) return {};
+  const MemberTree& members = payload.Node()->members;
+  const internal::MemberLeaf* first = members.FirstLeaf();
+  const internal::MemberLeaf* last = members.LastLeaf();
+  if (first == nullptr) return {};
+  return {first->Slots(), first->Slots() + first->count, first, last->Slots() + last->count, last};
+}
+
+}  // namespace
+
 DataValue::MemberIterator DataValue::membersBegin() noexcept {
-  return MemberIterator(isArray() ? arrayNode()->members.FirstLeaf() : nullptr, 0);
+  MemberBounds b = BoundsOf(*this, bytes_);
+  return MemberIterator(b.first, b.first_end, b.first_leaf);
 }
 DataValue::MemberIterator DataValue::membersEnd() noexcept {
-  const internal::MemberLeaf* last = isArray() ? arrayNode()->members.LastLeaf() : nullptr;
-  return MemberIterator(last, last != nullptr ? last->count : 0);
+  MemberBounds b = BoundsOf(*this, bytes_);
+  return MemberIterator(b.end, b.end, b.end_leaf);
 }
 DataValue::ConstMemberIterator DataValue::membersBegin() const noexcept {
-  return ConstMemberIterator(isArray() ? arrayNode()->members.FirstLeaf() : nullptr, 0);
+  MemberBounds b = BoundsOf(*this, bytes_);
+  return ConstMemberIterator(b.first, b.first_end, b.first_leaf);
 }
 DataValue::ConstMemberIterator DataValue::membersEnd() const noexcept {
-  const internal::MemberLeaf* last = isArray() ? arrayNode()->members.LastLeaf() : nullptr;
-  return ConstMemberIterator(last, last != nullptr ? last->count : 0);
+  MemberBounds b = BoundsOf(*this, bytes_);
+  return ConstMemberIterator(b.end, b.end, b.end_leaf);
 }
 DataValue::Members DataValue::members() noexcept {
   return Members(membersBegin(), membersEnd(), static_cast<std::size_t>(keyCount()));
@@ -540,7 +778,7 @@ bool operator==(const DataValue& a, const DataValue& b) {
     case DataType::string:
       return a.stringValue() == b.stringValue();
     case DataType::array:
-      return DataValueTreeOps::Equal(*a.arrayNode(), *b.arrayNode());
+      return DataValueTreeOps::Equal(a, b);
   }
   return false;
 }

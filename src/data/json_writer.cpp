@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -31,17 +32,28 @@ void AppendNumber(std::string& out, double d) {
   if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
+// Past this, a level is written as at this one: indentation stops growing
+// long before.
+constexpr unsigned kMaxFrameLevel = 0xFFF0;
+static_assert(kIndentDepthLimit + 2 < kMaxFrameLevel);
+
 // Writes a scalar at once; for an array, writes its opening and returns the
-// frame that walks the rest.
+// frame that walks the rest: sixteen bytes a level, so that the depth costs
+// little beside the value. A value of several members walks them with a
+// cursor of its own, on a stack beside the frames.
 struct WriteFrame {
-  DataValue::ConstIterator next_element{};
-  DataValue::ConstIterator end_element{};
-  DataValue::ConstMemberIterator next_member{};
-  DataValue::ConstMemberIterator end_member{};
+  const DataValue* value = nullptr;
+  uint32_t next_element = 0;
+  uint16_t level = 0;  // of the array value itself, up to kMaxFrameLevel
   bool in_elements = false;
   bool has_members = false;
   bool first = true;
-  unsigned level = 0;  // of the array value itself
+  bool lone_member_done = false;  // a value of one member, once it is written
+};
+
+struct MemberCursor {
+  DataValue::ConstMemberIterator next;
+  DataValue::ConstMemberIterator end;
 };
 
 bool OpenValue(std::string& out, const DataValue& value, const JsonLayout& layout, unsigned level,
@@ -76,14 +88,10 @@ bool OpenValue(std::string& out, const DataValue& value, const JsonLayout& layou
     out += "[]";
     return false;
   }
-  frame = WriteFrame{value.begin(),
-                     value.end(),
-                     value.membersBegin(),
-                     value.membersEnd(),
-                     has_elements,
-                     has_members,
-                     true,
-                     level};
+  frame =
+      WriteFrame{&value,       0,           static_cast<uint16_t>(std::min(level, kMaxFrameLevel)),
+                 has_elements, has_members, true,
+                 false};
   if (!has_members) {
     out += '[';
     AppendLineBreak(out, layout, level + 1);
@@ -173,48 +181,67 @@ void AppendSeparator(std::string& out, const JsonLayout& layout, unsigned level)
 
 namespace {
 
+// The frame's next member, or null when all are written.
+const DataMember* NextMember(WriteFrame& frame, std::deque<MemberCursor>& cursors) {
+  if (frame.value->keyCount() > 1) {
+    MemberCursor& cursor = cursors.back();
+    return cursor.next != cursor.end ? &*cursor.next++ : nullptr;
+  }
+  if (frame.lone_member_done) return nullptr;
+  frame.lone_member_done = true;
+  return &*frame.value->membersBegin();
+}
+
 void AppendJsonText(std::string& out, const DataValue& value, const JsonLayout& layout) {
-  std::vector<WriteFrame> stack;
-  WriteFrame opened;
-  if (OpenValue(out, value, layout, layout.level, opened)) stack.push_back(opened);
+  // Deques: a deep value's frames grow without being moved.
+  std::deque<WriteFrame> stack;
+  std::deque<MemberCursor> cursors;
+  auto open = [&](const DataValue& opening, unsigned level) {
+    WriteFrame opened;
+    if (!OpenValue(out, opening, layout, level, opened)) return;
+    stack.push_back(opened);
+    if (opening.keyCount() > 1) cursors.push_back({opening.membersBegin(), opening.membersEnd()});
+  };
+  auto close = [&]() {
+    if (stack.back().value->keyCount() > 1) cursors.pop_back();
+    stack.pop_back();
+  };
+  open(value, layout.level);
   while (!stack.empty()) {
     WriteFrame& frame = stack.back();
     const DataValue* child = nullptr;
-    unsigned child_level = frame.level + 1;
+    unsigned child_level = frame.level + 1u;
     if (frame.in_elements) {
       // Under "[]" when the value has members too.
-      const unsigned element_level = frame.level + (frame.has_members ? 2 : 1);
-      if (frame.next_element != frame.end_element) {
+      const unsigned element_level = frame.level + (frame.has_members ? 2u : 1u);
+      if (frame.next_element < static_cast<uint32_t>(frame.value->size())) {
         if (!frame.first) AppendSeparator(out, layout, element_level);
         frame.first = false;
-        child = &*frame.next_element++;
+        child = frame.value->element(frame.next_element++);
         child_level = element_level;
       } else {
         AppendLineBreak(out, layout, element_level - 1);
         out += ']';
         frame.in_elements = false;
         if (!frame.has_members) {
-          stack.pop_back();
+          close();
           continue;
         }
         // The members follow the "[]" member just written.
       }
-    } else if (frame.next_member != frame.end_member) {
-      if (!frame.first) AppendSeparator(out, layout, frame.level + 1);
+    } else if (const DataMember* member = NextMember(frame, cursors)) {
+      if (!frame.first) AppendSeparator(out, layout, frame.level + 1u);
       frame.first = false;
-      AppendJsonString(out, frame.next_member->first);
+      AppendJsonString(out, member->first);
       out += ": ";
-      child = &frame.next_member->second;
-      ++frame.next_member;
+      child = &member->second;
     } else {
       AppendLineBreak(out, layout, frame.level);
       out += '}';
-      stack.pop_back();
+      close();
       continue;
     }
-    if (child != nullptr && OpenValue(out, *child, layout, child_level, opened)) {
-      stack.push_back(opened);
-    }
+    if (child != nullptr) open(*child, child_level);
   }
 }
 

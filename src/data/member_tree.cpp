@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "array_shape.h"
+
 namespace tessel::internal {
 
 // separators[i] is the first key under children[i + 1].
@@ -117,7 +119,11 @@ std::size_t MemberTree::ManyLeavesRoomBytes(uint32_t members) noexcept {
 
 void MemberTree::AdoptRoom(void* room, std::size_t bytes, uint32_t members) noexcept {
   own_room_ = static_cast<unsigned char*>(room);
-  own_room_bytes_ = bytes;
+  // The most a table's own room holds: its members' limit, each with its
+  // slot and a share of its leaf and of the inner nodes.
+  static_assert(uint64_t{DataValue::kMaxMembers} * (sizeof(DataMember) + sizeof(MemberSlot) + 2) <
+                uint64_t{UINT32_MAX});
+  own_room_bytes_ = static_cast<uint32_t>(bytes);
   room_next_ = own_room_;
   room_end_ = own_room_ + bytes;
   if (members > 0) {
@@ -130,8 +136,23 @@ MemberTree::~MemberTree() {
   ReleaseAll();
 }
 
+void MemberTree::AdoptCell(const ArrayPayload& lone, const KeyProbe& probe) noexcept {
+  assert(count_ == 0 && last_leaf_ != nullptr && last_leaf_->capacity > 0);
+  MemberCell* cell = lone.Cell();
+  last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{&cell->member, probe.prefix, probe.tail};
+  ++count_;
+  adopted_ = cell;
+  adopted_grains_ = lone.grains;
+}
+
 void MemberTree::ReleaseAll() noexcept {
   ForEachMember([](DataMember& member) { member.~DataMember(); });
+  // The adopted member was released with the others; its cell's storage
+  // (which an erase may have handed to another member) goes now.
+  if (adopted_ != nullptr) {
+    ArrayPayload{adopted_, ArrayShape::kMember, adopted_grains_}.FreeCellStorage();
+  }
+  adopted_ = nullptr;
   while (blocks_ != nullptr) {
     Block* block = blocks_;
     blocks_ = block->previous;
@@ -146,7 +167,7 @@ void MemberTree::Clear() noexcept {
   count_ = 0;
   first_leaf_ = last_leaf_ = nullptr;
   free_members_ = free_leaves_ = free_inners_ = nullptr;
-  free_member_count_ = free_leaf_count_ = free_inner_count_ = 0;
+  free_leaf_count_ = free_inner_count_ = 0;
   room_next_ = own_room_;
   room_end_ = own_room_ != nullptr ? own_room_ + own_room_bytes_ : nullptr;
 }
@@ -159,6 +180,10 @@ bool MemberTree::Holds(const void* p) const noexcept {
     return at >= first && at - first < bytes;
   };
   if (own_room_ != nullptr && within(own_room_, own_room_bytes_)) return true;
+  if (adopted_ != nullptr &&
+      within(reinterpret_cast<const unsigned char*>(adopted_), sizeof(MemberCell))) {
+    return true;
+  }
   for (const Block* block = blocks_; block != nullptr; block = block->previous) {
     if (within(reinterpret_cast<const unsigned char*>(block + 1), block->bytes)) return true;
   }
@@ -292,6 +317,10 @@ MemberTree::Inner* MemberTree::MakeInner() noexcept {
   return static_cast<Inner*>(storage);
 }
 
+void MemberTree::Release(void* storage, FreeCell*& list) noexcept {
+  list = new (storage) FreeCell{list};
+}
+
 void MemberTree::Release(void* storage, FreeCell*& list, uint32_t& count) noexcept {
   list = new (storage) FreeCell{list};
   ++count;
@@ -324,8 +353,7 @@ DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
       throw;
     }
     free_members_ = rest;
-    --free_member_count_;
-    Link(path, MemberSlot{probe.prefix, probe.tail, made});
+    Link(path, MemberSlot{made, probe.prefix, probe.tail});
     return *made;
   }
   EnsureRoom(sizeof(DataMember) + GrowthBytes(path));
@@ -333,7 +361,7 @@ DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
   // the room as it was.
   DataMember* made = new (room_next_) DataMember(probe.key);
   room_next_ += sizeof(DataMember);
-  Link(path, MemberSlot{probe.prefix, probe.tail, made});
+  Link(path, MemberSlot{made, probe.prefix, probe.tail});
   return *made;
 }
 
@@ -343,7 +371,7 @@ DataMember& MemberTree::Append(const KeyProbe& probe) {
     EnsureRoom(sizeof(DataMember));
     DataMember* made = new (room_next_) DataMember(probe.key);
     room_next_ += sizeof(DataMember);
-    last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{probe.prefix, probe.tail, made};
+    last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{made, probe.prefix, probe.tail};
     ++count_;
     return *made;
   }
@@ -359,7 +387,7 @@ void MemberTree::AppendCopy(const MemberSlot& source) {
     EnsureRoom(sizeof(DataMember));
     DataMember* made = new (room_next_) DataMember(from.first.view(), from.second);
     room_next_ += sizeof(DataMember);
-    last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{source.prefix, source.tail, made};
+    last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{made, source.prefix, source.tail};
     ++count_;
     return;
   }
@@ -368,14 +396,14 @@ void MemberTree::AppendCopy(const MemberSlot& source) {
   EnsureRoom(sizeof(DataMember) + GrowthBytes(path));
   DataMember* made = new (room_next_) DataMember(from.first.view(), from.second);
   room_next_ += sizeof(DataMember);
-  Link(path, MemberSlot{source.prefix, source.tail, made});
+  Link(path, MemberSlot{made, source.prefix, source.tail});
 }
 
 DataMember& MemberTree::AppendLaidOut(const MemberSlot& order,
                                       const unsigned char (&key)[16]) noexcept {
   if (last_leaf_ != nullptr && last_leaf_->count < last_leaf_->capacity) {
     auto* made = new (Carve(sizeof(DataMember))) DataMember(key);
-    last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{order.prefix, order.tail, made};
+    last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{made, order.prefix, order.tail};
     ++count_;
     return *made;
   }
@@ -384,7 +412,7 @@ DataMember& MemberTree::AppendLaidOut(const MemberSlot& order,
   assert(static_cast<std::size_t>(room_end_ - room_next_) >=
          sizeof(DataMember) + GrowthBytes(path));
   auto* made = new (Carve(sizeof(DataMember))) DataMember(key);
-  Link(path, MemberSlot{order.prefix, order.tail, made});
+  Link(path, MemberSlot{made, order.prefix, order.tail});
   return *made;
 }
 
@@ -544,7 +572,7 @@ bool MemberTree::Erase(const KeyProbe& probe) noexcept {
     if (path.at == 0) ReplaceSeparator(probe, gone);
   }
   gone->~DataMember();
-  Release(gone, free_members_, free_member_count_);
+  Release(gone, free_members_);
   return true;
 }
 

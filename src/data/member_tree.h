@@ -26,6 +26,8 @@
 
 namespace tessel::internal {
 
+struct ArrayPayload;
+
 class MemberTree {
  public:
   // Slots in a full leaf, children of a full inner node.
@@ -87,6 +89,10 @@ class MemberTree {
   // same key) says. REQUIRES: room for it, as RoomBytes counts for members
   // added in key order; so nothing is allocated.
   DataMember& AppendLaidOut(const MemberSlot& order, const unsigned char (&key)[16]) noexcept;
+  // Takes the member of the cell of `lone` (a table's only member so far)
+  // as its first, under the probe's key, where it stays; the tree frees the
+  // cell. REQUIRES: no members, and room for one from AdoptRoom.
+  void AdoptCell(const ArrayPayload& lone, const KeyProbe& probe) noexcept;
   // Room for `more` members added after the present ones in key order.
   void Reserve(uint32_t more);
   // Removes the member under the probe's key, if any: its key and value are
@@ -132,6 +138,7 @@ class MemberTree {
   // A full-size leaf or an inner node, from the free list when it has one.
   MemberLeaf* MakeFullLeaf() noexcept;
   Inner* MakeInner() noexcept;
+  void Release(void* storage, FreeCell*& list) noexcept;
   void Release(void* storage, FreeCell*& list, uint32_t& count) noexcept;
   // Makes the nodes on `path` that the erase left short whole again, from
   // the leaf up, and drops root nodes with a single child.
@@ -151,9 +158,9 @@ class MemberTree {
   void AppendCopy(const MemberSlot& source);
   void InsertIntoInner(const Path& path, int level, MemberSlot separator, void* child) noexcept;
 
+  // Pointers first, then the 32-bit fields, packed: the tree is most of a
+  // table's node.
   void* root_ = nullptr;
-  int height_ = 0;  // inner levels above the leaves
-  uint32_t count_ = 0;
   MemberLeaf* first_leaf_ = nullptr;
   MemberLeaf* last_leaf_ = nullptr;
   // The room that members and nodes are carved from, and the blocks that
@@ -162,12 +169,17 @@ class MemberTree {
   unsigned char* room_end_ = nullptr;
   Block* blocks_ = nullptr;
   unsigned char* own_room_ = nullptr;
-  std::size_t own_room_bytes_ = 0;
+  // The cell of a first member taken over (AdoptCell), freed with the tree.
+  MemberCell* adopted_ = nullptr;
   // Storage given back by erases: members, full-size leaves, inner nodes.
   FreeCell* free_members_ = nullptr;
   FreeCell* free_leaves_ = nullptr;
   FreeCell* free_inners_ = nullptr;
-  uint32_t free_member_count_ = 0;
+  int height_ = 0;  // inner levels above the leaves
+  uint32_t count_ = 0;
+  // RoomBytes of the member limit fits (see AdoptRoom).
+  uint32_t own_room_bytes_ = 0;
+  uint32_t adopted_grains_ = 0;
   uint32_t free_leaf_count_ = 0;
   uint32_t free_inner_count_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "tree_ops.h"
 
-#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -12,20 +11,23 @@
 namespace tessel {
 
 using internal::ArrayNode;
+using internal::ArrayPayload;
+using internal::ArrayShape;
+using internal::MemberCell;
 
 namespace {
 
-// A deep copy fills nested array payloads by recursion down to a small,
-// fixed depth, and from a work list below that. The element and member
-// copies that a payload's fill makes go through DataValue's copy constructor
-// (the map copies its tree that way); while a copy is under way on this
-// thread, a nested array met too deep gets an empty payload and a job to
-// fill it later.
+// A deep copy fills nested array levels by recursion down to a small, fixed
+// depth, and from a work list below that. The element and member copies
+// that a level's fill makes go through DataValue's copy constructor (the map
+// copies its tree that way); while a copy is under way on this thread, a
+// nested array met too deep becomes an empty array and a job to fill it
+// later.
 constexpr int kMaxCopyRecursion = 32;
 
 struct CopyJob {
-  const ArrayNode* source;
-  ArrayNode* target;
+  const DataValue* source;
+  DataValue* target;  // an empty array inside the copy, at an address that stays
 };
 
 // The thread's copy under way. It must stay trivially destructible: a
@@ -44,7 +46,7 @@ thread_local CopyContext t_copy TESSEL_STATIC_TLS;
 // Copies the two parts of `source` into the empty `target`; nested arrays
 // become jobs. Each part takes one block (the keyed part one more for its
 // index), sized exactly.
-void Fill(const ArrayNode& source, ArrayNode& target) {
+void FillNode(const ArrayNode& source, ArrayNode& target) {
   if (source.count > 0) {
     target.items = static_cast<DataValue*>(::operator new(sizeof(DataValue) * source.count));
     target.capacity = source.count;
@@ -56,77 +58,140 @@ void Fill(const ArrayNode& source, ArrayNode& target) {
   if (source.members.size() > 0) DataValueTreeOps::CopyMembers(source, target);
 }
 
+// Makes the empty array `target` a copy of the level `source`, in the same
+// shape. What is attached to `target` is releasable from then on.
+void FillLevel(const DataValue& source, DataValue& target) {
+  ArrayPayload from = ArrayPayload::Of(source);
+  switch (from.shape) {
+    case ArrayShape::kEmpty:
+      return ArrayPayload{nullptr, ArrayShape::kEmpty}.Attach(target);
+    case ArrayShape::kElement: {
+      void* storage = ::operator new(sizeof(DataValue));
+      DataValue* element;
+      try {
+        element = new (storage) DataValue(*from.Element());
+      } catch (...) {
+        ::operator delete(storage);
+        throw;
+      }
+      return ArrayPayload{element, ArrayShape::kElement}.Attach(target);
+    }
+    case ArrayShape::kMember: {
+      const DataMember& member = from.Cell()->member;
+      MemberCell* cell = MemberCell::Make(member.first.view());
+      ArrayPayload{cell, ArrayShape::kMember}.Attach(target);
+      // The member's value is made in place: its address stays.
+      DataValue* value = &cell->member.second;
+      value->~DataValue();
+      try {
+        new (value) DataValue(member.second);
+      } catch (...) {
+        new (value) DataValue();  // the cell goes whole with the copy
+        throw;
+      }
+      return;
+    }
+    case ArrayShape::kNode: {
+      const ArrayNode& node = *from.Node();
+      ArrayNode* made = ArrayNode::Create(node.members.size());
+      ArrayPayload{made, ArrayShape::kNode}.Attach(target);
+      return FillNode(node, *made);
+    }
+  }
+}
+
 }  // namespace
 
 void DataValueTreeOps::CopyMembers(const ArrayNode& source, ArrayNode& target) {
   target.members.CopyFrom(source.members);
 }
 
-namespace {
-
-struct NodeRelease {
-  void operator()(ArrayNode* node) const noexcept { ArrayNode::Destroy(node); }
-};
-
-}  // namespace
-
-ArrayNode* DataValueTreeOps::Clone(const ArrayNode& source) {
-  std::unique_ptr<ArrayNode, NodeRelease> target(ArrayNode::Create(source.members.size()));
+void DataValueTreeOps::Clone(const DataValue& source, DataValue& target) {
   CopyContext& context = t_copy;
   if (context.jobs != nullptr) {
     if (context.depth < kMaxCopyRecursion) {
       ++context.depth;
       try {
-        Fill(source, *target);
+        FillLevel(source, target);
       } catch (...) {
         --context.depth;
-        throw;  // the outermost copy releases what was built
+        target.reset();  // the target's constructor fails: what it held goes
+        throw;           // and the outermost copy releases the rest
       }
       --context.depth;
     } else {
-      context.jobs->push_back({&source, target.get()});
+      context.jobs->push_back({&source, &target});
+      ArrayPayload{nullptr, ArrayShape::kEmpty}.Attach(target);
     }
-    return target.release();
+    return;
   }
 
   std::vector<CopyJob> jobs;
   context.jobs = &jobs;
   context.depth = 0;
   try {
-    Fill(source, *target);
+    FillLevel(source, target);
     while (!jobs.empty()) {
       CopyJob job = jobs.back();
       jobs.pop_back();
-      Fill(*job.source, *job.target);
+      FillLevel(*job.source, *job.target);
     }
   } catch (...) {
-    // Jobs may point into payloads already released; the whole copy goes.
+    // Jobs may point into levels already released; the whole copy goes.
     context.jobs = nullptr;
-    Destroy(target.release());
+    target.reset();
     throw;
   }
   context.jobs = nullptr;
-  return target.release();
 }
 
-void DataValueTreeOps::Destroy(ArrayNode* root) noexcept {
-  // Nested payloads are unhooked onto the list before their parent is freed,
+namespace {
+
+// Releases a chain of levels of one element or member each, down to the
+// first node, which joins `pending`, or to the end of the chain. Each cell
+// is freed as it is passed, so the chain costs no stack and no list.
+void ReleaseChain(ArrayPayload level, ArrayNode*& pending) noexcept {
+  for (;;) {
+    DataValue* held = nullptr;
+    switch (level.shape) {
+      case ArrayShape::kEmpty:
+        return;
+      case ArrayShape::kNode:
+        level.Node()->next = pending;
+        pending = level.Node();
+        return;
+      case ArrayShape::kElement:
+        held = level.Element();
+        break;
+      case ArrayShape::kMember:
+        held = &level.Cell()->member.second;
+        break;
+    }
+    ArrayPayload nested{nullptr, ArrayShape::kEmpty};
+    // Unhooked: the cell goes without it.
+    if (held->isArray()) nested = ArrayPayload::Detach(*held);
+    level.FreeCell();
+    level = nested;
+  }
+}
+
+}  // namespace
+
+void DataValueTreeOps::Destroy(ArrayPayload root) noexcept {
+  // Nested levels are unhooked onto the list before their parent is freed,
   // so freeing a node never reaches a nested array. The parts of a value
   // block (nodes, strings) are gathered, so that a value made in one block
   // (a result item) gives them back in one go.
   internal::BlockPartRelease release;
-  root->next = nullptr;
-  ArrayNode* pending = root;
+  ArrayNode* pending = nullptr;
+  ReleaseChain(root, pending);
   while (pending != nullptr) {
     ArrayNode* node = pending;
     pending = node->next;
     auto unhook = [&pending, &release](DataValue& v) {
       unsigned char tag = v.bytes_[internal::kTagByte];
       if (tag == internal::kTagArray) {
-        ArrayNode* nested = v.arrayNode();
-        nested->next = pending;
-        pending = nested;
-        v.bytes_[internal::kTagByte] = internal::kTagNull;
+        ReleaseChain(ArrayPayload::Detach(v), pending);
       } else if (tag == internal::kTagHeapString) {
         if (unsigned char* block = internal::ByteString::BlockOf(v.bytes_)) {
           release.Add(block);
@@ -144,11 +209,27 @@ void DataValueTreeOps::Destroy(ArrayNode* root) noexcept {
   }
 }
 
+bool DataValueTreeOps::HoldsDirectly(const DataValue& array, const DataValue* value) noexcept {
+  ArrayPayload payload = ArrayPayload::Of(array);
+  switch (payload.shape) {
+    case ArrayShape::kNode:
+      return payload.Node()->Holds(value);
+    case ArrayShape::kElement:
+      return value == payload.Element();
+    case ArrayShape::kMember:
+      return value == &payload.Cell()->member.second;
+    case ArrayShape::kEmpty:
+      break;
+  }
+  return false;
+}
+
 namespace {
 
+using NestedPairs = std::vector<std::pair<const DataValue*, const DataValue*>>;
+
 // Compares everything but nested arrays, which are queued instead.
-bool ShallowEqual(const DataValue& a, const DataValue& b,
-                  std::vector<std::pair<const DataValue*, const DataValue*>>& nested) {
+bool ShallowEqual(const DataValue& a, const DataValue& b, NestedPairs& nested) {
   if (a.type() != b.type()) return false;
   switch (a.type()) {
     case DataType::null:
@@ -168,16 +249,11 @@ bool ShallowEqual(const DataValue& a, const DataValue& b,
   return false;
 }
 
-bool PartsEqual(const ArrayNode& a, const ArrayNode& b,
-                std::vector<std::pair<const DataValue*, const DataValue*>>& nested) {
-  if (a.count != b.count || a.members.size() != b.members.size()) return false;
-  for (uint32_t i = 0; i < a.count; ++i) {
-    if (!ShallowEqual(a.items[i], b.items[i], nested)) return false;
-  }
+bool TreesEqual(const internal::MemberTree& a, const internal::MemberTree& b, NestedPairs& nested) {
   // Both indexes in step, leaf by leaf.
-  const internal::MemberLeaf* leaf_b = b.members.FirstLeaf();
+  const internal::MemberLeaf* leaf_b = b.FirstLeaf();
   uint32_t at_b = 0;
-  for (const internal::MemberLeaf* leaf_a = a.members.FirstLeaf(); leaf_a != nullptr;
+  for (const internal::MemberLeaf* leaf_a = a.FirstLeaf(); leaf_a != nullptr;
        leaf_a = leaf_a->next) {
     for (uint32_t i = 0; i < leaf_a->count; ++i) {
       while (at_b == leaf_b->count) {
@@ -196,15 +272,38 @@ bool PartsEqual(const ArrayNode& a, const ArrayNode& b,
   return true;
 }
 
+bool LevelsEqual(const DataValue& a, const DataValue& b, NestedPairs& nested) {
+  if (a.size() != b.size() || a.keyCount() != b.keyCount()) return false;
+  auto element_b = b.begin();
+  for (const DataValue& element : a) {
+    if (!ShallowEqual(element, *element_b++, nested)) return false;
+  }
+  ArrayPayload pa = ArrayPayload::Of(a);
+  ArrayPayload pb = ArrayPayload::Of(b);
+  if (pa.shape == ArrayShape::kNode && pb.shape == ArrayShape::kNode) {
+    return TreesEqual(pa.Node()->members, pb.Node()->members, nested);
+  }
+  // At most one member each (the counts are equal and one is no node).
+  auto member_b = b.membersBegin();
+  for (const DataMember& member : a.members()) {
+    if (member.first.view() != member_b->first.view() ||
+        !ShallowEqual(member.second, member_b->second, nested)) {
+      return false;
+    }
+    ++member_b;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool DataValueTreeOps::Equal(const ArrayNode& a, const ArrayNode& b) {
-  std::vector<std::pair<const DataValue*, const DataValue*>> nested;
-  if (!PartsEqual(a, b, nested)) return false;
+bool DataValueTreeOps::Equal(const DataValue& a, const DataValue& b) {
+  NestedPairs nested;
+  if (!LevelsEqual(a, b, nested)) return false;
   while (!nested.empty()) {
     auto [x, y] = nested.back();
     nested.pop_back();
-    if (!PartsEqual(*x->arrayNode(), *y->arrayNode(), nested)) return false;
+    if (!LevelsEqual(*x, *y, nested)) return false;
   }
   return true;
 }

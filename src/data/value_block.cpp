@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "array_node.h"
+#include "array_shape.h"
 #include "byte_string.h"
 #include "member_tree.h"
 
@@ -30,33 +31,65 @@ static_assert(sizeof(BlockHeader) % kBlockGrain == 0);
 static_assert(sizeof(ArrayNode) % kBlockGrain == 0);
 static_assert(sizeof(DataValue) % kBlockGrain == 0);
 
-// One node on the path of a depth-first walk, with how far it is read.
+// One array on the path of a depth-first walk, with how far it is read.
 struct WalkStep {
-  const ArrayNode* node;
+  const DataValue* items;  // the elements
+  uint32_t count;
   uint32_t element;
-  const MemberLeaf* leaf;
+  const MemberLeaf* leaf;  // the members of a node, from `slot` on
   uint32_t slot;
+  const DataMember* lone;  // or a table's only member, while not visited
 };
 
-// Walks the array payloads under `root` depth first without recursing: for
-// each node, visitor.Enter(node, depth), then Element(value, index, depth)
-// for each element and Member(slot, depth) for each member in order, a
-// nested array entered right after the element or member that holds it.
-// False when the nesting passes kMaxBlockDepth (the walk stops there).
+WalkStep StepInto(const DataValue& array) noexcept {
+  WalkStep step{nullptr, 0, 0, nullptr, 0, nullptr};
+  ArrayPayload payload = ArrayPayload::Of(array);
+  switch (payload.shape) {
+    case ArrayShape::kNode:
+      step.items = payload.Node()->items;
+      step.count = payload.Node()->count;
+      step.leaf = payload.Node()->members.FirstLeaf();
+      break;
+    case ArrayShape::kElement:
+      step.items = payload.Element();
+      step.count = 1;
+      break;
+    case ArrayShape::kMember:
+      step.lone = &payload.Cell()->member;
+      break;
+    case ArrayShape::kEmpty:
+      break;
+  }
+  return step;
+}
+
+// Walks the arrays under `root` depth first without recursing: for each,
+// visitor.Enter(array, depth), then Element(value, index, depth) for each
+// element and Member(slot, depth) for each member in order, a nested array
+// entered right after the element or member that holds it. False when the
+// nesting passes kMaxBlockDepth (the walk stops there).
 template <typename Visitor>
-bool WalkDepthFirst(const ArrayNode& root, Visitor& visitor) noexcept {
+bool WalkDepthFirst(const DataValue& root, Visitor& visitor) noexcept {
   WalkStep path[kMaxBlockDepth];
   int depth = 0;
-  path[0] = {&root, 0, root.members.FirstLeaf(), 0};
+  path[0] = StepInto(root);
   visitor.Enter(root, 0);
   while (depth >= 0) {
     WalkStep& at = path[depth];
     const DataValue* nested = nullptr;
-    while (nested == nullptr && at.element < at.node->count) {
-      const DataValue& element = at.node->items[at.element];
+    while (nested == nullptr && at.element < at.count) {
+      const DataValue& element = at.items[at.element];
       visitor.Element(element, at.element, depth);
       ++at.element;
       if (element.isArray()) nested = &element;
+    }
+    if (nested == nullptr && at.lone != nullptr) {
+      // No index slot of its own: its order is worked out from the key.
+      KeyProbe probe(at.lone->first.view());
+      const MemberSlot slot{const_cast<DataMember*>(at.lone), probe.prefix, probe.tail};
+      at.lone = nullptr;
+      visitor.Member(slot, depth);
+      if (slot.member->second.isArray()) nested = &slot.member->second;
     }
     while (nested == nullptr && at.leaf != nullptr) {
       if (at.slot == at.leaf->count) {
@@ -73,9 +106,8 @@ bool WalkDepthFirst(const ArrayNode& root, Visitor& visitor) noexcept {
       continue;
     }
     if (depth + 1 == kMaxBlockDepth) return false;
-    const ArrayNode& child = ArrayNode::Of(*nested);
-    path[++depth] = {&child, 0, child.members.FirstLeaf(), 0};
-    visitor.Enter(child, depth);
+    path[++depth] = StepInto(*nested);
+    visitor.Enter(*nested, depth);
   }
   return true;
 }
@@ -90,8 +122,21 @@ std::size_t TextBytes(std::string_view text) noexcept {
 
 // Adds up the bytes of a copy.
 struct CopyBytes {
-  void Enter(const ArrayNode& node, int) noexcept {
-    bytes += NodeBytes(node.members.size()) + sizeof(DataValue) * std::size_t{node.count};
+  void Enter(const DataValue& array, int) noexcept {
+    switch (ArrayPayload::Of(array).shape) {
+      case ArrayShape::kEmpty:  // no storage in the copy either
+        return;
+      case ArrayShape::kElement:
+        bytes += sizeof(DataValue);
+        return;
+      case ArrayShape::kMember:
+        bytes += sizeof(MemberCell);
+        return;
+      case ArrayShape::kNode:
+        bytes += NodeBytes(static_cast<uint32_t>(array.keyCount())) +
+                 sizeof(DataValue) * static_cast<std::size_t>(array.size());
+        return;
+    }
   }
   void Element(const DataValue& value, uint32_t, int) noexcept {
     if (value.isString()) bytes += TextBytes(value.stringValue());
@@ -103,27 +148,33 @@ struct CopyBytes {
   std::size_t bytes = 0;
 };
 
+static_assert(sizeof(MemberCell) % kBlockGrain == 0);
+
 }  // namespace
 
 // Fills the copy's nodes as the walk reaches them: targets_[depth] is the
 // copy of the node entered at `depth`.
 class ValueBlock::CopyFill {
  public:
-  CopyFill(ValueBlock& block, ArrayNode* root) noexcept : block_(block) { targets_[0] = root; }
+  explicit CopyFill(ValueBlock& block) noexcept : block_(block) {}
 
-  void Enter(const ArrayNode& source, int depth) noexcept {
-    ArrayNode& target = *targets_[depth];
-    if (source.count == 0) return;
-    target.items = static_cast<DataValue*>(block_.Carve(sizeof(DataValue) * source.count));
+  void Enter(const DataValue& source, int depth) noexcept {
+    const auto count = static_cast<uint32_t>(source.size());
+    if (count == 0 || targets_[depth].node == nullptr) return;
+    ArrayNode& target = *targets_[depth].node;
+    target.items = static_cast<DataValue*>(block_.Carve(sizeof(DataValue) * count));
     target.items_in_block = true;
-    target.capacity = source.count;
-    for (uint32_t i = 0; i < source.count; ++i) new (&target.items[i]) DataValue();
-    target.count = source.count;
+    target.capacity = count;
+    for (uint32_t i = 0; i < count; ++i) new (&target.items[i]) DataValue();
+    target.count = count;
+    targets_[depth].items = target.items;
   }
   void Element(const DataValue& source, uint32_t index, int depth) noexcept {
-    Copy(targets_[depth]->items[index], source, depth);
+    Copy(targets_[depth].items[index], source, depth);
   }
   void Member(const MemberSlot& slot, int depth) noexcept {
+    if (DataMember* lone = targets_[depth].member)
+      return Copy(lone->second, slot.member->second, depth);
     unsigned char laid_out[16];
     const unsigned char* key = ByteString::Bytes(slot.member->first);
     if (key[kTagByte] == kTagInlineString) {
@@ -131,21 +182,63 @@ class ValueBlock::CopyFill {
     } else {
       block_.PlaceText(laid_out, slot.member->first.view(), false);
     }
-    DataMember& made = targets_[depth]->members.AppendLaidOut(slot, laid_out);
+    DataMember& made = targets_[depth].node->members.AppendLaidOut(slot, laid_out);
     Copy(made.second, slot.member->second, depth);
   }
 
- private:
+  // Makes `target` (owning nothing) a copy of `source` at `depth`, its own
+  // elements and members left for the walk when it is an array.
   void Copy(DataValue& target, const DataValue& source, int depth) noexcept {
     if (!source.isArray()) return block_.CopyScalar(target, source);
-    assert(depth + 1 < kMaxBlockDepth);  // the plan walked no deeper
-    ArrayNode* node = block_.MakeNode(ArrayNode::Of(source).members.size());
-    block_.Attach(target, node);
-    targets_[depth + 1] = node;
+    CopyArray(target, source, depth);
   }
 
+ private:
+  void CopyArray(DataValue& target, const DataValue& source, int depth) noexcept {
+    assert(depth + 1 < kMaxBlockDepth);  // the plan walked no deeper
+    Target& made = targets_[depth + 1];
+    made = Target{};
+    ArrayPayload payload{nullptr, ArrayPayload::Of(source).shape};
+    switch (payload.shape) {
+      case ArrayShape::kEmpty:
+        break;
+      case ArrayShape::kElement:
+        payload.pointer = made.items = new (block_.CarvePart(sizeof(DataValue))) DataValue();
+        payload.grains = block_.GrainsOf(payload.pointer);
+        break;
+      case ArrayShape::kMember: {
+        void* at = block_.CarvePart(sizeof(MemberCell));
+        const DataKey& key = ArrayPayload::Of(source).Cell()->member.first;
+        unsigned char laid_out[16];
+        const unsigned char* bytes = ByteString::Bytes(key);
+        if (bytes[kTagByte] == kTagInlineString) {
+          std::memcpy(laid_out, bytes, sizeof laid_out);
+        } else {
+          block_.PlaceText(laid_out, key.view(), false);
+        }
+        MemberCell* cell = MemberCell::MakeAt(at, laid_out);
+        made.member = &cell->member;
+        payload.pointer = cell;
+        payload.grains = block_.GrainsOf(at);
+        break;
+      }
+      case ArrayShape::kNode:
+        payload.pointer = made.node = block_.MakeNode(static_cast<uint32_t>(source.keyCount()));
+        break;
+    }
+    payload.Attach(target);
+  }
+
+  // The copy of the array entered at a depth: a node and its elements once
+  // entered, or the cell of its one element or member.
+  struct Target {
+    ArrayNode* node = nullptr;
+    DataValue* items = nullptr;
+    DataMember* member = nullptr;
+  };
+
   ValueBlock& block_;
-  ArrayNode* targets_[kMaxBlockDepth];
+  Target targets_[kMaxBlockDepth];
 };
 
 void BlockPlan::AddTable(uint32_t members) noexcept {
@@ -162,7 +255,7 @@ bool BlockPlan::AddCopy(const DataValue& value) noexcept {
     return true;
   }
   CopyBytes sum;
-  if (!WalkDepthFirst(ArrayNode::Of(value), sum)) return false;
+  if (!WalkDepthFirst(value, sum)) return false;
   bytes_ += sum.bytes;
   return true;
 }
@@ -209,6 +302,12 @@ void ValueBlock::AddPart() noexcept {
   parts.store(parts.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
+void* ValueBlock::CarvePart(std::size_t bytes) noexcept {
+  void* at = Carve(bytes);
+  AddPart();
+  return at;
+}
+
 ArrayNode* ValueBlock::MakeNode(uint32_t members) noexcept {
   void* at = Carve(NodeBytes(members));
   AddPart();
@@ -232,8 +331,7 @@ void ValueBlock::Clear(DataValue& target) noexcept {
 }
 
 void ValueBlock::Attach(DataValue& target, ArrayNode* node) noexcept {
-  std::memcpy(target.bytes_, &node, sizeof node);
-  target.bytes_[kTagByte] = kTagArray;
+  ArrayPayload{node, ArrayShape::kNode}.Attach(target);
 }
 
 void ValueBlock::CopyScalar(DataValue& target, const DataValue& source) noexcept {
@@ -257,11 +355,9 @@ void ValueBlock::SetText(DataValue& target, std::string_view text) noexcept {
 void ValueBlock::SetCopy(DataValue& target, const DataValue& source) noexcept {
   Clear(target);
   if (!source.isArray()) return CopyScalar(target, source);
-  const ArrayNode& root = ArrayNode::Of(source);
-  ArrayNode* node = MakeNode(root.members.size());
-  Attach(target, node);
-  CopyFill fill(*this, node);
-  [[maybe_unused]] bool whole = WalkDepthFirst(root, fill);
+  CopyFill fill(*this);
+  fill.Copy(target, source, -1);
+  [[maybe_unused]] bool whole = WalkDepthFirst(source, fill);
   assert(whole);  // the plan walked it
 }
 

@@ -18,7 +18,7 @@
 //   BlockPlan plan;
 //   plan.AddTable(2);
 //   plan.AddText(name);
-//   bool copied = plan.AddCopy(data);   // false: too deep, copy it the plain way
+//   bool copied = plan.AddCopy(data);   // false: copy it the plain way
 //   ValueBlock block(plan);             // the one allocation
 //   SortedTable table(block, item, 2);  // "Data" < "Name"
 //   if (copied) block.SetCopy(table.Add(data_key), data); else table.Add(data_key) = data;
@@ -122,6 +122,8 @@ class ValueBlock {
   class CopyFill;
 
   void* Carve(std::size_t bytes) noexcept;
+  // Carves storage that is a part of its own (a node, a cell).
+  void* CarvePart(std::size_t bytes) noexcept;
   uint32_t GrainsOf(const void* at) const noexcept;
   ArrayNode* MakeNode(uint32_t members) noexcept;
   // Releases what `target` held.

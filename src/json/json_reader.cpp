@@ -43,8 +43,9 @@ std::string ReasonOf(std::string_view message) {
 }
 
 // Builds the value from the parser's events. Containers being filled sit on
-// a stack of frames; a deque keeps each frame (and the sequence it may
-// collect for "[]") at one address while deeper frames come and go.
+// a stack of frames, one small frame a level (a text nested 33 million
+// levels deep, what 64 MiB can hold, is read in a few hundred megabytes);
+// the key just read and the values kept for a member "[]" live beside it.
 class ValueBuilder {
  public:
   explicit ValueBuilder(const PreparedJson& prepared) : prepared_(prepared) {}
@@ -67,17 +68,21 @@ class ValueBuilder {
 
   bool start_object(std::size_t) { return Open(false); }
   bool key(std::string& k) {
-    frames_.back().key = TakeString(k);
+    key_ = TakeString(k);
     return true;
   }
   bool end_object() {
     Frame& frame = frames_.back();
     DataValue* target = frame.target;
-    if (frame.square_key == SquareKey::kSequence) {
-      uint32_t index = 0;
-      for (DataValue& element : frame.square_value) target->at(index++) = std::move(element);
-    } else if (frame.square_key == SquareKey::kMember) {
-      target->member("[]") = std::move(frame.square_value);
+    if (frame.square_key != SquareKey::kNone) {
+      DataValue& square_value = squares_.back();
+      if (frame.square_key == SquareKey::kSequence) {
+        uint32_t index = 0;
+        for (DataValue& element : square_value) target->at(index++) = std::move(element);
+      } else {
+        target->member("[]") = std::move(square_value);
+      }
+      squares_.pop_back();
     }
     frames_.pop_back();
     return true;
@@ -101,16 +106,14 @@ class ValueBuilder {
  private:
   // What the last member "[]" of an object was: an array is the sequence,
   // anything else a plain member. Only the last one counts, as for every
-  // other key given twice, so it is kept aside until the object ends.
-  enum class SquareKey { kNone, kSequence, kMember };
+  // other key given twice, so it is kept aside (in squares_) until the
+  // object ends.
+  enum class SquareKey : unsigned char { kNone, kSequence, kMember };
 
   struct Frame {
-    DataValue* target = nullptr;
-    bool is_object = false;
-    uint32_t next_index = 0;
-    std::string key;
-    SquareKey square_key = SquareKey::kNone;
-    DataValue square_value;  // moved into the target at the end
+    DataValue* target;
+    bool is_object;
+    SquareKey square_key;
   };
 
   std::string TakeString(std::string& parsed) {
@@ -122,13 +125,17 @@ class ValueBuilder {
   DataValue* Slot(bool is_array) {
     if (frames_.empty()) return &root_;
     Frame& frame = frames_.back();
-    if (!frame.is_object) return &frame.target->at(frame.next_index++);
-    if (frame.key == "[]") {
+    if (!frame.is_object) return &frame.target->at(static_cast<uint32_t>(frame.target->size()));
+    if (key_ == "[]") {
+      if (frame.square_key == SquareKey::kNone) {
+        squares_.emplace_back();
+      } else {
+        squares_.back().reset();
+      }
       frame.square_key = is_array ? SquareKey::kSequence : SquareKey::kMember;
-      frame.square_value.reset();
-      return &frame.square_value;
+      return &squares_.back();
     }
-    return &frame.target->member(frame.key);
+    return &frame.target->member(key_);
   }
 
   bool Put(DataValue value) {
@@ -147,16 +154,16 @@ class ValueBuilder {
     DataValue* target = Slot(is_array);
     target->reset();
     target->ensureArray();
-    Frame frame;
-    frame.target = target;
-    frame.is_object = !is_array;
-    frames_.push_back(std::move(frame));
+    frames_.push_back({target, !is_array, SquareKey::kNone});
     return true;
   }
 
   const PreparedJson& prepared_;
   DataValue root_;
+  // A deque: the values kept aside stay at one address while more come.
   std::deque<Frame> frames_;
+  std::deque<DataValue> squares_;
+  std::string key_;
   std::size_t string_index_ = 0;
   std::string error_;
   std::size_t error_offset_ = std::string::npos;

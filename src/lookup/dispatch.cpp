@@ -43,12 +43,14 @@ bool GetAppInfo(const DataValue& list, int32_t index, int32_t* id, std::string* 
                 std::string* name, std::string* view, int32_t* type) {
   if (!list.isArray()) return false;
   if (index < 0 || index >= list.size()) return false;
-  const DataValue& item = *list.element(static_cast<uint32_t>(index));
-  *id = FieldInt(item, kKeyAppID);
-  *name = FieldString(item, kKeyAppName);
-  *view = FieldString(item, kKeyAppView);
-  *des = FieldString(item, kKeyAppDes);
-  *type = FieldInt(item, kKeyAppType);
+  // Read whole first, then handed over (which cannot fail).
+  AppItemInfo info;
+  if (!ReadAppItemInfo(list, index, info)) return false;
+  *id = info.id;
+  *name = std::move(info.name);
+  *view = std::move(info.view);
+  *des = std::move(info.des);
+  *type = info.type;
   return true;
 }
 

@@ -8,18 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "tessel/app_item.h"
 #include "tessel/data_value.h"
 
 namespace tessel::internal {
 
+// The host's readings of an item's fields (tessel/app_item.h), one rule for
+// both.
 inline int32_t FieldInt(const DataValue& item, std::string_view key) {
-  const DataValue* field = item.find(key);
-  return field ? field->asInt() : 0;
+  return ItemFieldInt(item, key);
 }
 
 inline std::string FieldString(const DataValue& item, std::string_view key) {
-  const DataValue* field = item.find(key);
-  return field ? field->asString() : std::string();
+  return ItemFieldString(item, key);
 }
 
 }  // namespace tessel::internal

@@ -67,6 +67,9 @@ DataValue MakeResultData(const DataValue& value) {
   DataValue gathered;
   if (!value.isArray()) return gathered;
   std::vector<Contribution> contributions;
+  // At most one an element: grown one by one, the vector would ask for
+  // three times its size on its way.
+  contributions.reserve(static_cast<std::size_t>(value.size()));
   uint32_t position = 0;
   for (const DataValue& element : value) {
     if (element.isArray() && element.keyCount() > 0) {

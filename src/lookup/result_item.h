@@ -8,18 +8,12 @@
 #include <cstdint>
 
 #include "module/registry_view.h"
+#include "tessel/app_item.h"
 #include "tessel/data_value.h"
 
 namespace tessel::internal {
 
-// Keys of a result item (and of a request). "AppHanler" is spelled so.
-inline constexpr const char* kKeyAppID = "AppID";
-inline constexpr const char* kKeyAppView = "AppView";
-inline constexpr const char* kKeyAppName = "AppName";
-inline constexpr const char* kKeyAppDes = "AppDes";
-inline constexpr const char* kKeyAppType = "AppType";
-inline constexpr const char* kKeyAppHandler = "AppHanler";
-inline constexpr const char* kKeyData = "Data";
+// The keys of a result item are the host's (tessel/app_item.h).
 
 // A fresh array value with exactly the seven members: the entry's id, view,
 // name, des and disptype, `handler_id` (the identifier of the entry's handler,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/rejected_uses.h"
+#include "tessel/app_item.h"
 #include "tessel/data_value.h"
 #include "tessel/json.h"
 #include "tessel/tessel.h"

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tessel/data_value.h"
+#include "tessel/json.h"
 
 namespace tessel {
 namespace {
@@ -56,6 +59,45 @@ TEST(DeepValueTest, WideAndDeepMixedCopyIsEqual) {
   DataValue copy = v;
   EXPECT_TRUE(copy == v);
   EXPECT_EQ(copy.keyCount(), 1000);
+}
+
+// AddressSanitizer's red zones make the bound's 33 million small blocks
+// 4 GB: its build checks an eighth of the depth, where the same code runs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kInputBound = std::size_t{8} << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kInputBound = std::size_t{8} << 20;
+#else
+constexpr std::size_t kInputBound = std::size_t{64} << 20;
+#endif
+#else
+constexpr std::size_t kInputBound = std::size_t{64} << 20;
+#endif
+
+// The deepest text the host program reads: 64 MiB of "[[[...]]]", 33 million
+// levels. Read, copied, compared, written and released without a stack that
+// follows the depth, and in memory that fits a 32-bit process.
+TEST(DeepValueTest, TheDeepestJsonInputIsReadCopiedComparedAndWritten) {
+  constexpr std::size_t kLevels = kInputBound / 2;
+  std::string text(kLevels, '[');
+  text.append(kLevels, ']');
+  DataValue deep = fromJson(text);
+  {
+    DataValue copy = deep;
+    EXPECT_TRUE(copy == deep);
+    const DataValue* bottom = &copy;
+    std::size_t levels = 1;
+    while (bottom->size() == 1) {
+      bottom = bottom->element(0);
+      ++levels;
+    }
+    EXPECT_EQ(levels, kLevels);
+    EXPECT_TRUE(bottom->isArray() && bottom->empty());
+  }
+  EXPECT_TRUE(toJson(deep) == text);
+  deep.reset();
+  EXPECT_TRUE(deep.isNull());
 }
 
 }  // namespace

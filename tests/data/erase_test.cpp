@@ -213,6 +213,114 @@ TEST(DataValueErase, ReleasesTheMembersValueAndKey) {
   EXPECT_EQ(table.erase(key), 0u);
 }
 
+// A null text is the empty key for every member that takes a key, as for
+// member(): nothing reads through the null pointer.
+TEST(DataValueErase, ANullTextIsTheEmptyKey) {
+  const char* no_text = nullptr;
+  DataValue v = DataValue::table({{"", 1}, {"a", 2}});
+  EXPECT_TRUE(v.contains(no_text));
+  ASSERT_NE(v.find(no_text), nullptr);
+  EXPECT_EQ(v.find(no_text)->intValue(), 1);
+  EXPECT_EQ(std::as_const(v).find(no_text)->intValue(), 1);
+  EXPECT_EQ(v.erase(no_text), 1u);
+  EXPECT_FALSE(v.contains(nullptr));
+  EXPECT_EQ(v.erase(nullptr), 0u);
+  EXPECT_EQ(v, Obj({{"a", Int(2)}}));
+}
+
+// Element removal, held against a std::vector: by index, by iterator and
+// from the back, on lists of one element (which have a shape of their own)
+// and of many, with members beside.
+TEST(DataValueErase, ElementsLeaveAsFromAVector) {
+  for (int size : {1, 2, 5, 100}) {
+    for (bool with_member : {false, true}) {
+      DataValue v;
+      std::vector<int> model;
+      for (int i = 0; i < size; ++i) {
+        v.append(i);
+        model.push_back(i);
+      }
+      if (with_member) v.member("m") = "kept";
+      std::mt19937 random(static_cast<unsigned>(size));
+      while (!model.empty()) {
+        auto at = static_cast<uint32_t>(random() % model.size());
+        switch (random() % 3) {
+          case 0:
+            EXPECT_TRUE(v.eraseElement(at));
+            model.erase(model.begin() + at);
+            break;
+          case 1: {
+            auto next = v.erase(v.begin() + at);
+            model.erase(model.begin() + at);
+            EXPECT_EQ(next - v.begin(), at);
+            if (at < model.size()) {
+              EXPECT_EQ(next->intValue(), model[at]);
+            }
+            break;
+          }
+          default:
+            v.pop_back();
+            model.pop_back();
+        }
+        ASSERT_EQ(v.size(), static_cast<int32_t>(model.size()));
+        for (std::size_t i = 0; i < model.size(); ++i) {
+          EXPECT_EQ(v.element(static_cast<uint32_t>(i))->intValue(), model[i]);
+        }
+      }
+      EXPECT_FALSE(v.eraseElement(0));
+      v.pop_back();  // on no elements: nothing
+      EXPECT_TRUE(v.isArray());
+      EXPECT_FALSE(v.hasElements());
+      EXPECT_EQ(v.hasMembers(), with_member);
+      if (with_member) {
+        EXPECT_EQ(v.find("m")->stringValue(), "kept");
+      }
+    }
+  }
+}
+
+// Erasing members while walking them: every other member of tables of one,
+// two and many members, the rest staying where they were.
+TEST(DataValueErase, MembersLeaveWhileTheLoopWalksThem) {
+  for (int size : {1, 2, 3, 300}) {
+    DataValue v;
+    for (int i = 0; i < size; ++i) v.member("k" + std::to_string(1000 + i)) = i;
+    std::vector<const DataValue*> kept;
+    for (const auto& [key, value] : std::as_const(v).members()) {
+      if (value.intValue() % 2 == 1) kept.push_back(&value);
+    }
+    int visited = 0;
+    for (auto it = v.membersBegin(); it != v.membersEnd();) {
+      ++visited;
+      it = it->second.intValue() % 2 == 0 ? v.erase(it) : std::next(it);
+    }
+    EXPECT_EQ(visited, size);
+    ASSERT_EQ(v.keyCount(), static_cast<int32_t>(kept.size()));
+    std::size_t at = 0;
+    for (const auto& [key, value] : std::as_const(v).members()) {
+      EXPECT_EQ(&value, kept[at++]);  // the same member, where it was
+      EXPECT_EQ(value.intValue() % 2, 1);
+    }
+  }
+}
+
+// A copy of each member, as over a std::map.
+TEST(DataValueErase, StructuredBindingsCopyMembers) {
+  DataValue v = DataValue::table({{"a", 1}, {"long key of many bytes", "x"}});
+  std::map<std::string, DataValue> copied;
+  for (auto [key, value] : v.members()) {
+    value = 0;  // a copy: the table keeps its own
+    copied.emplace(key, v.find(key)->asString());
+  }
+  EXPECT_EQ(v, Obj({{"a", Int(1)}, {"long key of many bytes", Str("x")}}));
+  EXPECT_EQ(copied.size(), 2u);
+  EXPECT_EQ(copied["long key of many bytes"], Str("x"));
+  DataValue result_like = DataValue::table({{"AppID", 1}, {"Data", DataValue::list({1})}});
+  EXPECT_FALSE(result_like.hasElements());
+  EXPECT_TRUE(result_like.hasMembers());
+  EXPECT_TRUE(result_like.find("Data")->hasElements());
+}
+
 TEST(DataValueClear, EveryKindBecomesItsEmptyValue) {
   struct Case {
     DataValue before;

@@ -113,6 +113,57 @@ static_assert(!std::is_convertible_v<DataValue*, DataValue::Iterator>);
 static_assert(kEqualityCompares<DataValue::Iterator, DataValue::ConstIterator>);
 static_assert(kEqualityCompares<ConstFindResult, std::nullptr_t>);
 
+// A key-taking member given an integer: a literal 0 would become a key from
+// a null pointer (and the program die in strlen), and v.erase(0) reads as
+// "remove element 0" to a user of other JSON libraries. None compiles; a
+// null text reads as "".
+template <typename K, typename = void>
+constexpr bool kFinds = false;
+template <typename K>
+constexpr bool kFinds<K, Void<decltype(std::declval<DataValue&>().find(std::declval<K>()))>> = true;
+template <typename K, typename = void>
+constexpr bool kFindsConst = false;
+template <typename K>
+constexpr bool
+    kFindsConst<K, Void<decltype(std::declval<const DataValue&>().find(std::declval<K>()))>> = true;
+template <typename K, typename = void>
+constexpr bool kContains = false;
+template <typename K>
+constexpr bool
+    kContains<K, Void<decltype(std::declval<const DataValue&>().contains(std::declval<K>()))>> =
+        true;
+template <typename K, typename = void>
+constexpr bool kErases = false;
+template <typename K>
+constexpr bool kErases<K, Void<decltype(std::declval<DataValue&>().erase(std::declval<K>()))>> =
+    true;
+template <typename K, typename = void>
+constexpr bool kMembers = false;
+template <typename K>
+constexpr bool kMembers<K, Void<decltype(std::declval<DataValue&>().member(std::declval<K>()))>> =
+    true;
+template <typename K>
+constexpr bool kTakesAsKey =
+    kFinds<K> || kFindsConst<K> || kContains<K> || kErases<K> || kMembers<K>;
+template <typename K>
+constexpr bool kTakesAsKeyEveryWay =
+    kFinds<K>&& kFindsConst<K>&& kContains<K>&& kErases<K>&& kMembers<K>;
+
+static_assert(!kTakesAsKey<int>);  // v.erase(0), v.find(0), v.contains(0)
+static_assert(!kTakesAsKey<long>);
+static_assert(!kTakesAsKey<unsigned>);
+static_assert(!kTakesAsKey<std::size_t>);
+static_assert(!kTakesAsKey<bool>);
+static_assert(!kTakesAsKey<char>);
+static_assert(!kTakesAsKey<const int&>);
+static_assert(!kTakesAsKey<DataType>);
+static_assert(kTakesAsKeyEveryWay<std::nullptr_t>);  // reads as ""
+static_assert(kTakesAsKeyEveryWay<const char*>);
+static_assert(kTakesAsKeyEveryWay<const char (&)[2]>);
+static_assert(kTakesAsKeyEveryWay<std::string_view>);
+static_assert(kTakesAsKeyEveryWay<const std::string&>);
+static_assert(kTakesAsKeyEveryWay<std::string>);
+
 }  // namespace tessel::rejected_uses
 
 #endif  // TESSEL_TESTS_DATA_REJECTED_USES_H_

@@ -375,6 +375,38 @@ DataValue DataOf(int members) {
 
 // One allocation however large the copy, and bytes in step with it: x10
 // members, at most x10 bytes.
+// What a level of a deep value costs a copy, in bytes asked of the heap:
+// a level of one element its 16 bytes, one of one member its 40 (in glibc's
+// chunks of 32 and 48 bytes), the same at every depth, x10 apart.
+TEST(DataValueAllocationFailure, ALevelOfOneThingCostsItsCellAlone) {
+  struct Shape {
+    const char* what;
+    uint64_t bytes_per_level;
+    DataValue& (*step)(DataValue&, int);
+  };
+  const Shape shapes[] = {
+      {"[[[...]]]", 16, [](DataValue& v, int) -> DataValue& { return v.at(0); }},
+      {"{\"a\": {\"a\": ...}}", 40, [](DataValue& v, int) -> DataValue& { return v.member("a"); }},
+      {"{\"a\": [{\"a\": [...]}]}", 28,
+       [](DataValue& v, int level) -> DataValue& { return level % 2 ? v.at(0) : v.member("a"); }},
+  };
+  for (const Shape& shape : shapes) {
+    for (int levels : {1'000, 10'000, 100'000}) {
+      DataValue deep;
+      DataValue* cursor = &deep;
+      for (int level = 0; level < levels; ++level) cursor = &shape.step(*cursor, level);
+      *cursor = 1;
+      ArmAllocationFailure(std::numeric_limits<uint64_t>::max());
+      DataValue copy = deep;
+      const uint64_t bytes = BytesSinceArm();
+      DisarmAllocationFailure();
+      EXPECT_TRUE(copy == deep);
+      EXPECT_LE(bytes, shape.bytes_per_level * static_cast<uint64_t>(levels) + 4096)
+          << shape.what << ", " << levels << " levels";
+    }
+  }
+}
+
 TEST(DataValueAllocationFailure, AValueInABlockIsOneAllocation) {
   uint64_t bytes[3] = {};
   int at = 0;
