@@ -90,6 +90,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "tessel/internal/value_layout.h"
+#include "tessel/internal/value_traits.h"
+
 namespace tessel {
 
 // The kind of a value; the numbers are part of the shared definition.
@@ -116,71 +119,6 @@ class ByteString;
 class MemberTree;
 class SortedTable;
 class ValueBlock;
-
-// The character types: a character is not a number, and a value of one would
-// read as its code (',' as 44). signed char and unsigned char are integers.
-template <typename T>
-constexpr bool kIsCharacter = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> ||
-                              std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>
-#if defined(__cpp_char8_t)
-                              || std::is_same_v<T, char8_t>
-#endif
-    ;
-
-// Types that a key-taking member refuses: an integer (a literal 0 would
-// otherwise become a key from a null pointer; an index is no key).
-template <typename T>
-constexpr bool kIsNotAKey = std::is_integral_v<T> || std::is_enum_v<T>;
-
-// Integer types that convert to a value: every standard and extended integer
-// type but bool and the character types.
-template <typename T>
-constexpr bool kIsValueInteger =
-    std::is_integral_v<T> && !std::is_same_v<T, bool> && !kIsCharacter<T>;
-
-// A value's sixteen bytes: the kind's tag in the last one; before it, the
-// payload. A boolean, integer or number sits at the start; an inline string
-// holds its bytes at the start and its length in byte 14; a heap string or
-// an array keeps a pointer at the start (a heap string, in bytes 8 to 11,
-// where its bytes lie in a block shared with other values: 0 for a block of
-// their own; an array, in byte 8, the shape of what it points at, and in
-// bytes 9 to 12 where a cell of one element or member lies in such a block). Moving a value copies
-// the bytes. A key is laid out as a string value.
-constexpr std::size_t kTagByte = 15;
-constexpr std::size_t kInlineLengthByte = 14;
-constexpr std::size_t kMaxInlineBytes = 14;
-// Tags: the DataType numbers, and one more for an inline string.
-constexpr unsigned char kTagNull = 0;
-constexpr unsigned char kTagBoolean = 1;
-constexpr unsigned char kTagInteger = 2;
-constexpr unsigned char kTagNumber = 3;
-constexpr unsigned char kTagHeapString = 4;
-constexpr unsigned char kTagArray = 5;
-constexpr unsigned char kTagInlineString = 6;
-
-// The bytes of a string laid out as above. A heap string's block holds its
-// size, then its bytes, then a NUL.
-inline std::string_view StringBytes(const unsigned char* bytes) noexcept {
-  if (bytes[kTagByte] == kTagInlineString) {
-    return std::string_view(reinterpret_cast<const char*>(bytes), bytes[kInlineLengthByte]);
-  }
-  const char* block;
-  std::memcpy(&block, bytes, sizeof block);
-  std::size_t size;
-  std::memcpy(&size, block, sizeof size);
-  return std::string_view(block + sizeof size, size);
-}
-
-template <typename T>
-constexpr bool FitsInt32(T n) noexcept {
-  if constexpr (std::is_signed_v<T>) {
-    auto wide = static_cast<intmax_t>(n);
-    return wide >= std::numeric_limits<int32_t>::min() &&
-           wide <= std::numeric_limits<int32_t>::max();
-  } else {
-    return static_cast<uintmax_t>(n) <= uintmax_t{std::numeric_limits<int32_t>::max()};
-  }
-}
 }  // namespace internal
 
 // The bytes of a member's key. Reads like a std::string_view.
@@ -559,6 +497,10 @@ class DataValue {
   alignas(8) unsigned char bytes_[16];
 };
 
+// Sixteen bytes, the size the host and the module share: the layout of
+// tessel/internal/value_layout.h.
+static_assert(sizeof(DataValue) == 16);
+
 // One member of a table: `first` is its key, `second` its value. A copy is
 // a member of no table, with a key and a value of its own, so that
 //   for (auto [key, value] : v.members())   // copies each member
@@ -579,31 +521,6 @@ struct DataMember {
   explicit DataMember(const unsigned char (&laid_out_key)[16]) noexcept : first(laid_out_key) {}
   DataMember(std::string_view key, const DataValue& value) : first(key), second(value) {}
 };
-
-namespace internal {
-// An entry of a table's index: the member, then the first eight key bytes
-// as a number and eight more bytes that tell the order of most keys sharing
-// those (so that comparisons seldom read the member). The member comes
-// first: a table of one member keeps only that pointer in front of it, and
-// its iterators read it as a slot.
-struct MemberSlot {
-  DataMember* member;
-  uint64_t prefix;
-  uint64_t tail;
-};
-
-// A leaf of a table's index: `count` slots in key order, chained to the
-// leaves before and after it.
-struct MemberLeaf {
-  MemberLeaf* previous;
-  MemberLeaf* next;
-  uint32_t count;
-  uint32_t capacity;
-
-  MemberSlot* Slots() noexcept { return reinterpret_cast<MemberSlot*>(this + 1); }
-  const MemberSlot* Slots() const noexcept { return reinterpret_cast<const MemberSlot*>(this + 1); }
-};
-}  // namespace internal
 
 // An element position. A class of its own, so that a pointer (what find()
 // gives) never compares with one.

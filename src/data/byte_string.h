@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "port/port.h"
 #include "tessel/data_value.h"
 #include "value_block.h"
 
@@ -112,13 +113,7 @@ class ByteString {
   // memory order.
   static uint64_t BigEndian(uint64_t word) noexcept {
     if constexpr (std::endian::native == std::endian::little) {
-#if defined(__GNUC__) || defined(__clang__)
-      return __builtin_bswap64(word);
-#else
-      uint64_t swapped = 0;
-      for (int i = 0; i < 8; ++i, word >>= 8) swapped = (swapped << 8) | (word & 0xFF);
-      return swapped;
-#endif
+      return port::ByteSwap64(word);
     } else {
       return word;
     }

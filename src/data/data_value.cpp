@@ -765,22 +765,8 @@ bool DataValue::formatNumber(std::string& out) const {
 }
 
 bool operator==(const DataValue& a, const DataValue& b) {
-  if (a.type() != b.type()) return false;
-  switch (a.type()) {
-    case DataType::null:
-      return true;
-    case DataType::boolean:
-      return a.boolValue() == b.boolValue();
-    case DataType::integer:
-      return a.intValue() == b.intValue();
-    case DataType::number:
-      return a.numberValue() == b.numberValue();
-    case DataType::string:
-      return a.stringValue() == b.stringValue();
-    case DataType::array:
-      return DataValueTreeOps::Equal(a, b);
-  }
-  return false;
+  if (!DataValueTreeOps::ShallowEqual(a, b)) return false;
+  return !a.isArray() || DataValueTreeOps::Equal(a, b);
 }
 
 }  // namespace tessel

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "array_shape.h"
+#include "port/port.h"
 
 namespace tessel::internal {
 
@@ -27,20 +28,22 @@ namespace {
 // The first leaf of a table that grows one member at a time.
 constexpr uint32_t kFirstLeafSlots = 4;
 
+// The slots of a root leaf that outgrows `capacity`: it doubles, from the
+// first size up to a full leaf's. The growth's cost and the growth itself
+// both ask it.
+constexpr uint32_t GrownRootLeafSlots(uint32_t capacity) noexcept {
+  return std::min(std::max(capacity * 2, kFirstLeafSlots), MemberTree::kLeafSlots);
+}
+
 static_assert(sizeof(DataMember) % alignof(MemberLeaf) == 0);
 static_assert(sizeof(MemberLeaf) % alignof(MemberSlot) == 0);
 
 // A search of a node touches a handful of its cache lines, one after the
 // other; asking for them all first lets their loads overlap.
 void PrefetchBytes(const void* begin, std::size_t bytes) noexcept {
-#if defined(__GNUC__) || defined(__clang__)
   constexpr std::size_t kLine = 64;
   const char* p = static_cast<const char*>(begin);
-  for (std::size_t at = 0; at < bytes; at += kLine) __builtin_prefetch(p + at);
-#else
-  (void)begin;
-  (void)bytes;
-#endif
+  for (std::size_t at = 0; at < bytes; at += kLine) port::Prefetch(p + at);
 }
 
 // Orders slots by their prefix and tail alone (kOrEqual: the first slot
@@ -251,7 +254,7 @@ std::size_t MemberTree::GrowthBytes(const Path& path) const noexcept {
   if (leaf == nullptr) return LeafBytes(kFirstLeafSlots);
   if (leaf->count < leaf->capacity) return 0;
   if (leaf->capacity < kLeafSlots) {
-    return LeafBytes(std::min(std::max(leaf->capacity * 2, kFirstLeafSlots), kLeafSlots));
+    return LeafBytes(GrownRootLeafSlots(leaf->capacity));
   }
   // A split: one more leaf, one more node for each full node above it, and
   // a new root when they all are; the free lists give what they hold.
@@ -448,8 +451,7 @@ void MemberTree::Link(const Path& path, MemberSlot slot) noexcept {
     // Only a root leaf is ever smaller than full size: it grows in place of
     // itself.
     assert(height_ == 0);
-    MemberLeaf* grown =
-        MakeLeaf(std::min(std::max(leaf->capacity * 2, kFirstLeafSlots), kLeafSlots));
+    MemberLeaf* grown = MakeLeaf(GrownRootLeafSlots(leaf->capacity));
     MemberSlot* to = grown->Slots();
     const MemberSlot* from = leaf->Slots();
     std::memcpy(to, from, sizeof(MemberSlot) * at);

@@ -230,23 +230,9 @@ using NestedPairs = std::vector<std::pair<const DataValue*, const DataValue*>>;
 
 // Compares everything but nested arrays, which are queued instead.
 bool ShallowEqual(const DataValue& a, const DataValue& b, NestedPairs& nested) {
-  if (a.type() != b.type()) return false;
-  switch (a.type()) {
-    case DataType::null:
-      return true;
-    case DataType::boolean:
-      return a.boolValue() == b.boolValue();
-    case DataType::integer:
-      return a.intValue() == b.intValue();
-    case DataType::number:
-      return a.numberValue() == b.numberValue();
-    case DataType::string:
-      return a.stringValue() == b.stringValue();
-    case DataType::array:
-      nested.emplace_back(&a, &b);
-      return true;
-  }
-  return false;
+  if (!DataValueTreeOps::ShallowEqual(a, b)) return false;
+  if (a.isArray()) nested.emplace_back(&a, &b);
+  return true;
 }
 
 bool TreesEqual(const internal::MemberTree& a, const internal::MemberTree& b, NestedPairs& nested) {
@@ -296,6 +282,24 @@ bool LevelsEqual(const DataValue& a, const DataValue& b, NestedPairs& nested) {
 }
 
 }  // namespace
+
+bool DataValueTreeOps::ShallowEqual(const DataValue& a, const DataValue& b) noexcept {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case DataType::null:
+    case DataType::array:
+      return true;
+    case DataType::boolean:
+      return a.boolValue() == b.boolValue();
+    case DataType::integer:
+      return a.intValue() == b.intValue();
+    case DataType::number:
+      return a.numberValue() == b.numberValue();
+    case DataType::string:
+      return a.stringValue() == b.stringValue();
+  }
+  return false;
+}
 
 bool DataValueTreeOps::Equal(const DataValue& a, const DataValue& b) {
   NestedPairs nested;

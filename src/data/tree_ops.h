@@ -21,6 +21,10 @@ class DataValueTreeOps {
   static void Destroy(internal::ArrayPayload root) noexcept;
   // Deep equality of two array values.
   static bool Equal(const DataValue& a, const DataValue& b);
+  // The comparison of one level: the same type and, but for arrays (whose
+  // contents Equal compares), the same value. operator== and Equal's walk
+  // both compare by it.
+  static bool ShallowEqual(const DataValue& a, const DataValue& b) noexcept;
   // Whether `value` is one of the elements or members of the array `array`
   // itself (not of a value nested in it).
   static bool HoldsDirectly(const DataValue& array, const DataValue* value) noexcept;

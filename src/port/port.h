@@ -12,6 +12,7 @@
 //                        a library loaded later)
 //   Prefetch             the compiler's prefetch      the same (GCC and Clang);
 //                        hint                         nothing with other compilers
+//   ByteSwap64           the compiler's byte swap     the same; a loop elsewhere
 //
 // Elsewhere in this folder: the re-entrant lock (reentrant_lock.h, critical
 // sections on Windows), the reader-writer lock (mutex.h, a slim reader-writer
@@ -22,6 +23,7 @@
 #define TESSEL_SRC_PORT_PORT_H_
 
 #include <locale.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 #if defined(__ELF__)
@@ -39,6 +41,17 @@ inline void Prefetch(const void* address) noexcept {
   __builtin_prefetch(address);
 #else
   static_cast<void>(address);
+#endif
+}
+
+// `word` with its bytes in the reverse order.
+inline uint64_t ByteSwap64(uint64_t word) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_bswap64(word);
+#else
+  uint64_t swapped = 0;
+  for (int i = 0; i < 8; ++i, word >>= 8) swapped = (swapped << 8) | (word & 0xFF);
+  return swapped;
 #endif
 }
 

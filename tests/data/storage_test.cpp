@@ -19,10 +19,6 @@ namespace {
 
 using namespace tessel::testing;
 
-TEST(DataValueStorage, StaysSixteenBytes) {
-  static_assert(sizeof(DataValue) == 16);
-}
-
 // Lengths on both sides of the inline limit, NULs and high bytes included.
 TEST(DataValueStorage, StringsOfEveryLengthAroundTheInlineLimit) {
   for (std::size_t length = 0; length <= 40; ++length) {
