@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "xml/document_text.h"
+#include "xml/markup_bounds.h"
 #include "xml/qualified_names.h"
 #include "xml/xml_document.h"
 #include "xml/xml_tree.h"
