@@ -33,10 +33,12 @@ class MarkupScan {
  public:
   explicit MarkupScan(std::string_view text) : text_(text) {}
 
+  std::size_t PieceEnd(std::size_t at) { return text_[at] == '<' ? MarkupEnd(at) : TextEnd(at); }
+
   std::optional<XmlParseError> Run() {
     std::size_t at = 0;
     while (at < text_.size()) {
-      const std::size_t end = text_[at] == '<' ? MarkupEnd(at) : TextEnd(at);
+      const std::size_t end = PieceEnd(at);
       if (refusal_) return refusal_;
       if (end - at > kMaxXmlPiece) {
         return Refusal(at, "a piece of the document is longer than " +
@@ -143,6 +145,10 @@ class MarkupScan {
 
 std::optional<XmlParseError> CheckMarkupBounds(std::string_view text) {
   return MarkupScan(text).Run();
+}
+
+std::size_t XmlPieceEnd(std::string_view text, std::size_t at) {
+  return at < text.size() ? MarkupScan(text).PieceEnd(at) : text.size();
 }
 
 }  // namespace nimbo::internal

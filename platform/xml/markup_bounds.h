@@ -37,6 +37,11 @@ inline constexpr std::size_t kMaxNamespaceName = 512;
 // the bounds is refused whatever else is wrong.
 std::optional<XmlParseError> CheckMarkupBounds(std::string_view text);
 
+// Where the piece that starts at `at` ends, read as CheckMarkupBounds reads
+// pieces: past a piece of markup's closing delimiter, or at the '<' after a
+// run of text. For text that passed CheckMarkupBounds.
+std::size_t XmlPieceEnd(std::string_view text, std::size_t at);
+
 }  // namespace nimbo::internal
 
 #endif  // TESSEL_PLATFORM_XML_MARKUP_BOUNDS_H_
