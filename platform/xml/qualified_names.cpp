@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "xml/namespace_uri.h"
 #include "xml/xml_tree.h"
 
 namespace nimbo::internal {
@@ -82,10 +83,17 @@ class NameChecker {
         if (value == kXmlNamespace || value == kXmlnsNamespace) {
           return Refusal(node, "the namespace " + std::string(value) + " cannot be the default");
         }
+        if (!IsNamespaceUri(value)) {
+          return Refusal(node, "xmlns: '" + std::string(value) + "' is not a valid URI");
+        }
         continue;
       }
       if (name.substr(0, kDeclarationPrefix.size()) != kDeclarationPrefix) continue;
       const std::string_view prefix = name.substr(kDeclarationPrefix.size());
+      if (!value.empty() && !IsNamespaceUri(value)) {
+        return Refusal(node, std::string(name) + ": '" + std::string(value) +
+                                 "' is not a valid URI");
+      }
       if (prefix.empty() || prefix.find(':') != std::string_view::npos) {
         return Refusal(node, "'" + std::string(name) + "' is not a qualified name");
       }

@@ -368,6 +368,13 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
       text.pop_back();
     }
     if (text.empty()) text = "the document is not well-formed";
+    // The reader reports running out of memory as an error of the text:
+    // it is none.
+    if (text.find("Memory allocation failed") != std::string::npos ||
+        text.find("out of memory") != std::string::npos) {
+      failure_ = std::make_exception_ptr(std::bad_alloc());
+      return;
+    }
     text = TextLines(std::move(text));
     error_ = true;
     const std::size_t at = Offset(locator);
