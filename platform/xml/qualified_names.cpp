@@ -91,8 +91,8 @@ class NameChecker {
       if (name.substr(0, kDeclarationPrefix.size()) != kDeclarationPrefix) continue;
       const std::string_view prefix = name.substr(kDeclarationPrefix.size());
       if (!value.empty() && !IsNamespaceUri(value)) {
-        return Refusal(node, std::string(name) + ": '" + std::string(value) +
-                                 "' is not a valid URI");
+        return Refusal(node,
+                       std::string(name) + ": '" + std::string(value) + "' is not a valid URI");
       }
       if (prefix.empty() || prefix.find(':') != std::string_view::npos) {
         return Refusal(node, "'" + std::string(name) + "' is not a qualified name");

@@ -377,12 +377,13 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
     }
     text = TextLines(std::move(text));
     error_ = true;
-    const std::size_t at = Offset(locator);
-    // Read in parts, the reader takes an end inside an element for content
-    // after the document: it is the premature end it is elsewhere.
-    if (at == text_.size() && tree_.Innermost() != nullptr) {
-      text = PrematureEndMessage(tree_, text_);
+    // Read in parts, the reader takes the text's end inside an element for
+    // content after the document: it is the premature end it is elsewhere.
+    if (tree_.Innermost() != nullptr && text.rfind("Extra content at the end", 0) == 0) {
+      error_info_ = XmlParseError{text_.size(), true, PrematureEndMessage(tree_, text_)};
+      return;
     }
+    const std::size_t at = Offset(locator);
     error_info_ = XmlParseError{at, Line(locator) != 0, std::move(text)};
   }
 

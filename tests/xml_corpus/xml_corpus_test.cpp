@@ -271,4 +271,33 @@ TEST_F(XmlCorpus, LongNamesInErrorsAreRefusedWithAMessage) {
   }
 }
 
+// On a long line the reader's positions, and the lines its messages name,
+// are the text's own in every build (the Windows reader is handed the line
+// in parts, with breaks of its own in between).
+TEST_F(XmlCorpus, ErrorsOnALongLineArePlacedAlike) {
+  const std::string items = Repeated("<I><App id=\"1\" name=\"n\" des=\"d\"/></I>", 30000);
+  const std::string head = "<C>\n<G>\n<K>";
+  struct Placed {
+    const char* what;
+    std::string text;
+    std::size_t column;
+    const char* says;
+  };
+  const Placed cases[] = {
+      {"mismatched end tag", head + items + "<x>" + items + "</y></K></G></C>",
+       2 * items.size() + 9, "x line 3 and y"},                              // at y
+      {"premature end", head + items + "<x>" + items, 2 * items.size() + 7,  // past the end
+       "Premature end of data in tag x line 3"},
+  };
+  for (const Placed& c : cases) {
+    EXPECT_FALSE(Load(c.text).parsed) << c.what;
+    const tessel::cli::ConfigCheck check = tessel::cli::CheckMetaAppConfig(c.text);
+    ASSERT_EQ(check.diagnostics.size(), 1u) << c.what;
+    const tessel::cli::Diagnostic& error = check.diagnostics.front();
+    EXPECT_EQ(error.line, 3u) << c.what;
+    EXPECT_EQ(error.column, c.column) << c.what << ": " << error.message;
+    EXPECT_NE(error.message.find(c.says), std::string::npos) << c.what << ": " << error.message;
+  }
+}
+
 }  // namespace
