@@ -15,10 +15,6 @@ std::size_t BlockSize(std::size_t wanted) {
   return std::clamp<std::size_t>(wanted, 1024, std::size_t{16} << 20);
 }
 
-// Names are shared up to this many: a configuration's element and attribute
-// names repeat from item to item, its app keys mostly do not.
-constexpr std::size_t kMaxSharedNames = 4096;
-
 // The number of the next element or name, which has to fit 32 bits, or of
 // an attribute, 31 (a document of the most bytes the library reads holds
 // fewer).
@@ -72,7 +68,6 @@ std::uint32_t XmlTreeBuilder::NameId(std::string_view name) {
   const std::uint32_t id = NextNumber(names.size());
   const char* copy = Copy(name);  // freed with the document should a later step throw
   names.push_back(copy);
-  if (shared_count_ >= kMaxSharedNames) return id;
   if (2 * (shared_count_ + 1) > shared_names_.size()) {
     // Twice the slots, the names placed again.
     std::vector<SharedName> grown(std::max<std::size_t>(64, 2 * shared_names_.size()),

@@ -129,10 +129,10 @@ class XmlTreeBuilder {
 
   std::shared_ptr<XmlDocument> document_;
   std::vector<OpenElement> open_;
-  // The names seen so far, up to kMaxSharedNames of them: past that, a new
-  // name is stored on its own, so that the table stays small whatever the
-  // document holds. Open addressing over a power of two of slots, at most
-  // half of them taken; a slot of no text is free.
+  // Every name seen so far, so that each is stored once however many names
+  // come before it (a slot costs less than a second copy of the shortest
+  // tag). Open addressing over a power of two of slots, at most half of
+  // them taken; a slot of no text is free.
   struct SharedName {
     const char* text;
     std::uint32_t size;
