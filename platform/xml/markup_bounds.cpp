@@ -1,5 +1,6 @@
 #include "xml/markup_bounds.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -11,9 +12,18 @@ bool IsXmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// What ends a name inside a tag, well-formed or not.
+// What ends a name inside a tag, well-formed or not: a table, since the
+// scan asks it of every byte of every tag.
+constexpr auto kEndsTagName = [] {
+  std::array<bool, 256> ends{};
+  for (const char c : {' ', '\t', '\r', '\n', '=', '/', '>', '<', '"', '\''}) {
+    ends[static_cast<unsigned char>(c)] = true;
+  }
+  return ends;
+}();
+
 bool EndsTagName(char c) {
-  return IsXmlSpace(c) || c == '=' || c == '/' || c == '>' || c == '<' || c == '"' || c == '\'';
+  return kEndsTagName[static_cast<unsigned char>(c)];
 }
 
 // What ends the name of a reference after its '&'.
