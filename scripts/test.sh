@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libexpat1-dev libpugixml-dev nlohmann-json3-dev libcli11-dev libxml2-utils locales
+          libexpat1-dev libxml2-dev libpugixml-dev nlohmann-json3-dev libcli11-dev libxml2-utils locales
           libboost-json1.81-dev rapidjson-dev abigail-tools python3)
 source scripts/common.sh
 ensure_packages "build dependencies" "${packages[@]}"

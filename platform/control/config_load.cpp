@@ -29,6 +29,7 @@ ConfigLoadStatus ConfigLoad() {
   }
   if (!record->read) {
     status.outcome = ConfigLoadOutcome::kUnreadable;
+    if (record->too_long) status.message = ConfigFileTooLong();
     return status;
   }
   // Empty content is no document, as the XML library has it.

@@ -62,6 +62,12 @@ void RecordFileContent(std::uint64_t activity, const void* content, std::size_t 
   state.last->content = content;
 }
 
+void RecordFileTooLong(std::uint64_t activity) noexcept {
+  Record& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.last && state.last->activity == activity) state.last->too_long = true;
+}
+
 void ForgetFileContent(std::uint64_t activity, const void* content) noexcept {
   Record& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);

@@ -22,6 +22,7 @@ struct ConfigFileRecord {
   std::string resolved_path;   // empty when the alias named no file
   control::ConfigFileType file_type = control::ConfigFileType::kNone;
   bool read = false;                 // the whole content was read into a buffer
+  bool too_long = false;             // refused unread: past control::kMaxConfigFileBytes
   std::size_t length = 0;            // that content's length
   const void* content = nullptr;     // its bytes while the buffer lives, else null
   std::optional<BufferParse> parse;  // the last parse of those bytes
@@ -37,6 +38,9 @@ void RecordConfigOpen(ConfigFileRecord record);
 // into a buffer whose bytes are at `content`; an open that is no longer the
 // last one is ignored. Allocates nothing.
 void RecordFileContent(std::uint64_t activity, const void* content, std::size_t length) noexcept;
+// Called when the file object of open `activity` refused to read a content
+// longer than control::kMaxConfigFileBytes.
+void RecordFileTooLong(std::uint64_t activity) noexcept;
 // Called when that buffer is freed: its address may name other bytes next.
 void ForgetFileContent(std::uint64_t activity, const void* content) noexcept;
 

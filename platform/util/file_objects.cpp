@@ -71,6 +71,7 @@ class File final : public RefCounted<File, IZyFile> {
     if (!stream_.is_open()) return ZY_E_FAIL;
     stream_.clear();
     constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
+    static_assert(kMaxBytes == control::kMaxConfigFileBytes);
     std::vector<std::uint8_t> bytes;
     // Read in place at the length the file has now, so that the content is
     // never copied while it grows; what a growing file adds meanwhile comes
@@ -78,10 +79,14 @@ class File final : public RefCounted<File, IZyFile> {
     stream_.seekg(0, std::ios::end);
     const std::streamoff expected = stream_.tellg();
     stream_.seekg(0);
+    // A length past what the object reports is refused before it is read.
+    if (expected > 0 && static_cast<std::uint64_t>(expected) > kMaxBytes) {
+      RecordFileTooLong(activity_);
+      return ZY_E_FAIL;
+    }
     // One read takes at most what a std::streamsize counts (2 GiB - 1 in a
     // 32-bit build); a longer file is read in chunks below.
-    if (expected > 0 && static_cast<std::uint64_t>(expected) <= kMaxBytes &&
-        expected <= std::streamoff{std::numeric_limits<std::streamsize>::max()}) {
+    if (expected > 0 && expected <= std::streamoff{std::numeric_limits<std::streamsize>::max()}) {
       bytes.resize(static_cast<std::size_t>(expected));
       stream_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(expected));
       bytes.resize(static_cast<std::size_t>(stream_.gcount()));
@@ -90,7 +95,10 @@ class File final : public RefCounted<File, IZyFile> {
     while (stream_) {
       stream_.read(chunk, sizeof chunk);
       const auto got = static_cast<std::size_t>(stream_.gcount());
-      if (got > kMaxBytes - bytes.size()) return ZY_E_FAIL;  // the length would not fit
+      if (got > kMaxBytes - bytes.size()) {  // it grew past the bound while read
+        RecordFileTooLong(activity_);
+        return ZY_E_FAIL;
+      }
       bytes.insert(bytes.end(), chunk, chunk + got);
     }
     if (stream_.bad()) return ZY_E_FAIL;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "codec/utf.h"
+#include "xml/markup_bounds.h"
 
 namespace nimbo::internal {
 
@@ -147,38 +148,6 @@ std::optional<XmlParseError> CheckXmlDeclaration(std::string_view text, std::siz
   return std::nullopt;
 }
 
-// The first piece longer than kMaxXmlPiece. Pieces start at '<'; comments,
-// CDATA sections and processing instructions end with their closing
-// delimiters (they may hold '<'), everything else at the next '<'.
-std::optional<XmlParseError> CheckPieceLengths(std::string_view text) {
-  if (text.size() <= kMaxXmlPiece) return std::nullopt;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = std::string_view::npos;
-    // Those three open with "<!" or "<?"; most pieces are tags and text.
-    const bool delimited =
-        at + 1 < text.size() && text[at] == '<' && (text[at + 1] == '!' || text[at + 1] == '?');
-    for (const auto& [open, close] : {std::pair<std::string_view, std::string_view>{"<!--", "-->"},
-                                      {"<![CDATA[", "]]>"},
-                                      {"<?", "?>"}}) {
-      if (!delimited) break;
-      if (text.compare(at, open.size(), open) == 0) {
-        end = text.find(close, at + open.size());
-        if (end != std::string_view::npos) end += close.size();
-        break;
-      }
-    }
-    if (end == std::string_view::npos) end = text.find('<', at + 1);
-    if (end == std::string_view::npos) end = text.size();
-    if (end - at > kMaxXmlPiece) {
-      return Refusal(
-          at, "a piece of the document is longer than " + std::to_string(kMaxXmlPiece) + " bytes");
-    }
-    at = end;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<XmlParseError> CheckDocumentText(std::string_view text) {
@@ -194,7 +163,7 @@ std::optional<XmlParseError> CheckDocumentText(std::string_view text) {
   }
   const std::size_t start = StartsWith(text, {0xEF, 0xBB, 0xBF}) ? 3 : 0;
   if (auto refused = CheckXmlDeclaration(text, start)) return refused;
-  return CheckPieceLengths(text);
+  return CheckMarkupBounds(text);
 }
 
 EncodingDeclaration FindEncodingDeclaration(std::string_view text) {

@@ -36,17 +36,12 @@ struct EncodingDeclaration {
 };
 EncodingDeclaration FindEncodingDeclaration(std::string_view text);
 
-// No piece of a document is longer: a start tag with its attributes, a run of
-// text, an end tag, a comment, a CDATA section, a processing instruction.
-// (The reader under Wine gives up on one of about 10 MB.)
-inline constexpr std::size_t kMaxXmlPiece = std::size_t{1} << 20;
-
 // What every build refuses before its parser reads the text, so that the
 // builds give one verdict whatever each parser would take on its own: bytes
 // that are not UTF-8 (UTF-16 and UTF-32 among them) or a zero byte, an XML
 // declaration that is not well-formed (a version other than 1.x among
-// them, or an encoding name off its grammar), and a piece longer than
-// kMaxXmlPiece. Null when the text may be read.
+// them, or an encoding name off its grammar), and markup past its bounds
+// (markup_bounds.h). Null when the text may be read.
 std::optional<XmlParseError> CheckDocumentText(std::string_view text);
 
 }  // namespace nimbo::internal

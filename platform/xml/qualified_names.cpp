@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "xml/namespace_uri.h"
 #include "xml/xml_tree.h"
 
 namespace nimbo::internal {
@@ -82,10 +83,17 @@ class NameChecker {
         if (value == kXmlNamespace || value == kXmlnsNamespace) {
           return Refusal(node, "the namespace " + std::string(value) + " cannot be the default");
         }
+        if (!IsNamespaceUri(value)) {
+          return Refusal(node, "xmlns: '" + std::string(value) + "' is not a valid URI");
+        }
         continue;
       }
       if (name.substr(0, kDeclarationPrefix.size()) != kDeclarationPrefix) continue;
       const std::string_view prefix = name.substr(kDeclarationPrefix.size());
+      if (!value.empty() && !IsNamespaceUri(value)) {
+        return Refusal(node,
+                       std::string(name) + ": '" + std::string(value) + "' is not a valid URI");
+      }
       if (prefix.empty() || prefix.find(':') != std::string_view::npos) {
         return Refusal(node, "'" + std::string(name) + "' is not a qualified name");
       }
@@ -127,9 +135,6 @@ class NameChecker {
   // receives its namespace ("" without a prefix).
   std::optional<XmlParseError> CheckName(XmlElement node, std::string_view element,
                                          std::string_view name, std::string_view* space) const {
-    if (name.size() > kMaxXmlName) {
-      return Refusal(node, "a name is longer than " + std::to_string(kMaxXmlName) + " bytes");
-    }
     const std::optional<std::string_view> prefix = PrefixOf(name);
     if (!prefix) return Refusal(node, "'" + std::string(name) + "' is not a qualified name");
     if (prefix->empty()) return std::nullopt;
@@ -170,13 +175,13 @@ class NameChecker {
 }  // namespace
 
 // Whether the document's names alone could break a rule: a name with a
-// prefix, a declaration or an overlong name. Every name of the document is in
+// prefix or a declaration. Every name of the document is in
 // its table of names, once per element or attribute at most, so asking this
 // costs far less than walking the elements.
 bool NamesNeedTheWalk(const XmlDocument& document) {
   return std::any_of(document.names.begin(), document.names.end(), [](const char* text) {
     const std::string_view name = text;
-    return name.size() > kMaxXmlName || name.find(':') != std::string_view::npos || name == "xmlns";
+    return name.find(':') != std::string_view::npos || name == "xmlns";
   });
 }
 

@@ -12,17 +12,13 @@
 
 namespace nimbo::internal {
 
-// No element or attribute name is longer (the reader under Wine refuses
-// names of more than 50,000 bytes).
-inline constexpr std::size_t kMaxXmlName = 10000;
-
 // The first name, in document order, that is not a qualified name (a name
 // with at most one ':', which neither starts nor ends it), whose prefix is
 // not declared by an `xmlns:prefix` attribute of its element or of one
 // around it (`xml` is always declared), that declares a prefix against the
 // rules (an empty namespace, `xmlns`, `xml` or its namespace bound otherwise),
-// that names an attribute twice by namespace and local name, or that is
-// longer than kMaxXmlName. Null when every name is sound.
+// or that names an attribute twice by namespace and local name. Null when
+// every name is sound.
 std::optional<XmlParseError> CheckQualifiedNames(const XmlDocument& document);
 
 // A parse's result, its document dropped and the error set when its names

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "xml/document_text.h"
+#include "xml/markup_bounds.h"
 #include "xml/qualified_names.h"
 #include "xml/xml_document.h"
 #include "xml/xml_tree.h"
@@ -63,6 +64,7 @@ class ExpatReader {
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, &OnStart, &OnEnd);
     XML_SetStartDoctypeDeclHandler(parser, &OnDoctype);
+    XML_SetProcessingInstructionHandler(parser, &OnProcessingInstruction);
   }
 
   XmlParseResult Run() {
@@ -117,6 +119,16 @@ class ExpatReader {
     const std::size_t start = reader.text_.rfind("<!DOCTYPE", at);
     reader.Refuse("a document type declaration is not accepted",
                   start == std::string_view::npos ? at : start);
+  }
+
+  // XML namespaces forbid a colon in a target, as the reader on Windows has it.
+  static void OnProcessingInstruction(void* self, const XML_Char* target, const XML_Char*) {
+    if (std::strchr(target, ':') == nullptr) return;
+    auto& reader = *static_cast<ExpatReader*>(self);
+    reader.Guarded([&] {
+      reader.Refuse("colons are forbidden from PI names '" + std::string(target) + "'",
+                    static_cast<std::size_t>(XML_GetCurrentByteIndex(reader.parser_)));
+    });
   }
 
   // Stops the parse: well-formed or not, the document is not read.

@@ -24,6 +24,7 @@
 
 #include "codec/utf.h"
 #include "xml/document_text.h"
+#include "xml/markup_bounds.h"
 #include "xml/qualified_names.h"
 #include "xml/xml_document.h"
 #include "xml/xml_tree.h"
@@ -43,6 +44,8 @@ constexpr IID kIidSaxContentHandler = {
     0x1545cdfa, 0x9e4e, 0x4497, {0xa8, 0xa4, 0x2b, 0xf7, 0xd0, 0x11, 0x2c, 0x44}};
 constexpr IID kIidSaxErrorHandler = {
     0xa60511c4, 0xccf5, 0x479e, {0x98, 0xa3, 0xdc, 0x8d, 0xc5, 0x45, 0xb7, 0xd0}};
+constexpr IID kIidSequentialStream = {
+    0x0c733a30, 0x2a1c, 0x11ce, {0xad, 0xe5, 0x00, 0xaa, 0x00, 0x44, 0x77, 0x3d}};
 
 std::string Utf8Of(const wchar_t* text, int length) {
   if (text == nullptr || length <= 0) return {};
@@ -72,11 +75,95 @@ struct Released {
   }
 };
 
+// The text as the reader reads it: UTF-8 bytes in the parts it asks for,
+// never copied whole, `head` standing for as many bytes at its start. The
+// reader counts a column from the start of its line at every element, back
+// from where it is: so that this costs nothing on a long line, a line
+// break goes in after a piece of markup that a '<' follows once the line
+// has `kLineBreakAfter` bytes, where XML takes white space alike, and
+// `breaks` receives each one's place in the text. It lives on the stack for
+// one parse, longer than the reader that reads it, so it counts no
+// references.
+class TextStream final : public ISequentialStream {
+ public:
+  static constexpr std::size_t kLineBreakAfter = 256;
+
+  TextStream(std::string_view text, std::string_view head, std::vector<std::size_t>& breaks)
+      : text_(text), head_(head), breaks_(breaks) {}
+
+  HRESULT WINAPI QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, kIidSequentialStream)) {
+      *object = static_cast<ISequentialStream*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG WINAPI AddRef() override { return 2; }
+  ULONG WINAPI Release() override { return 1; }
+
+  HRESULT WINAPI Read(void* into, ULONG wanted, ULONG* given) override {
+    auto* out = static_cast<char*>(into);
+    ULONG count = 0;
+    try {
+      while (count < wanted) {
+        if (line_break_) {
+          out[count++] = '\n';
+          line_break_ = false;
+          continue;
+        }
+        if (at_ == text_.size()) break;
+        if (at_ == piece_end_) NextPiece();
+        if (line_break_) continue;
+        const std::size_t end = std::min<std::size_t>(piece_end_, at_ + (wanted - count));
+        const std::string_view from = at_ < head_.size()
+                                          ? head_.substr(at_, std::min(end, head_.size()) - at_)
+                                          : text_.substr(at_, end - at_);
+        std::copy_n(from.data(), from.size(), out + count);
+        count += static_cast<ULONG>(from.size());
+        at_ += from.size();
+        const std::size_t last_break = from.find_last_of("\r\n");
+        line_length_ = last_break == std::string_view::npos ? line_length_ + from.size()
+                                                            : from.size() - last_break - 1;
+      }
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    if (given != nullptr) *given = count;
+    return count < wanted ? S_FALSE : S_OK;
+  }
+  HRESULT WINAPI Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+
+ private:
+  // At a piece's start: a line break first when it is due.
+  void NextPiece() {
+    const bool after_markup = at_ > 0 && text_[at_ - 1] == '>' && markup_;
+    markup_ = text_[at_] == '<';
+    if (after_markup && markup_ && line_length_ >= kLineBreakAfter && !line_break_) {
+      breaks_.push_back(at_);
+      line_break_ = true;
+      line_length_ = 0;
+    }
+    piece_end_ = XmlPieceEnd(text_, at_);
+  }
+
+  std::string_view text_;
+  std::string_view head_;
+  std::vector<std::size_t>& breaks_;
+  std::size_t at_ = 0;         // the next byte of the text to give
+  std::size_t piece_end_ = 0;  // where the piece at_ is in ends
+  std::size_t line_length_ = 0;
+  bool markup_ = false;  // the piece at_ is in is markup
+  bool line_break_ = false;
+};
+
 // The reader's events into the tree. It lives on the stack for one parse,
 // longer than the reader that calls it, so it counts no references.
 class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
  public:
-  explicit SaxHandler(std::string_view text) : text_(text), tree_(text.size()) {
+  SaxHandler(std::string_view text, const std::vector<std::size_t>& breaks)
+      : text_(text), breaks_(breaks), tree_(text.size()) {
     line_starts_.push_back(0);
     for (std::size_t i = 0; i < text.size(); ++i) {
       const bool ends_line =
@@ -224,12 +311,47 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
   std::size_t Offset(ISAXLocator* locator) const {
     const std::size_t line = Line(locator);
     int column = 0;
-    if (line == 0 || line > line_starts_.size() || FAILED(locator->getColumnNumber(&column))) {
-      return 0;
+    if (line == 0 || FAILED(locator->getColumnNumber(&column))) return 0;
+    const std::vector<std::size_t> starts = ReaderLineStarts(line + 1);
+    if (line > starts.size()) return 0;
+    const std::size_t at = starts[line - 1] + static_cast<std::size_t>(column > 1 ? column - 1 : 0);
+    return std::min(at, line == starts.size() ? text_.size() : starts[line]);
+  }
+
+  // Where the first `count` lines the reader counts start in the text: the
+  // text's own and those of the stream's breaks, in order. Only for an
+  // error: it walks both.
+  std::vector<std::size_t> ReaderLineStarts(std::size_t count) const {
+    std::vector<std::size_t> starts;
+    auto own = line_starts_.begin();
+    auto added = breaks_.begin();
+    while (starts.size() < count && (own != line_starts_.end() || added != breaks_.end())) {
+      const bool take_own = added == breaks_.end() || (own != line_starts_.end() && *own <= *added);
+      starts.push_back(take_own ? *own++ : *added++);
     }
-    const std::size_t at =
-        line_starts_[line - 1] + static_cast<std::size_t>(column > 1 ? column - 1 : 0);
-    return std::min(at, line == line_starts_.size() ? text_.size() : line_starts_[line]);
+    return starts;
+  }
+
+  // The reader's message with the lines it names (" line N") counted as in
+  // the text, without the stream's breaks.
+  std::string TextLines(std::string message) const {
+    constexpr std::string_view kLine = " line ";
+    for (std::size_t at = message.find(kLine); at != std::string::npos;
+         at = message.find(kLine, at + 1)) {
+      const std::size_t digits = at + kLine.size();
+      std::size_t end = digits;
+      std::size_t line = 0;
+      while (end < message.size() && message[end] >= '0' && message[end] <= '9' &&
+             end - digits < 9) {
+        line = line * 10 + static_cast<std::size_t>(message[end++] - '0');
+      }
+      if (end == digits || line == 0) continue;
+      const std::vector<std::size_t> starts = ReaderLineStarts(line);
+      if (starts.size() < line) continue;
+      const auto own = std::upper_bound(line_starts_.begin(), line_starts_.end(), starts.back());
+      message.replace(digits, end - digits, std::to_string(own - line_starts_.begin()));
+    }
+    return message;
   }
 
   void Stop(std::string message) {
@@ -246,12 +368,27 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
       text.pop_back();
     }
     if (text.empty()) text = "the document is not well-formed";
+    // The reader reports running out of memory as an error of the text:
+    // it is none.
+    if (text.find("Memory allocation failed") != std::string::npos ||
+        text.find("out of memory") != std::string::npos) {
+      failure_ = std::make_exception_ptr(std::bad_alloc());
+      return;
+    }
+    text = TextLines(std::move(text));
     error_ = true;
+    // Read in parts, the reader takes the text's end inside an element for
+    // content after the document: it is the premature end it is elsewhere.
+    if (tree_.Innermost() != nullptr && text.rfind("Extra content at the end", 0) == 0) {
+      error_info_ = XmlParseError{text_.size(), true, PrematureEndMessage(tree_, text_)};
+      return;
+    }
     const std::size_t at = Offset(locator);
     error_info_ = XmlParseError{at, Line(locator) != 0, std::move(text)};
   }
 
   std::string_view text_;
+  const std::vector<std::size_t>& breaks_;  // the stream's line breaks
   std::vector<std::size_t> line_starts_;
   std::size_t scanned_ = 0;  // where NextStartTag goes on
   ISAXLocator* locator_ = nullptr;
@@ -311,17 +448,18 @@ XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool dete
   }
 
   // The text is UTF-8 whatever its declaration names (as expat is told on
-  // other systems), and UTF-16 for the reader: the name is blanked out in the
-  // UTF-8 text, bytes for bytes, before the text becomes UTF-16, so that
-  // every position here counts bytes of the UTF-8 text.
+  // other systems): the name is blanked out, bytes for bytes, so that the
+  // reader takes the bytes for UTF-8 and every position counts them. The
+  // reader reads them from a stream, in parts: neither a second copy of the
+  // text nor one in UTF-16 is ever held.
   const std::size_t bom = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   const EncodingDeclaration declared = FindEncodingDeclaration(text.substr(bom));
   const std::size_t blank_begin = bom + declared.begin;
   const std::size_t blank_end = bom + declared.end;
   std::string head(text.substr(0, blank_end));
   std::fill(head.begin() + static_cast<std::ptrdiff_t>(blank_begin), head.end(), ' ');
-  std::u16string units = Utf8ToUtf16(head);
-  units += Utf8ToUtf16(text.substr(blank_end));
+  std::vector<std::size_t> breaks;
+  TextStream stream(text, head, breaks);
 
   ComScope com;
   Released<ISAXXMLReader> reader{NewReader()};
@@ -329,7 +467,7 @@ XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool dete
     result.error = XmlParseError{0, false, "the system's XML reader is not available"};
     return result;
   }
-  SaxHandler handler(text);
+  SaxHandler handler(text, breaks);
   reader.object->putFeature(L"prohibit-dtd", VARIANT_TRUE);
   // Namespace declarations are attributes as on other systems, so that the
   // names' check (qualified_names.h) sees them.
@@ -341,15 +479,11 @@ XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool dete
   reader.object->putContentHandler(&handler);
   reader.object->putErrorHandler(&handler);
 
-  BSTR input = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(units.data()),
-                                 static_cast<UINT>(units.size()));
-  if (input == nullptr && !units.empty()) throw std::bad_alloc();
   VARIANT argument;
   VariantInit(&argument);
-  argument.vt = VT_BSTR;
-  argument.bstrVal = input;
+  argument.vt = VT_UNKNOWN;
+  argument.punkVal = &stream;
   const HRESULT parsed = reader.object->parse(argument);
-  SysFreeString(input);
   reader.object->putContentHandler(nullptr);
   reader.object->putErrorHandler(nullptr);
   XmlParseResult parsed_result = handler.Finish(parsed);

@@ -15,10 +15,6 @@ std::size_t BlockSize(std::size_t wanted) {
   return std::clamp<std::size_t>(wanted, 1024, std::size_t{16} << 20);
 }
 
-// Names are shared up to this many: a configuration's element and attribute
-// names repeat from item to item, its app keys mostly do not.
-constexpr std::size_t kMaxSharedNames = 4096;
-
 // The number of the next element or name, which has to fit 32 bits, or of
 // an attribute, 31 (a document of the most bytes the library reads holds
 // fewer).
@@ -58,37 +54,38 @@ const char* XmlTreeBuilder::Copy(std::string_view text) {
 
 std::uint32_t XmlTreeBuilder::NameId(std::string_view name) {
   const std::uint32_t hash = NameHash(name);
+  std::vector<const char*>& names = document_->names;
   std::size_t mask = shared_names_.size() - 1;
   std::size_t slot = hash & mask;
   if (!shared_names_.empty()) {
-    for (; shared_names_[slot].text != nullptr; slot = (slot + 1) & mask) {
+    for (; shared_names_[slot].id_plus_one != 0; slot = (slot + 1) & mask) {
       const SharedName& shared = shared_names_[slot];
-      if (shared.size == name.size() && std::memcmp(shared.text, name.data(), name.size()) == 0) {
-        return shared.id;
+      if (shared.hash != hash) continue;
+      const char* text = names[shared.id_plus_one - 1];
+      if (std::strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '\0') {
+        return shared.id_plus_one - 1;
       }
     }
   }
-  std::vector<const char*>& names = document_->names;
   const std::uint32_t id = NextNumber(names.size());
   const char* copy = Copy(name);  // freed with the document should a later step throw
   names.push_back(copy);
-  if (shared_count_ >= kMaxSharedNames) return id;
   if (2 * (shared_count_ + 1) > shared_names_.size()) {
-    // Twice the slots, the names placed again.
+    // Twice the slots, the names placed again by their hashes alone.
     std::vector<SharedName> grown(std::max<std::size_t>(64, 2 * shared_names_.size()),
-                                  SharedName{nullptr, 0, 0});
+                                  SharedName{0, 0});
     mask = grown.size() - 1;
     for (const SharedName& shared : shared_names_) {
-      if (shared.text == nullptr) continue;
-      std::size_t to = NameHash(std::string_view(shared.text, shared.size)) & mask;
-      while (grown[to].text != nullptr) to = (to + 1) & mask;
+      if (shared.id_plus_one == 0) continue;
+      std::size_t to = shared.hash & mask;
+      while (grown[to].id_plus_one != 0) to = (to + 1) & mask;
       grown[to] = shared;
     }
     shared_names_.swap(grown);
     slot = hash & mask;
-    while (shared_names_[slot].text != nullptr) slot = (slot + 1) & mask;
+    while (shared_names_[slot].id_plus_one != 0) slot = (slot + 1) & mask;
   }
-  shared_names_[slot] = SharedName{copy, static_cast<std::uint32_t>(name.size()), id};
+  shared_names_[slot] = SharedName{id + 1, hash};
   ++shared_count_;
   return id;
 }

@@ -129,14 +129,13 @@ class XmlTreeBuilder {
 
   std::shared_ptr<XmlDocument> document_;
   std::vector<OpenElement> open_;
-  // The names seen so far, up to kMaxSharedNames of them: past that, a new
-  // name is stored on its own, so that the table stays small whatever the
-  // document holds. Open addressing over a power of two of slots, at most
-  // half of them taken; a slot of no text is free.
+  // Every name seen so far, so that each is stored once however many names
+  // come before it (a slot costs less than a second copy of the shortest
+  // tag). Open addressing over a power of two of slots, at most half of
+  // them taken.
   struct SharedName {
-    const char* text;
-    std::uint32_t size;
-    std::uint32_t id;
+    std::uint32_t id_plus_one;  // in XmlDocument::names, plus one; 0: free
+    std::uint32_t hash;         // so that growing reads no text, and a probe few
   };
   std::vector<SharedName> shared_names_;
   std::size_t shared_count_ = 0;

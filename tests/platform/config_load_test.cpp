@@ -133,6 +133,27 @@ TEST_F(ConfigLoadStatusTest, AFileOpenedButNotReadWholeIsUnreadable) {
   EXPECT_EQ(status.file_type, ConfigFileType::kRegular);
 }
 
+// A file longer than the platform reads is refused before any of it is
+// read (here it is sparse, and reading it would take seconds and 4 GiB), and
+// the status says why.
+TEST_F(ConfigLoadStatusTest, AFileLongerThanThePlatformReadsIsRefusedUnread) {
+  Write("<Root/>");
+  fs::resize_file(File(), nimbo::control::kMaxConfigFileBytes + 1);
+  {
+    Ref<IZyFile> file;
+    FS::CreateFileW(kConfig, 0, file.Out());
+    ASSERT_TRUE(file);
+    Ref<IZyBuffer> buffer;
+    EXPECT_EQ(file->ReadAll(buffer.Out()), ZY_E_FAIL);
+    EXPECT_FALSE(buffer);
+  }
+  const ConfigLoadStatus status = ConfigLoad();
+  EXPECT_EQ(status.outcome, ConfigLoadOutcome::kUnreadable);
+  EXPECT_EQ(status.message, "longer than 4294967295 bytes, the most the platform reads");
+  EXPECT_EQ(status.message, nimbo::control::ConfigFileTooLong());
+  fs::remove(File());
+}
+
 // `lines` lines of about 80 bytes, one element each.
 std::string LinesOfTags(std::size_t lines) {
   std::string text;

@@ -227,9 +227,8 @@ TEST_F(Xml, BorrowedHandlesAreStableAndDeletingThemDoesNothing) {
   vrkDeleteXMLTag(owned_b);
 }
 
-// Names are shared within a document up to a few thousand of them; past
-// that each is kept on its own. Every one reads back either way, repeated
-// or not, beside the elements and attributes of a document of many.
+// Every name reads back, repeated or not, beside the elements and
+// attributes of a document of many names.
 TEST_F(Xml, EveryNameReadsBackBeyondTheSharedOnes) {
   constexpr int kElements = 10'000;
   std::string text = "<Root>";
@@ -252,6 +251,26 @@ TEST_F(Xml, EveryNameReadsBackBeyondTheSharedOnes) {
     ASSERT_EQ(vrkGetXMLTagAttr(own, "a"), nullptr);
     ASSERT_STREQ(vrkGetXMLTagName(same), "Same");
     ASSERT_STREQ(vrkGetXMLTagAttr(same, "a"), n.c_str());
+  }
+}
+
+// A name is stored once however many distinct names come before it: both
+// elements of a name give one text, its 100,000th name as its first.
+TEST_F(Xml, ANameIsSharedHoweverManyComeBeforeIt) {
+  constexpr int kNames = 100'000;
+  std::string text = "<Root>";
+  for (int i = 0; i < kNames; ++i) text += "<e" + std::to_string(i) + "/>";
+  for (int i = 0; i < kNames; ++i) text += "<e" + std::to_string(i) + "/>";
+  text += "</Root>";
+  Parsed parsed(text);
+  ASSERT_TRUE(parsed.Ok());
+  HVRKXMLTAG top = vrkGetParserXML(parsed.Parser(), VRK_XML_BORROWED);
+  ASSERT_EQ(vrkGetXMLTagSubTagCount(top), 2 * kNames);
+  for (int i : {0, 4095, 4096, kNames - 1}) {
+    const char* first = vrkGetXMLTagName(vrkGetXMLTagSubTag(top, i, VRK_XML_BORROWED));
+    const char* again = vrkGetXMLTagName(vrkGetXMLTagSubTag(top, kNames + i, VRK_XML_BORROWED));
+    EXPECT_EQ(std::string(first), "e" + std::to_string(i));
+    EXPECT_EQ(first, again) << i;  // one text, not two copies
   }
 }
 

@@ -20,6 +20,12 @@ ConfigLoadStatus Status(ConfigLoadOutcome outcome, ConfigFileType type = ConfigF
   return status;
 }
 
+ConfigLoadStatus TooLong() {
+  ConfigLoadStatus status = Status(ConfigLoadOutcome::kUnreadable, ConfigFileType::kRegular);
+  status.message = nimbo::control::ConfigFileTooLong();
+  return status;
+}
+
 ConfigLoadStatus Malformed(std::size_t line, std::size_t column, std::string message) {
   ConfigLoadStatus status = Status(ConfigLoadOutcome::kMalformed, ConfigFileType::kRegular);
   status.line = line;
@@ -50,6 +56,10 @@ TEST(ConfigFileNote, SaysWhatTheLoadFound) {
        "tessel: note: the configuration file F is a socket, not a regular file" + tail},
       {Status(ConfigLoadOutcome::kUnreadable, ConfigFileType::kRegular),
        "tessel: note: cannot read the configuration file F" + tail},
+      {TooLong(),
+       "tessel: note: cannot read the configuration file F: longer than 4294967295 "
+       "bytes, the most the platform reads" +
+           tail},
       {Malformed(3, 7, "mismatched tag"),
        "tessel: note: the configuration file F is not well-formed XML (line 3, column 7: "
        "mismatched tag)" +

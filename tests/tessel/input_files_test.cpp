@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <istream>
 #include <sstream>
 #include <stdexcept>
@@ -29,6 +31,33 @@ TEST(InputFilesTest, ReadBoundedStopsPastTheLimit) {
   }
   std::istringstream empty("");
   EXPECT_EQ(ReadBounded(empty, "-", 0), "");
+}
+
+// A file past the bound is refused before it is read, with the reason the
+// caller gives; a configuration file in the words of the platform's note.
+TEST(InputFilesTest, AFileOverTheLimitIsRefusedUnread) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("tessel-input-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  { std::ofstream(file, std::ios::binary) << std::string(11, 'x'); }
+  const std::string name = file.string();
+  EXPECT_EQ(ReadInputBytes(name, 11), std::string(11, 'x'));
+  try {
+    ReadInputBytes(name, 10);
+    FAIL() << "read past the limit";
+  } catch (const InputError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot read " + name + ": longer than 10 bytes, the most tessel reads");
+  }
+  // Sparse: reading it would take seconds and 4 GiB.
+  std::filesystem::resize_file(file, std::uintmax_t{kMaxConfigBytes} + 1);
+  try {
+    ReadInputBytes(name, kMaxConfigBytes, "the reason");
+    FAIL() << "read past the limit";
+  } catch (const InputError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read " + name + ": the reason");
+  }
+  std::filesystem::remove(file);
 }
 
 // A source that opens but fails when read: the read error is reported as

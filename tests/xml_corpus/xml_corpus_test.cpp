@@ -107,19 +107,10 @@ TEST_F(XmlCorpus, MalformedFilesRegisterNothingAndFailTheCheck) {
   // Nesting past 256 levels is refused in every build alike.
   cases.push_back(Case{"nested_257", Nested("", 257)});
   cases.push_back(Case{"nested_100000", Nested("<C><G><K><I/></K></G>", 100000) + "</C>"});
-  // Past the bounds every build keeps: a piece of 1 MiB, a name of 10,000
-  // bytes (the reader under Wine gives up at about 10 MB and 50,000 bytes).
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  // A tag is measured as written, its references unexpanded.
   cases.push_back(
-      Case{"attribute_over_1_MiB", "<C><G a=\"" + std::string(kPiece, 'x') + "\"/></C>"});
-  cases.push_back(Case{"attribute_references_over_1_MiB",
-                       "<C><G a=\"" + Repeated("&amp;", kPiece / 5 + 1) + "\"/></C>"});
-  cases.push_back(Case{"text_over_1_MiB", "<C>" + std::string(kPiece, 't') + "</C>"});
-  cases.push_back(Case{"comment_over_1_MiB", "<C><!--" + std::string(kPiece, '<') + "--></C>"});
-  cases.push_back(Case{"cdata_over_1_MiB", "<C><![CDATA[" + std::string(kPiece, '<') + "]]></C>"});
-  cases.push_back(Case{"name_over_10000_bytes", "<C><" + std::string(10001, 'n') + "/></C>"});
-  cases.push_back(
-      Case{"attribute_name_over_10000_bytes", "<C " + std::string(10001, 'n') + "=\"\"/>"});
+      Case{"attribute_references_over_1_MiB",
+           "<C><G a=\"" + Repeated("&amp;", (std::size_t{1} << 20) / 5 + 1) + "\"/></C>"});
   for (const Case& c : cases) {
     const Loaded loaded = Load(c.bytes);
     EXPECT_FALSE(loaded.parsed) << c.name;
@@ -162,12 +153,6 @@ TEST_F(XmlCorpus, WellFormedFilesAreReadAlikeByLoaderAndCheck) {
     cases.push_back(Case{file, ReadFile(file)});
   }
   cases.push_back(Case{"nested_256", Nested("<C><G><K><I/></K></G>", 255) + "</C>"});
-  // Up to the bounds every build keeps.
-  cases.push_back(
-      Case{"attribute_of_1000000_bytes",
-           "<C><G><K><I><App des=\"" + std::string(1000000, 'x') + "\"/></I></K></G></C>"});
-  cases.push_back(Case{"text_of_1000000_bytes", "<C>" + std::string(1000000, 't') + "</C>"});
-  cases.push_back(Case{"name_of_10000_bytes", "<C><" + std::string(10000, 'n') + "/></C>"});
   for (const Case& c : cases) {
     ASSERT_FALSE(c.bytes.empty()) << c.name;
     const Loaded loaded = Load(c.bytes);
@@ -176,6 +161,142 @@ TEST_F(XmlCorpus, WellFormedFilesAreReadAlikeByLoaderAndCheck) {
     EXPECT_TRUE(check.well_formed)
         << c.name << ": " << (check.diagnostics.empty() ? "" : check.diagnostics.front().message);
     EXPECT_EQ(check.item_count, loaded.filed) << c.name;
+  }
+}
+
+// Each bound every build keeps, exactly at it (read) and one past it
+// (refused, the bound named), each piece measured by itself: a tag is not
+// counted with the text after it, nor a text with the tag after it.
+TEST_F(XmlCorpus, BoundsHoldExactlyAtTheirSize) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  constexpr std::size_t kName = 256;
+  constexpr std::size_t kNamespace = 512;
+  struct Bound {
+    const char* what;
+    std::size_t size;
+    std::string (*make)(std::size_t);
+    const char* refusal;
+  };
+  const Bound bounds[] = {
+      {"text", kPiece, [](std::size_t n) { return "<C>" + std::string(n, 't') + "</C>"; },
+       "longer than 1048576 bytes"},
+      {"text after an end tag", kPiece,
+       [](std::size_t n) { return "<C><a></a>" + std::string(n, 't') + "</C>"; },
+       "longer than 1048576 bytes"},
+      {"start tag, a newline after it", kPiece,
+       [](std::size_t n) {
+         return "<C><G a=\"" + std::string(n - 9, 'x') + "\"/>\n" + std::string(10, 't') + "</C>";
+       },
+       "longer than 1048576 bytes"},
+      {"end tag", kPiece,
+       [](std::size_t n) {
+         return "<C>" + std::string(10, 't') + "</C" + std::string(n - 4, ' ') + ">";
+       },
+       "longer than 1048576 bytes"},
+      {"comment", kPiece,
+       [](std::size_t n) { return "<C><!--" + std::string(n - 7, '<') + "--></C>"; },
+       "longer than 1048576 bytes"},
+      {"CDATA section", kPiece,
+       [](std::size_t n) { return "<C><![CDATA[" + std::string(n - 12, '<') + "]]></C>"; },
+       "longer than 1048576 bytes"},
+      {"processing instruction", kPiece,
+       [](std::size_t n) { return "<C><?p " + std::string(n - 6, '<') + "?></C>"; },
+       "longer than 1048576 bytes"},
+      {"element name", kName,
+       [](std::size_t n) {
+         const std::string name(n, 'n');
+         return "<C><" + name + "></" + name + "></C>";
+       },
+       "name is longer than 256 bytes"},
+      {"attribute name", kName,
+       [](std::size_t n) { return "<C " + std::string(n, 'n') + "=\"\"/>"; },
+       "name is longer than 256 bytes"},
+      {"processing instruction's target", kName,
+       [](std::size_t n) { return "<?" + std::string(n, 'p') + " x?><C/>"; },
+       "name is longer than 256 bytes"},
+      {"namespace", kNamespace,
+       [](std::size_t n) { return "<C xmlns:p=\"u:" + std::string(n - 2, 'x') + "\"/>"; },
+       "namespace name is longer than 512 bytes"},
+      {"default namespace", kNamespace,
+       [](std::size_t n) { return "<C xmlns='u:" + std::string(n - 2, 'x') + "'/>"; },
+       "namespace name is longer than 512 bytes"},
+  };
+  for (const Bound& bound : bounds) {
+    const std::string at = bound.make(bound.size);
+    EXPECT_TRUE(Load(at).parsed) << bound.what;
+    const tessel::cli::ConfigCheck read = tessel::cli::CheckMetaAppConfig(at);
+    EXPECT_TRUE(read.well_formed) << bound.what << ": "
+                                  << (read.diagnostics.empty() ? "" : read.diagnostics[0].message);
+    const std::string past = bound.make(bound.size + 1);
+    EXPECT_FALSE(Load(past).parsed) << bound.what;
+    const tessel::cli::ConfigCheck refused = tessel::cli::CheckMetaAppConfig(past);
+    ASSERT_EQ(refused.diagnostics.size(), 1u) << bound.what;
+    EXPECT_NE(refused.diagnostics[0].message.find(bound.refusal), std::string::npos)
+        << bound.what << ": " << refused.diagnostics[0].message;
+  }
+}
+
+// Files whose errors make a reader quote long names and namespaces (the
+// one under Wine once overran its message buffer on each): every one is
+// refused with a message, in every build, before any reader quotes them.
+TEST_F(XmlCorpus, LongNamesInErrorsAreRefusedWithAMessage) {
+  const std::string name(2000, 'n');
+  const std::vector<Case> cases = {
+      {"mismatched end tag",
+       "<C><" + std::string(500, 'a') + "></" + std::string(500, 'b') + "></C>"},
+      {"premature end", "<C><" + name + ">"},
+      {"undefined entity", "<C>&" + name + ";</C>"},
+      {"undefined entity in a value", "<C a=\"&" + name + ";\"/>"},
+      {"attribute given twice", "<C " + name + "=\"\" " + name + "=\"\"/>"},
+      {"undeclared prefix", "<C><p:" + name + "/></C>"},
+      {"undeclared prefix of an attribute", "<C p:" + name + "=\"\"/>"},
+      {"namespaced attribute given twice",
+       "<C xmlns:p=\"u:x\" xmlns:q=\"u:x\" p:" + name + "=\"\" q:" + name + "=\"\"/>"},
+      {"attribute without value", "<C " + name + "/>"},
+      {"name ending in a control character", "<C><" + name + "\x01/></C>"},
+      {"namespace with a space", "<C xmlns:p=\"a " + name + "\"/>"},
+      {"default namespace with a space", "<C xmlns=\"a " + name + "\"/>"},
+      {"colon in a long target", "<?a:" + name + " x?><C/>"},
+      {"target over 50,000 bytes", "<?" + std::string(50001, 'p') + " x?><C/>"},
+      {"name over 50,000 bytes", "<C " + std::string(50001, 'n') + "=\"\"/>"},
+  };
+  for (const Case& c : cases) {
+    const Loaded loaded = Load(c.bytes);
+    EXPECT_FALSE(loaded.parsed) << c.name;
+    EXPECT_EQ(loaded.filed, 0u) << c.name;
+    const tessel::cli::ConfigCheck check = tessel::cli::CheckMetaAppConfig(c.bytes);
+    ASSERT_EQ(check.diagnostics.size(), 1u) << c.name;
+    EXPECT_NE(check.diagnostics[0].message.find("longer than"), std::string::npos)
+        << c.name << ": " << check.diagnostics[0].message;
+  }
+}
+
+// On a long line the reader's positions, and the lines its messages name,
+// are the text's own in every build (the Windows reader is handed the line
+// in parts, with breaks of its own in between).
+TEST_F(XmlCorpus, ErrorsOnALongLineArePlacedAlike) {
+  const std::string items = Repeated("<I><App id=\"1\" name=\"n\" des=\"d\"/></I>", 30000);
+  const std::string head = "<C>\n<G>\n<K>";
+  struct Placed {
+    const char* what;
+    std::string text;
+    std::size_t column;
+    const char* says;
+  };
+  const Placed cases[] = {
+      {"mismatched end tag", head + items + "<x>" + items + "</y></K></G></C>",
+       2 * items.size() + 9, "x line 3 and y"},                              // at y
+      {"premature end", head + items + "<x>" + items, 2 * items.size() + 7,  // past the end
+       "Premature end of data in tag x line 3"},
+  };
+  for (const Placed& c : cases) {
+    EXPECT_FALSE(Load(c.text).parsed) << c.what;
+    const tessel::cli::ConfigCheck check = tessel::cli::CheckMetaAppConfig(c.text);
+    ASSERT_EQ(check.diagnostics.size(), 1u) << c.what;
+    const tessel::cli::Diagnostic& error = check.diagnostics.front();
+    EXPECT_EQ(error.line, 3u) << c.what;
+    EXPECT_EQ(error.column, c.column) << c.what << ": " << error.message;
+    EXPECT_NE(error.message.find(c.says), std::string::npos) << c.what << ": " << error.message;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "exit_codes.h"
 #include "input_files.h"
 #include "input_warnings.h"
+#include "nimbo_control/control.h"
 #include "output_style.h"
 #include "tessel/version.h"
 
@@ -24,7 +25,7 @@ int RunCheck(const Invocation& call) {
   }
   RequireOneStandardInput(files);
   const auto read_config = [](const std::string& file) {
-    return ReadInputBytes(file, kMaxConfigBytes);
+    return ReadInputBytes(file, kMaxConfigBytes, nimbo::control::ConfigFileTooLong());
   };
   return RunCheckCommand(options, PlatformDir(call.line.global), read_config, style, std::cout,
                          std::cerr);

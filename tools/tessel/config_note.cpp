@@ -56,7 +56,8 @@ std::optional<std::string> ConfigFileNote(const control::ConfigLoadStatus& load,
       return Note("the configuration file " + config_file + WhatIsThere(load.file_type) +
                   " not a regular file");
     case control::ConfigLoadOutcome::kUnreadable:
-      return Note("cannot read the configuration file " + config_file);
+      return Note("cannot read the configuration file " + config_file +
+                  (load.message.empty() ? "" : ": " + load.message));
     case control::ConfigLoadOutcome::kMalformed:
       return Note("the configuration file " + config_file + " is not well-formed XML (" +
                   Where(load) + ")");

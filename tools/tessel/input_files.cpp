@@ -38,22 +38,26 @@ std::string NotARegularFile(const fs::path& file) {
   }
 }
 
+InputError TooLong(const std::string& name, std::size_t limit, const std::string& too_long) {
+  return InputError(
+      "cannot read " + InputName(name) + ": " +
+      (too_long.empty() ? "longer than " + MiB(limit) + ", the most tessel reads" : too_long));
+}
+
 }  // namespace
 
 std::string InputName(const std::string& name) {
   return name == "-" ? "standard input" : name;
 }
 
-std::string ReadBounded(std::istream& in, const std::string& name, std::size_t limit) {
+std::string ReadBounded(std::istream& in, const std::string& name, std::size_t limit,
+                        const std::string& too_long) {
   std::string bytes;
   char chunk[1 << 16];
   while (in) {
     in.read(chunk, sizeof chunk);
     const auto got = static_cast<std::size_t>(in.gcount());
-    if (got > limit - bytes.size()) {
-      throw InputError("cannot read " + InputName(name) + ": longer than " + MiB(limit) +
-                       ", the most tessel reads");
-    }
+    if (got > limit - bytes.size()) throw TooLong(name, limit, too_long);
     bytes.append(chunk, got);
   }
   if (in.bad()) throw InputError("cannot read " + InputName(name));
@@ -66,12 +70,18 @@ void RequireRegularFile(const std::string& name) {
   }
 }
 
-std::string ReadInputBytes(const std::string& name, std::size_t limit) {
-  if (name == "-") return ReadBounded(std::cin, name, limit);
+std::string ReadInputBytes(const std::string& name, std::size_t limit,
+                           const std::string& too_long) {
+  if (name == "-") return ReadBounded(std::cin, name, limit, too_long);
   RequireRegularFile(name);
-  std::ifstream in(PathFromUtf8(name), std::ios::binary);
+  const fs::path file = PathFromUtf8(name);
+  std::error_code error;
+  if (const std::uintmax_t size = fs::file_size(file, error); !error && size > limit) {
+    throw TooLong(name, limit, too_long);
+  }
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw InputError("cannot read " + name + ": not a readable file");
-  return ReadBounded(in, name, limit);
+  return ReadBounded(in, name, limit, too_long);
 }
 
 }  // namespace tessel::cli

@@ -36,8 +36,11 @@ std::string XmlFaultHint(std::string_view text, const XmlFault& fault) {
 }
 
 std::string XmlFaultMessage(std::string message, const XmlFault& fault) {
-  // The words the parsers use when they name it, as they do in text.
-  if (fault.kind == XmlFaultKind::kUndefinedEntity) {
+  // The words the parsers use when they name it, as they do in text; but
+  // only for the parser's own complaint about it: a bound that refused the
+  // text first (a name too long) keeps its words.
+  const bool about_an_entity = message.find("ntity") != std::string::npos;
+  if (fault.kind == XmlFaultKind::kUndefinedEntity && about_an_entity) {
     return "Entity '" + std::string(fault.name) + "' not defined";
   }
   return message;

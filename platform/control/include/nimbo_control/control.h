@@ -155,11 +155,21 @@ enum class ConfigFileType {
   kUnknown,      // its type could not be read (no permission to search a folder above it)
 };
 
+// The most the platform reads of the configuration file: its file objects
+// give a 32-bit length. A longer file is refused before any of it is read.
+inline constexpr std::uint64_t kMaxConfigFileBytes = 0xffffffffu;
+// Why such a file is not read; `tessel check` says it in the same words.
+inline std::string ConfigFileTooLong() {
+  return "longer than " + std::to_string(kMaxConfigFileBytes) +
+         " bytes, the most the platform reads";
+}
+
 struct ConfigLoadStatus {
   ConfigLoadOutcome outcome = ConfigLoadOutcome::kNotOpened;
   std::string alias_path;     // kConfigAliasPath once it was opened
   std::string resolved_path;  // the file it names; empty when it names none
   ConfigFileType file_type = ConfigFileType::kNone;
+  // kUnreadable: why, when that is known (ConfigFileTooLong()), else empty.
   // kMalformed: where the parser stopped (1-based; a CR, an LF or a CR LF
   // ends a line; the column counts characters), 0 and 0 when it gives no
   // position, and its message.
