@@ -8,6 +8,7 @@
 
 #include "codec/utf.h"
 #include "xml/markup_bounds.h"
+#include "xml_space.h"
 
 namespace nimbo::internal {
 
@@ -22,10 +23,6 @@ bool StartsWith(std::string_view bytes, std::initializer_list<unsigned> prefix) 
     if (static_cast<unsigned char>(bytes[i++]) != expected) return false;
   }
   return true;
-}
-
-bool IsXmlSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {

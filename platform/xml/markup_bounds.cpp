@@ -4,13 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "xml_space.h"
+
 namespace nimbo::internal {
 
 namespace {
-
-bool IsXmlSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 // What ends a name inside a tag, well-formed or not: a table, since the
 // scan asks it of every byte of every tag.

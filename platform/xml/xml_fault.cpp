@@ -6,6 +6,7 @@
 
 #include "xml/xml_text_position.h"
 #include "xml/xml_tree.h"
+#include "xml_space.h"
 
 namespace nimbo::internal {
 
@@ -25,10 +26,6 @@ bool IsNameByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
          c == ':' || c == '-' || c == '.' || byte >= 0x80;
-}
-
-bool IsXmlSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 bool IsControl(char c) {

@@ -28,6 +28,7 @@
 #include "xml/qualified_names.h"
 #include "xml/xml_document.h"
 #include "xml/xml_tree.h"
+#include "xml_space.h"
 
 namespace nimbo::internal {
 
@@ -404,7 +405,7 @@ std::size_t DoctypeAt(std::string_view text) {
   std::size_t at = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   while (at < text.size()) {
     const char c = text[at];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+    if (IsXmlSpace(c)) {
       ++at;
     } else if (text.substr(at, 2) == "<?") {
       at = text.find("?>", at + 2);

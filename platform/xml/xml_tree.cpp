@@ -6,6 +6,7 @@
 #include <new>
 
 #include "xml/xml_text_position.h"
+#include "xml_space.h"
 
 namespace nimbo::internal {
 
@@ -169,8 +170,8 @@ std::string TooDeepMessage() {
 std::string_view NameAt(std::string_view text, std::size_t at) {
   std::size_t end = at;
   auto ends_name = [](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>' || c == '/' || c == '=' ||
-           c == ';' || c == '"' || c == '\'' || c == '<' || c == '&' || c == '\0';
+    return IsXmlSpace(c) || c == '>' || c == '/' || c == '=' || c == ';' || c == '"' || c == '\'' ||
+           c == '<' || c == '&' || c == '\0';
   };
   while (end < text.size() && !ends_name(text[end])) ++end;
   return at < end ? text.substr(at, end - at) : std::string_view();
