@@ -1,4 +1,4 @@
-#include "did_you_mean.h"
+#include "did_you_mean/did_you_mean.h"
 
 #include <gtest/gtest.h>
 

@@ -13,15 +13,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include "argument_inputs.h"
+#include "cli/argument_inputs.h"
+#include "cli/exit_codes.h"
+#include "cli/global_options.h"
+#include "cli/quoted_text.h"
 #include "command_table.h"
-#include "did_you_mean.h"
-#include "exit_codes.h"
-#include "global_options.h"
-#include "host_system.h"
-#include "quoted_text.h"
+#include "did_you_mean/did_you_mean.h"
+#include "host_system/host_system.h"
+#include "host_system/utf8_path.h"
 #include "tessel/version.h"
-#include "utf8_path.h"
 
 namespace tessel::cli {
 namespace {
