@@ -96,5 +96,15 @@ TEST(NearMissTest, CaseEditsAndSwapsButNothingFar) {
   }
 }
 
+// Every message's tail reads the same, whichever name it suggests; no
+// suggestion adds nothing.
+TEST(DidYouMeanTest, OneTextForEverySuggestion) {
+  EXPECT_EQ(DidYouMean("Context"), "; did you mean \"Context\"?");
+  EXPECT_EQ(DidYouMean("--platform-dir"), "; did you mean \"--platform-dir\"?");
+  EXPECT_EQ(DidYouMean(ClosestName("serch", {"request", "search"})), "; did you mean \"search\"?");
+  EXPECT_EQ(DidYouMean(ClosestName("Url", {"Text", "File"})), "");
+  EXPECT_EQ(DidYouMean(std::nullopt), "");
+}
+
 }  // namespace
 }  // namespace tessel::cli

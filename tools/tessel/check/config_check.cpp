@@ -40,13 +40,6 @@ bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& known
   return std::find(known.begin(), known.end(), name) != known.end();
 }
 
-// "; did you mean "X"?" when a known name is a likely typo of `name`.
-std::string Suggestion(std::string_view name, std::span<const std::string_view> known) {
-  std::optional<std::string_view> closest = ClosestName(name, known);
-  if (!closest) return {};
-  return "; did you mean \"" + std::string(*closest) + "\"?";
-}
-
 std::string Quoted(std::string_view text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);
@@ -301,7 +294,7 @@ class Checker {
       if (!IsOneOf(name, kAppAttributes)) {
         Report(AttributeOffset(app, i), Severity::kWarning,
                "attribute " + Quoted(name) + " of \"App\" is ignored" +
-                   Suggestion(name, kAppAttributes));
+                   DidYouMean(ClosestName(name, kAppAttributes)));
       }
     }
     if (app.Attribute("id") == nullptr) {
@@ -385,7 +378,7 @@ class Checker {
         Warn(child, "element " + Quoted(child.name) +
                         " in an item is ignored (an item holds \"App\", \"MetaList\" and "
                         "\"ExMetaList\")" +
-                        Suggestion(child.name, kItemParts) + consequence);
+                        DidYouMean(ClosestName(child.name, kItemParts)) + consequence);
       }
     }
     if (last_app == nullptr) {

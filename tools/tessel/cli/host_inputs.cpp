@@ -57,8 +57,7 @@ void RequireKnownMembers(const DataValue& v, const std::array<std::string_view, 
     internal::AppendJsonString(quoted, name);
     std::optional<std::string_view> closest =
         ClosestName(name, std::span<const std::string_view>(known));
-    Fail(where, "unknown member " + quoted +
-                    (closest ? "; did you mean \"" + std::string(*closest) + "\"?" : ""));
+    Fail(where, "unknown member " + quoted + DidYouMean(closest));
   }
 }
 
@@ -75,7 +74,7 @@ void RequireKnownSecretMembers(const DataValue& v, std::span<const std::string_v
       names += (names.empty() ? "\"" : ", \"") + std::string(name) + "\"";
     std::optional<std::string_view> closest = ClosestName(it->first, known);
     Fail(where, "member " + std::to_string(position) + " (in key order) is none of " + names +
-                    (closest ? "; did you mean \"" + std::string(*closest) + "\"?" : ""));
+                    DidYouMean(closest));
   }
 }
 

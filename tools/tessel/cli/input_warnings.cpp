@@ -19,18 +19,13 @@ std::string Name(std::string_view name) {
   return quoted;
 }
 
-std::string Suggestion(std::string_view name, std::initializer_list<std::string_view> known) {
-  std::optional<std::string_view> closest = ClosestName(name, known);
-  return closest ? "; did you mean " + Name(*closest) + "?" : "";
-}
-
 void WarnUnknownMembers(const DataValue& object, std::string_view where,
                         std::initializer_list<std::string_view> known,
                         std::vector<std::string>& warnings) {
   for (auto it = object.membersBegin(); it != object.membersEnd(); ++it) {
     if (std::find(known.begin(), known.end(), it->first) != known.end()) continue;
     warnings.push_back(std::string(where) + ": member " + Name(it->first) +
-                       std::string(kSentAsItIs) + Suggestion(it->first, known));
+                       std::string(kSentAsItIs) + DidYouMean(ClosestName(it->first, known)));
   }
 }
 
@@ -51,8 +46,8 @@ std::vector<std::string> QueryWarnings(const DataValue& query) {
   if (!query.isArray()) return warnings;
   for (auto it = query.membersBegin(); it != query.membersEnd(); ++it) {
     if (it->first != "Context" && ClosestName(it->first, {"Context"})) {
-      warnings.push_back("QUERY: member " + Name(it->first) +
-                         " is search data, not a context; did you mean \"Context\"?");
+      warnings.push_back("QUERY: member " + Name(it->first) + " is search data, not a context" +
+                         DidYouMean("Context"));
     }
   }
   const DataValue* context = query.find("Context");
@@ -74,14 +69,14 @@ std::vector<std::string> StringsWarnings(const nimbo::control::StringTables& tab
   std::vector<std::string> warnings;
   for (const auto& [table, texts] : tables) {
     if (table != kTable && ClosestName(table, {kTable})) {
-      warnings.push_back("strings: table " + Name(table) +
-                         " is not read by the module; did you mean \"platform\"?");
+      warnings.push_back("strings: table " + Name(table) + " is not read by the module" +
+                         DidYouMean(kTable));
     }
     if (table != kTable) continue;
     for (const auto& [id, text] : texts) {
       if (id != kTemplate && ClosestName(id, {kTemplate})) {
         warnings.push_back("strings: table \"platform\": " + Name(id) +
-                           " is not read by the module; did you mean \"NavigateUrlPt2Nimbo\"?");
+                           " is not read by the module" + DidYouMean(kTemplate));
       }
     }
   }

@@ -96,4 +96,11 @@ std::optional<std::string_view> ClosestName(std::string_view name,
   return ClosestName(name, std::span<const std::string_view>(known.begin(), known.size()));
 }
 
+std::string DidYouMean(std::optional<std::string_view> suggestion) {
+  if (!suggestion) return {};
+  std::string text = "; did you mean \"";
+  text.append(*suggestion).append("\"?");
+  return text;
+}
+
 }  // namespace tessel::cli

@@ -1,5 +1,6 @@
 // "Did you mean" suggestions: the known name closest to a mistyped one, for
-// commands, options, JSON members, XML elements and attributes alike.
+// commands, options, JSON members, XML elements and attributes alike, and
+// the words every message gives it in.
 
 #ifndef TESSEL_TOOLS_TESSEL_DID_YOU_MEAN_DID_YOU_MEAN_H_
 #define TESSEL_TOOLS_TESSEL_DID_YOU_MEAN_DID_YOU_MEAN_H_
@@ -8,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tessel::cli {
@@ -35,6 +37,11 @@ std::optional<std::string_view> ClosestName(std::string_view name,
                                             std::span<const std::string_view> known);
 std::optional<std::string_view> ClosestName(std::string_view name,
                                             std::initializer_list<std::string_view> known);
+
+// `; did you mean "NAME"?`, the tail of a message about a mistyped name, or
+// empty without a suggestion. NAME stands as it is, in double quotes, as the
+// messages quote the names they are about.
+std::string DidYouMean(std::optional<std::string_view> suggestion);
 
 }  // namespace tessel::cli
 

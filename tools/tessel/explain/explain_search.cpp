@@ -404,9 +404,10 @@ std::string AppOf(const DataValue& item, const char* id_key, const char* name_ke
          std::to_string(id != nullptr ? id->intValue() : 0) + ")";
 }
 
-std::string DidYouMean(const DataValue& out) {
+// The suggestion a search's outcome holds, as the message's tail.
+std::string NearMissText(const DataValue& out) {
   const DataValue* near = out.find("didYouMean");
-  return near != nullptr ? "; did you mean \"" + Text(near) + "\"?" : std::string();
+  return near != nullptr ? DidYouMean(Text(near)) : std::string();
 }
 
 std::string WhyText(std::string_view reason, const DataValue& search) {
@@ -449,7 +450,7 @@ std::string ItemText(const DataValue& item) {
   }
   if (const DataValue* misses = item.find("nearMisses")) {
     for (const DataValue& miss : *misses) {
-      text += "; did you mean \"" + Text(miss.find("didYouMean")) + "\"? (the search has \"" +
+      text += DidYouMean(Text(miss.find("didYouMean"))) + " (the search has \"" +
               Text(miss.find("name")) + "\")";
     }
   }
@@ -480,7 +481,7 @@ std::string NamesTriedText(const DataValue& names, const DataValue* app_key) {
     if (app_keys.size() == 0) {
       text += app_key != nullptr ? "not listed under app key \"" + Text(app_key) + "\""
                                  : "no app key lists it";
-      text += DidYouMean(name) + "\n";
+      text += NearMissText(name) + "\n";
       continue;
     }
     text += "listed by " + AppKeysText(name) + "\n";
@@ -501,10 +502,10 @@ std::string ExplanationText(const DataValue& explanation) {
               (key.empty() ? ", every app key" : ", app key \"" + key + "\"") + ", names " +
               (named ? Joined(item.find("names"), "\"") : "none");
       if (!item.find("groupFound")->boolValue()) {
-        text += ": no such group" + DidYouMean(item);
+        text += ": no such group" + NearMissText(item);
       } else if (const DataValue* key_found = item.find("appKeyFound");
                  key_found != nullptr && !key_found->boolValue()) {
-        text += ": no such app key in the group" + DidYouMean(item);
+        text += ": no such app key in the group" + NearMissText(item);
       } else if (!named) {
         text += ": its \"Value\" gives no meta names";
       }
@@ -538,7 +539,7 @@ std::string ExplanationText(const DataValue& explanation) {
                                : name + " search:\n";
     if (const DataValue* reason = search.find("reason")) {
       text += "  no app key was visited: " + WhyText(reason->stringValue(), search) +
-              DidYouMean(search) + "\n";
+              NearMissText(search) + "\n";
     }
     for (; next_visit < visits->size(); ++next_visit) {
       const DataValue& visit = *visits->element(static_cast<uint32_t>(next_visit));
