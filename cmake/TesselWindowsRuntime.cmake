@@ -5,7 +5,9 @@
 # the compiler's debug information: libstdc++-6.dll shrinks from 21 MB to 4.
 include_guard(GLOBAL)
 
-if(NOT MINGW)
+# The compiler checks' own projects (try_compile) come here too, before the
+# binary tools are known (no CMAKE_STRIP): they need no copies.
+if(NOT MINGW OR CMAKE_PROJECT_NAME STREQUAL "CMAKE_TRY_COMPILE")
   return()
 endif()
 
