@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "config_check.h"
+#include "check/config_check.h"
 #include "lookup/context_search.h"
 #include "lookup/meta_list_query.h"
 #include "lookup/search_by_action.h"

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "generated_config.h"
-#include "module_library.h"
+#include "host_system/module_library.h"
 #include "nimbo/vrk_xml.h"
 #include "nimbo/zy_convert.h"
 #include "nimbo/zy_file.h"

@@ -32,10 +32,10 @@
 #include <string>
 
 #include "bump_arena.h"
-#include "check_command.h"
-#include "config_check.h"
+#include "check/config_check.h"
+#include "cli/check_command.h"
 #include "generated_config.h"
-#include "module_library.h"
+#include "host_system/module_library.h"
 #include "nimbo/vrk_xml.h"
 #include "nimbo/zy_convert.h"
 #include "nimbo/zy_fs.h"

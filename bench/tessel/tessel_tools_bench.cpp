@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "config_check.h"
-#include "config_diff.h"
-#include "explain_search.h"
-#include "unreachable_items.h"
+#include "check/config_check.h"
+#include "check/unreachable_items.h"
+#include "diff/config_diff.h"
+#include "explain/explain_search.h"
 
 namespace tessel::cli {
 namespace {

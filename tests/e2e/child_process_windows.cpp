@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "child_process.h"
-#include "utf8_path.h"
+#include "host_system/utf8_path.h"
 
 namespace tessel::e2e {
 

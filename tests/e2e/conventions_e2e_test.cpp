@@ -450,7 +450,7 @@ TEST(TerminalOutput, ErrorsStayOneLineOnStandardError) {
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "tessel: unknown command 'serch'; did you mean 'search'? (see 'tessel help')\n");
+            "tessel: unknown command 'serch'; did you mean \"search\"? (see 'tessel help')\n");
 }
 #endif
 

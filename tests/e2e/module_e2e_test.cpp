@@ -9,9 +9,9 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "host_system/utf8_path.h"
 #include "tessel/json.h"
 #include "tessel_runner.h"
-#include "utf8_path.h"
 
 namespace tessel::e2e {
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "module_library.h"
+#include "host_system/module_library.h"
 #include "nimbo_control/control.h"
 #include "tessel/tessel.h"
 

@@ -2,7 +2,7 @@
 // program cannot easily make (an unreadable file when running as root, a
 // device, a parser that gives no position).
 
-#include "config_note.h"
+#include "cli/config_note.h"
 
 #include <gtest/gtest.h>
 

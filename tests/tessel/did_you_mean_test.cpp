@@ -1,4 +1,4 @@
-#include "did_you_mean.h"
+#include "did_you_mean/did_you_mean.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +94,16 @@ TEST(NearMissTest, CaseEditsAndSwapsButNothingFar) {
       EXPECT_EQ(NearMissDistance(c.typed, known), std::nullopt) << c.typed;
     }
   }
+}
+
+// Every message's tail reads the same, whichever name it suggests; no
+// suggestion adds nothing.
+TEST(DidYouMeanTest, OneTextForEverySuggestion) {
+  EXPECT_EQ(DidYouMean("Context"), "; did you mean \"Context\"?");
+  EXPECT_EQ(DidYouMean("--platform-dir"), "; did you mean \"--platform-dir\"?");
+  EXPECT_EQ(DidYouMean(ClosestName("serch", {"request", "search"})), "; did you mean \"search\"?");
+  EXPECT_EQ(DidYouMean(ClosestName("Url", {"Text", "File"})), "");
+  EXPECT_EQ(DidYouMean(std::nullopt), "");
 }
 
 }  // namespace

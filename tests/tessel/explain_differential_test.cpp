@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "explain_search.h"
+#include "cli/module_commands.h"
+#include "explain/explain_search.h"
 #include "module/app_registry.h"
 #include "module/browser_registration.h"
 #include "module/handler_table.h"
 #include "module/registration_block.h"
-#include "module_commands.h"
 #include "nimbo_control/control.h"
 #include "support/config_generator.h"
 #include "support/reference_walk.h"

@@ -1,8 +1,8 @@
-#include "host_inputs.h"
+#include "cli/host_inputs.h"
 
 #include <gtest/gtest.h>
 
-#include "secret_mask.h"
+#include "cli/secret_mask.h"
 #include "tessel/json.h"
 
 #include <utility>

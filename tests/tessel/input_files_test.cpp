@@ -1,4 +1,4 @@
-#include "input_files.h"
+#include "cli/input_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <streambuf>
 #include <string>
 
-#include "host_inputs.h"
+#include "cli/host_inputs.h"
 
 namespace tessel::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "output_style.h"
+#include "cli/output_style.h"
 
 #include <gtest/gtest.h>
 

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "config_check.h"
+#include "check/config_check.h"
+#include "check/unreachable_items.h"
 #include "host/browser_app.h"
 #include "lookup/context_search.h"
 #include "module/app_registry.h"
 #include "module/config_loader.h"
 #include "module/handler_table.h"
 #include "nimbo_control/control.h"
-#include "unreachable_items.h"
 
 namespace tessel::cli {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "source_excerpt.h"
+#include "check/source_excerpt.h"
+#include "check/xml_fault_hint.h"
 #include "xml/xml_fault.h"
 #include "xml/xml_text_position.h"
-#include "xml_fault_hint.h"
 
 namespace tessel::cli {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "config_check.h"
+#include "check/config_check.h"
 #include "module/config_loader.h"
 #include "nimbo/vrk_xml.h"
 #include "nimbo_control/control.h"

@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "argument_inputs.h"
-#include "exit_codes.h"
-#include "input_files.h"
-#include "input_warnings.h"
+#include "cli/argument_inputs.h"
+#include "cli/exit_codes.h"
+#include "cli/input_files.h"
+#include "cli/input_warnings.h"
+#include "cli/output_style.h"
 #include "nimbo_control/control.h"
-#include "output_style.h"
 #include "tessel/version.h"
 
 namespace tessel::cli {

@@ -10,11 +10,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "check_command.h"
-#include "diff_command.h"
-#include "explain_command.h"
-#include "global_options.h"
-#include "module_command_line.h"
+#include "cli/check_command.h"
+#include "cli/global_options.h"
+#include "cli/module_command_line.h"
+#include "diff/diff_command.h"
+#include "explain/explain_command.h"
 
 namespace tessel::cli {
 

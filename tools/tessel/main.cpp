@@ -13,15 +13,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include "argument_inputs.h"
+#include "cli/argument_inputs.h"
+#include "cli/exit_codes.h"
+#include "cli/global_options.h"
+#include "cli/quoted_text.h"
 #include "command_table.h"
-#include "did_you_mean.h"
-#include "exit_codes.h"
-#include "global_options.h"
-#include "host_system.h"
-#include "quoted_text.h"
+#include "did_you_mean/did_you_mean.h"
+#include "host_system/host_system.h"
+#include "host_system/utf8_path.h"
 #include "tessel/version.h"
-#include "utf8_path.h"
 
 namespace tessel::cli {
 namespace {
@@ -37,16 +37,16 @@ std::vector<std::string> OptionNames(const CLI::App& command) {
   return names;
 }
 
-std::string DidYouMean(std::string_view typed, const std::vector<std::string>& known) {
+std::string SuggestionAmong(std::string_view typed, const std::vector<std::string>& known) {
   std::vector<std::string_view> views(known.begin(), known.end());
-  std::optional<std::string_view> closest = ClosestName(typed, views);
-  return closest ? "; did you mean " + Quoted(*closest) + "?" : "";
+  return DidYouMean(ClosestName(typed, views));
 }
 
 std::string UnknownCommand(const CLI::App& app, const std::string& typed) {
   std::vector<std::string> names;
   for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
-  return "unknown command " + Quoted(typed) + DidYouMean(typed, names) + " (see 'tessel help')";
+  return "unknown command " + Quoted(typed) + SuggestionAmong(typed, names) +
+         " (see 'tessel help')";
 }
 
 // The commands other than `command` that take the option `name`.
@@ -88,7 +88,7 @@ std::string UnknownOption(const CLI::App& app, const CLI::App* command, const st
     message += command != nullptr ? " for " + command->get_name() + " (an option of " + others + ")"
                                   : " (an option of " + others + ": give it after the command)";
   }
-  return message + DidYouMean(name, known) + see_help;
+  return message + SuggestionAmong(name, known) + see_help;
 }
 
 const CLI::App* ParsedCommand(const CLI::App& app) {
