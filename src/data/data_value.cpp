@@ -587,7 +587,7 @@ DataValue::Iterator DataValue::erase(ConstIterator position) noexcept {
   const DataValue* first = isArray() ? ElementsOf(bytes_).items : nullptr;
   auto index = static_cast<uint32_t>(position.at_ - first);
   eraseElement(index);
-  return begin() + index;
+  return begin() + static_cast<Iterator::difference_type>(index);
 }
 
 void DataValue::pop_back() noexcept {
