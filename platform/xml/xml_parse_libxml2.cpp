@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xml/document_text.h"
 #include "xml/markup_bounds.h"
@@ -42,6 +44,14 @@ struct ContextDeleter {
 class Libxml2Reader {
  public:
   explicit Libxml2Reader(std::string_view text) : text_(text), tree_(text.size()) {}
+  ~Libxml2Reader() {
+    if (context_ != nullptr && !dictionaries_.empty()) context_->dict = dictionaries_[0].names;
+    for (std::size_t i = 1; i < dictionaries_.size(); ++i) {
+      if (dictionaries_[i].names != nullptr) xmlDictFree(dictionaries_[i].names);
+    }
+  }
+  Libxml2Reader(const Libxml2Reader&) = delete;
+  Libxml2Reader& operator=(const Libxml2Reader&) = delete;
 
   XmlParseResult Run() {
     // Set once per process: libxml2's own tables, before the first parse.
@@ -61,6 +71,7 @@ class Libxml2Reader {
     handler.error = &OnError;
     context_.reset(xmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr));
     if (context_ == nullptr) throw std::bad_alloc();
+    dictionaries_.push_back(Dictionary{context_->dict, 0});
     // XML's own entities expanded in values (the only ones there can be),
     // the bytes read as UTF-8 whatever a declaration names, nothing
     // fetched; no size bound of libxml2's own, since every build's bounds
@@ -114,10 +125,53 @@ class Libxml2Reader {
       for (std::uint32_t i = 0; i < count; ++i) {
         reader.tree_.SetAttribute(i, View(attributes[2 * i]), View(attributes[2 * i + 1]));
       }
+      // The parser keeps the element's name, from the dictionary it was
+      // read into, until the element ends.
+      reader.opened_in_.push_back(reader.current_);
+      ++reader.dictionaries_[reader.current_].open;
+      reader.KeepDictionarySmall();
     });
   }
 
-  static void OnEnd(void* self, const xmlChar*) { Of(self).tree_.Close(); }
+  static void OnEnd(void* self, const xmlChar*) {
+    auto& reader = Of(self);
+    reader.tree_.Close();
+    if (reader.opened_in_.empty()) return;
+    const std::uint32_t in = reader.opened_in_.back();
+    reader.opened_in_.pop_back();
+    Dictionary& dictionary = reader.dictionaries_[in];
+    if (--dictionary.open == 0 && in != reader.current_ && in != 0) {
+      xmlDictFree(dictionary.names);
+      dictionary.names = nullptr;
+    }
+  }
+
+  // libxml2 2.9 reads every name into a dictionary whose table stops
+  // growing at 4,608 slots, so that a lookup costs more the more names it
+  // holds (1,000,000 distinct names took 135 s). Past kNamesPerDictionary
+  // names the parser reads into a fresh one; an earlier one lives while an
+  // element whose name it holds is open (the first one, with the parser's
+  // own names, for the parse).
+  static constexpr int kNamesPerDictionary = 4096;
+
+  void KeepDictionarySmall() {
+    if (xmlDictSize(context_->dict) < kNamesPerDictionary) return;
+    xmlDictPtr fresh = xmlDictCreate();
+    if (fresh == nullptr) throw std::bad_alloc();
+    Dictionary& current = dictionaries_[current_];
+    if (current.open == 0 && current_ != 0) {
+      xmlDictFree(current.names);
+      current.names = nullptr;
+    }
+    try {
+      dictionaries_.push_back(Dictionary{fresh, 0});
+    } catch (...) {
+      xmlDictFree(fresh);
+      throw;
+    }
+    current_ = static_cast<std::uint32_t>(dictionaries_.size() - 1);
+    context_->dict = fresh;
+  }
 
   // A document type declaration could declare entities, or name outside
   // files; it is refused before its subset is read.
@@ -135,8 +189,11 @@ class Libxml2Reader {
   // XML namespaces forbid a colon in a target, as the reader on Windows has it.
   static void OnProcessingInstruction(void* self, const xmlChar* target, const xmlChar*) {
     const std::string_view name = View(target);
-    if (name.find(':') == std::string_view::npos) return;
     auto& reader = Of(self);
+    if (name.find(':') == std::string_view::npos) {
+      reader.Guarded([&] { reader.KeepDictionarySmall(); });
+      return;
+    }
     reader.Guarded([&] {
       // Reported once read whole: point at where it starts.
       const std::size_t at = reader.Position();
@@ -159,20 +216,35 @@ class Libxml2Reader {
   }
 
   XmlParseError Error(const xmlError& error) const {
-    const std::size_t at = Position();
+    std::size_t at = Position();
     switch (error.code) {
       case XML_ERR_TAG_NAME_MISMATCH: {
         // Reported past the end tag, which holds no '<': placed at its name.
         const std::size_t tag = text_.rfind("</", at);
-        return XmlParseError{tag == std::string_view::npos ? at : tag + 2, true,
-                             TagMismatchMessage(tree_, text_, error.str2 != nullptr ? error.str2 : "")};
+        return XmlParseError{
+            tag == std::string_view::npos ? at : tag + 2, true,
+            TagMismatchMessage(tree_, text_, error.str2 != nullptr ? error.str2 : "")};
       }
+      case XML_ERR_ATTRIBUTE_REDEFINED:
+        at = RedefinedAttributeAt(at, error.str1 != nullptr ? error.str1 : "");
+        break;
       case XML_ERR_DOCUMENT_END:
       case XML_ERR_TAG_NOT_FINISHED:
-        // Given its parts, the parser takes the text's end inside an
-        // element for content after the document: it is a premature end.
+        // Given its parts, the parser takes the text's end inside a piece
+        // for content after the document: it is the end of that piece, or
+        // of an element, that is missing.
+        if (context_->instate == XML_PARSER_CDATA_SECTION) {
+          return XmlParseError{text_.size(), true, "CData section not finished"};
+        }
         if (tree_.Innermost() != nullptr || tree_.Document().nodes.size() == 0) {
           return XmlParseError{text_.size(), true, PrematureEndMessage(tree_, text_)};
+        }
+        break;
+      case XML_ERR_DOCUMENT_EMPTY:
+        // Its words when text comes before the top element, as it has them
+        // reading a whole text at once.
+        if (text_.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+          return XmlParseError{at, true, "Start tag expected, '<' not found"};
         }
         break;
       default:
@@ -183,6 +255,21 @@ class Libxml2Reader {
       message.pop_back();
     }
     return XmlParseError{at, true, std::move(message)};
+  }
+
+  // The parser reports an attribute given twice past its value, which
+  // holds no quote of its own kind: placed at its name.
+  std::size_t RedefinedAttributeAt(std::size_t at, std::string_view name) const {
+    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (at < 2 || (text_[at - 1] != '"' && text_[at - 1] != '\'')) return at;
+    std::size_t i = text_.rfind(text_[at - 1], at - 2);
+    if (i == std::string_view::npos) return at;
+    while (i > 0 && is_space(text_[i - 1])) --i;
+    if (i == 0 || text_[i - 1] != '=') return at;
+    --i;
+    while (i > 0 && is_space(text_[i - 1])) --i;
+    if (i < name.size() || text_.compare(i - name.size(), name.size(), name) != 0) return at;
+    return i - name.size();
   }
 
   // Stops the parse: well-formed or not, the document is not read.
@@ -205,8 +292,16 @@ class Libxml2Reader {
     }
   }
 
+  struct Dictionary {
+    xmlDictPtr names;  // null once freed
+    std::size_t open;  // elements open whose names it holds
+  };
+
   std::string_view text_;
   std::unique_ptr<xmlParserCtxt, ContextDeleter> context_;
+  std::vector<Dictionary> dictionaries_;  // [0]: the context's own
+  std::uint32_t current_ = 0;             // the one the parser reads into
+  std::vector<std::uint32_t> opened_in_;  // each open element's name's
   XmlTreeBuilder tree_;
   std::exception_ptr failure_;
   bool error_ = false;

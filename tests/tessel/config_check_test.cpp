@@ -478,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Unescaped '<' not allowed in attributes values",
                       "a \"<\" cannot stand in an attribute value: write \"&lt;\""},
         // An earlier fault of another kind is the one reported.
-        MalformedCase{"other_fault_first", "<C>\n<K a='1' a='2'/><G b='x&y'/></C>", 2, 15,
+        MalformedCase{"other_fault_first", "<C>\n<K a='1' a='2'/><G b='x&y'/></C>", 2, 10,
                       "Attribute a redefined"},
         // An entity XML does not define, named with the caret on it, in
         // text as in an attribute value (where the parser places the tag).
@@ -489,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Entity 'eacute' not defined", kEntityHint},
         MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10,
                       "AttValue: \" or ' expected"},
-        MalformedCase{"attribute_twice", "<C>\n<G a=\"1\" a=\"2\"/></C>", 2, 15,
+        MalformedCase{"attribute_twice", "<C>\n<G a=\"1\" a=\"2\"/></C>", 2, 10,
                       "Attribute a redefined"},
         MalformedCase{"undeclared_entity", "<C>\n<G>&nope;</G></C>", 2, 4,
                       "Entity 'nope' not defined", kEntityHint},
@@ -533,6 +533,27 @@ TEST(ConfigCheckTest, EveryKindOfLineEndCounts) {
     if (kLibxml2Messages) {
       EXPECT_EQ(error.message, "Opening and ending tag mismatch: K line 1 and G");
     }
+  }
+}
+
+// The names of open elements stay right however many distinct names come
+// after them (the parser reads names into dictionaries that it changes as
+// they fill), in a well-formed document and in a mismatch's message.
+TEST(ConfigCheckTest, OpenElementsKeepTheirNamesPastManyOthers) {
+  auto distinct = [](int from) {
+    std::string names;
+    for (int i = from; i < from + 10'000; ++i) names += "<n" + std::to_string(i) + " a='1'/>";
+    return names;
+  };
+  const std::string head = "<C>\n<A>" + distinct(0) + "\n<B>" + distinct(10'000);
+  ConfigCheck read = CheckMetaAppConfig(head + "</B>" + distinct(20'000) + "</A></C>");
+  EXPECT_TRUE(read.well_formed) << Listed(read);
+  ConfigCheck refused = CheckMetaAppConfig(head + "</X></A></C>");
+  ASSERT_EQ(refused.diagnostics.size(), 1u);
+  EXPECT_EQ(refused.diagnostics[0].hint,
+            "<B>, opened at line 3, is still open: close it with </B> before </X>");
+  if (kLibxml2Messages) {
+    EXPECT_EQ(refused.diagnostics[0].message, "Opening and ending tag mismatch: B line 3 and X");
   }
 }
 
