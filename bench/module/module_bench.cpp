@@ -9,7 +9,8 @@
 //    to an unbuffered stream as standard error is, and on files malformed
 //    at their end;
 //  - the XML library on documents of many namespace prefixes and names,
-//    beside the same shape in plain names;
+//    beside the same shape in plain names, and on elements of 256
+//    attributes, the most an element may hold;
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
 //    and five action names, no app key) over registries of growing size,
 //    the one-name search beside its floor: the same calls with a bump arena
@@ -500,6 +501,30 @@ void ParseNames(benchmark::State& state, bool prefixed) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// `n` elements of as many attributes as an element may hold (256): the
+// parser's search for an attribute given twice grows with the square of an
+// element's attributes, the bound keeps it to a constant per attribute.
+void BM_XmlAttributesAtTheBound(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  constexpr int kAttributes = 256;
+  std::string tag = "<e";
+  for (int i = 0; i < kAttributes; ++i) tag += " a" + std::to_string(i) + "=\"1\"";
+  tag += "/>\n";
+  std::string text = "<C>\n";
+  for (int i = 0; i < n; ++i) text += tag;
+  text += "</C>";
+  for (auto _ : state) {
+    HVRKXMLPARSER parser = vrkCreateXMLParser();
+    const int parsed = vrkParserXMLBuffer(parser, text.data(),
+                                          static_cast<std::uint32_t>(text.size()), VRK_XML_UTF8);
+    vrkDeleteXMLParser(parser);
+    if (parsed == 0) return state.SkipWithError("the document was refused");
+  }
+  state.counters["ns_per_attribute"] = benchmark::Counter(
+      static_cast<double>(n) * kAttributes * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // A result list of `n` items as the searches make them.
 DataValue ResultListOf(int n) {
   DataValue list;
@@ -548,6 +573,11 @@ void Register() {
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_XmlPlainNames", BM_XmlPlainNames)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  for (int n : {100, 1'000, 10'000}) {
+    benchmark::RegisterBenchmark("BM_XmlAttributesAtTheBound", BM_XmlAttributesAtTheBound)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
   }

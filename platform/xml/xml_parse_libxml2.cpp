@@ -90,10 +90,10 @@ class Libxml2Reader {
       xmlParseChunk(context_.get(), text_.data() + at - part, static_cast<int>(part),
                     at == text_.size());
     } while (!error_ && at < text_.size());
-    if (failure_) std::rethrow_exception(failure_);
     // A handler of errors for the whole process, which a host may set, takes
     // them from the context's own: the last one is all there is then.
     if (!error_ && !context_->wellFormed) OnError(this, "");
+    if (failure_) std::rethrow_exception(failure_);
     XmlParseResult result;
     if (!error_ && context_->wellFormed) result.document = tree_.Finish();
     if (result.document != nullptr) return result;
