@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-packages=(clang libclang-rt-14-dev cmake ninja-build libexpat1-dev libxml2-dev libpugixml-dev)
+packages=(clang libclang-rt-14-dev cmake ninja-build libxml2-dev libpugixml-dev)
 source scripts/common.sh
 ensure_packages "fuzzing dependencies" "${packages[@]}"
 

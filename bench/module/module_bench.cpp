@@ -1,14 +1,16 @@
 // The module's performance, side by side in one run:
-//  - xnTesselInit on generated configuration files against two floors: the
-//    platform's own parser (expat) reading the same bytes with no work per
-//    element, and pugixml parsing them and walking the tree;
+//  - xnTesselInit on generated configuration files against three floors:
+//    the platform's own parser (libxml2's push parser) and expat, each
+//    reading the same bytes with no work per element, and pugixml parsing
+//    them and walking the tree;
 //  - `tessel check`'s linter on the same files as xnTesselInit, up to a
 //    million items (the goal: at most three times the module's load), and
 //    the whole command on files where every item draws a warning, written
 //    to an unbuffered stream as standard error is, and on files malformed
 //    at their end;
 //  - the XML library on documents of many namespace prefixes and names,
-//    beside the same shape in plain names;
+//    beside the same shape in plain names, and on elements of 256
+//    attributes, the most an element may hold;
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
 //    and five action names, no app key) over registries of growing size,
 //    the one-name search beside its floor: the same calls with a bump arena
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <libxml/parser.h>
 
 #include <algorithm>
 #include <chrono>
@@ -110,9 +113,31 @@ void BM_TesselInit(benchmark::State& state) {
       static_cast<double>(fs::file_size(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml"));
 }
 
-// The floor of the platform's own parser: expat checks the same bytes, with
-// no handler, so no work per element. The loader's goal is at most 1.5 times
-// this.
+// The floor of the platform's own parser: libxml2's push parser checks the
+// same bytes, given in 1 MiB parts as the platform gives them, with no
+// handler, so no work per element.
+void BM_Libxml2Floor(benchmark::State& state) {
+  int items = static_cast<int>(state.range(0));
+  std::string bytes = ReadAll(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml");
+  constexpr std::size_t kPart = std::size_t{1} << 20;
+  for (auto _ : state) {
+    xmlSAXHandler handler{};
+    handler.initialized = 1;
+    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+    xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_HUGE);
+    for (std::size_t at = 0; at < bytes.size(); at += kPart) {
+      const std::size_t part = std::min(kPart, bytes.size() - at);
+      xmlParseChunk(context, bytes.data() + at, static_cast<int>(part), at + part == bytes.size());
+    }
+    const bool well_formed = context->wellFormed != 0;
+    xmlFreeParserCtxt(context);
+    if (!well_formed) return state.SkipWithError("libxml2 calls the file malformed");
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+// The floor of a second conforming parser, expat, which checks the same
+// bytes with no handler. The loader's goal is at most 1.5 times this.
 void BM_ExpatFloor(benchmark::State& state) {
   int items = static_cast<int>(state.range(0));
   std::string bytes = ReadAll(ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml");
@@ -476,6 +501,30 @@ void ParseNames(benchmark::State& state, bool prefixed) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// `n` elements of as many attributes as an element may hold (256): the
+// parser's search for an attribute given twice grows with the square of an
+// element's attributes, the bound keeps it to a constant per attribute.
+void BM_XmlAttributesAtTheBound(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  constexpr int kAttributes = 256;
+  std::string tag = "<e";
+  for (int i = 0; i < kAttributes; ++i) tag += " a" + std::to_string(i) + "=\"1\"";
+  tag += "/>\n";
+  std::string text = "<C>\n";
+  for (int i = 0; i < n; ++i) text += tag;
+  text += "</C>";
+  for (auto _ : state) {
+    HVRKXMLPARSER parser = vrkCreateXMLParser();
+    const int parsed = vrkParserXMLBuffer(parser, text.data(),
+                                          static_cast<std::uint32_t>(text.size()), VRK_XML_UTF8);
+    vrkDeleteXMLParser(parser);
+    if (parsed == 0) return state.SkipWithError("the document was refused");
+  }
+  state.counters["ns_per_attribute"] = benchmark::Counter(
+      static_cast<double>(n) * kAttributes * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // A result list of `n` items as the searches make them.
 DataValue ResultListOf(int n) {
   DataValue list;
@@ -527,8 +576,16 @@ void Register() {
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
   }
+  for (int n : {100, 1'000, 10'000}) {
+    benchmark::RegisterBenchmark("BM_XmlAttributesAtTheBound", BM_XmlAttributesAtTheBound)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+  }
   for (int n : kSizes) {
     benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_Libxml2Floor", BM_Libxml2Floor)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_ExpatFloor", BM_ExpatFloor)
@@ -553,6 +610,9 @@ void Register() {
   for (int n : kCheckSizes) {
     if (n > kSizes[std::size(kSizes) - 1]) {
       benchmark::RegisterBenchmark("BM_TesselInit", BM_TesselInit)
+          ->Arg(n)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark("BM_Libxml2Floor", BM_Libxml2Floor)
           ->Arg(n)
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark("BM_ExpatFloor", BM_ExpatFloor)

@@ -99,11 +99,20 @@ class MarkupScan {
   std::size_t TagEnd(std::size_t at) {
     std::size_t i = at + 1;
     std::string_view name;  // the last one before a value
+    std::size_t values = 0;
     while (i < text_.size()) {
       const char c = text_[i];
       if (c == '>') return i + 1;
       if (c == '<') return i;
       if (c == '"' || c == '\'') {
+        if (++values > kMaxXmlAttributes) {
+          // At the attribute's name, or its value when it has none.
+          const std::size_t named =
+              name.empty() ? i : static_cast<std::size_t>(name.data() - text_.data());
+          refusal_ = Refusal(named, "an element has more than " +
+                                        std::to_string(kMaxXmlAttributes) + " attributes");
+          return i;
+        }
         const char ends[] = {c, '<', '\0'};
         std::size_t close = text_.find_first_of(std::string_view(ends, 2), i + 1);
         if (close == std::string_view::npos) close = text_.size();

@@ -28,11 +28,17 @@ inline constexpr std::size_t kMaxXmlPiece = std::size_t{1} << 20;
 // A message of the reader quotes three at most.
 inline constexpr std::size_t kMaxXmlName = 256;
 
+// No element holds more attributes, namespace declarations included.
+// libxml2 looks for an attribute given twice among those before it, in
+// time that grows with the square of their number: within this bound a
+// tag costs at most a few times what its bytes cost otherwise.
+inline constexpr std::size_t kMaxXmlAttributes = 256;
+
 // No namespace a declaration names (an `xmlns` or `xmlns:p` attribute's
 // value, as written) is longer; a message quotes one beside a name.
 inline constexpr std::size_t kMaxNamespaceName = 512;
 
-// The first piece, name or namespace of `text` past its bound, in document
+// The first piece, name, attribute count or namespace of `text` past its bound, in document
 // order; null when there is none. The text need not be well-formed: past
 // the bounds is refused whatever else is wrong.
 std::optional<XmlParseError> CheckMarkupBounds(std::string_view text);

@@ -1,6 +1,7 @@
 // The names of a parsed document held to the rules of XML namespaces, so
 // that every build gives one verdict: the reader on Windows applies them
-// while it parses, expat on other systems reads plain XML 1.0 names.
+// while it parses, libxml2's plain events on other systems give names as
+// written.
 
 #ifndef TESSEL_PLATFORM_XML_QUALIFIED_NAMES_H_
 #define TESSEL_PLATFORM_XML_QUALIFIED_NAMES_H_

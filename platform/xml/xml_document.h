@@ -1,7 +1,7 @@
 // A parsed XML document as the library's handles read it: its top element,
 // and for each element its name, its attributes, its sub-elements and where
-// it stands in the text. A conforming XML parser reads the bytes (expat, or
-// the system's parser on Windows: xml_parse_*.cpp); a build links one, and
+// it stands in the text. A conforming XML parser reads the bytes (libxml2's,
+// or the system's parser on Windows: xml_parse_*.cpp); a build links one, and
 // tessel's linter reads files through the same one, so that the two can
 // never disagree on what is malformed.
 

@@ -448,7 +448,7 @@ XmlParseResult ParseXmlDocument(const void* bytes, std::size_t length, bool dete
     return result;
   }
 
-  // The text is UTF-8 whatever its declaration names (as expat is told on
+  // The text is UTF-8 whatever its declaration names (as libxml2 is told on
   // other systems): the name is blanked out, bytes for bytes, so that the
   // reader takes the bytes for UTF-8 and every position counts them. The
   // reader reads them from a stream, in parts: neither a second copy of the

@@ -396,9 +396,9 @@ TEST(ConfigCheckTest, LastAppDecidesEveryField) {
 // messages in its own way (under Wine, at times with no position): there the
 // verdict is checked.
 #if defined(_WIN32)
-constexpr bool kExpatMessages = false;
+constexpr bool kLibxml2Messages = false;
 #else
-constexpr bool kExpatMessages = true;
+constexpr bool kLibxml2Messages = true;
 #endif
 
 // With a hint, the position is that of the offending character, alike in
@@ -431,11 +431,11 @@ TEST_P(ConfigMalformedTest, GivesTheParsersMessageAndPosition) {
   EXPECT_EQ(error.severity, Severity::kError);
   EXPECT_FALSE(error.message.empty());
   EXPECT_EQ(error.hint, c.hint);
-  if (kExpatMessages || !error.hint.empty()) {
+  if (kLibxml2Messages || !error.hint.empty()) {
     EXPECT_EQ(error.line, c.line);
     EXPECT_EQ(error.column, c.column);
   }
-  if (kExpatMessages) {
+  if (kLibxml2Messages) {
     EXPECT_EQ(error.message, c.message);
   }
 }
@@ -459,23 +459,23 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"bare_ampersand_in_attribute",
                       "<C>\n  <G><App id=\"1\" view=\"https://example.org/s?q=a&long=b\"/></G>"
                       "</C>",
-                      2, 49, "not well-formed (invalid token)",
+                      2, 49, "EntityRef: expecting ';'",
                       "a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the "
                       "character itself"},
         MalformedCase{"bare_ampersand_at_value_end", "<C>\n<G a=\"x&\"/></C>", 2, 8,
-                      "not well-formed (invalid token)",
+                      "xmlParseEntityRef: no name",
                       "a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the "
                       "character itself"},
         MalformedCase{"bare_ampersand_after_references", "<C>\n<G a=\"&amp;&#38;&#x26;&\"/></C>", 2,
-                      23, "not well-formed (invalid token)",
+                      23, "xmlParseEntityRef: no name",
                       "a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the "
                       "character itself"},
         MalformedCase{"bare_ampersand_in_text", "<C>\n<G>Tom & Jerry</G></C>", 2, 8,
-                      "not well-formed (invalid token)",
+                      "xmlParseEntityRef: no name",
                       "a \"&\" starts a reference such as \"&lt;\": write \"&amp;\" for the "
                       "character itself"},
         MalformedCase{"lt_in_attribute", "<C>\n<G a='1' b='x<y'/></C>", 2, 14,
-                      "not well-formed (invalid token)",
+                      "Unescaped '<' not allowed in attributes values",
                       "a \"<\" cannot stand in an attribute value: write \"&lt;\""},
         // An earlier fault of another kind is the one reported.
         MalformedCase{"other_fault_first", "<C>\n<K a='1' a='2'/><G b='x&y'/></C>", 2, 10,
@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "<C>\n<G><App des=\"M&eacute;t&eacute;o\"/></G></C>", 2, 15,
                       "Entity 'eacute' not defined", kEntityHint},
         MalformedCase{"bad_attribute_after_text", "<C>\n\xc3\xa9t\xc3\xa9 <G a=1/></C>", 2, 10,
-                      "not well-formed (invalid token)"},
+                      "AttValue: \" or ' expected"},
         MalformedCase{"attribute_twice", "<C>\n<G a=\"1\" a=\"2\"/></C>", 2, 10,
                       "Attribute a redefined"},
         MalformedCase{"undeclared_entity", "<C>\n<G>&nope;</G></C>", 2, 4,
@@ -525,14 +525,35 @@ TEST(ConfigCheckTest, EveryKindOfLineEndCounts) {
     ASSERT_EQ(malformed.diagnostics.size(), 1u);
     // The system's reader on Windows (as Wine has it) reports line 1,
     // column 1 for any fault of a file whose lines end in a CR alone.
-    if (!kExpatMessages && e == "\r") continue;
+    if (!kLibxml2Messages && e == "\r") continue;
     const Diagnostic& error = malformed.diagnostics.front();
     EXPECT_EQ(error.line, 4u);
     EXPECT_EQ(error.column, 3u);
     EXPECT_EQ(error.hint, "<K>, opened at line 1, is still open: close it with </K> before </G>");
-    if (kExpatMessages) {
+    if (kLibxml2Messages) {
       EXPECT_EQ(error.message, "Opening and ending tag mismatch: K line 1 and G");
     }
+  }
+}
+
+// The names of open elements stay right however many distinct names come
+// after them (the parser reads names into dictionaries that it changes as
+// they fill), in a well-formed document and in a mismatch's message.
+TEST(ConfigCheckTest, OpenElementsKeepTheirNamesPastManyOthers) {
+  auto distinct = [](int from) {
+    std::string names;
+    for (int i = from; i < from + 10'000; ++i) names += "<n" + std::to_string(i) + " a='1'/>";
+    return names;
+  };
+  const std::string head = "<C>\n<A>" + distinct(0) + "\n<B>" + distinct(10'000);
+  ConfigCheck read = CheckMetaAppConfig(head + "</B>" + distinct(20'000) + "</A></C>");
+  EXPECT_TRUE(read.well_formed) << Listed(read);
+  ConfigCheck refused = CheckMetaAppConfig(head + "</X></A></C>");
+  ASSERT_EQ(refused.diagnostics.size(), 1u);
+  EXPECT_EQ(refused.diagnostics[0].hint,
+            "<B>, opened at line 3, is still open: close it with </B> before </X>");
+  if (kLibxml2Messages) {
+    EXPECT_EQ(refused.diagnostics[0].message, "Opening and ending tag mismatch: B line 3 and X");
   }
 }
 
@@ -552,7 +573,7 @@ TEST(ConfigCheckTest, DeepDocumentsAreReadOrRefused) {
     ConfigCheck refused = CheckMetaAppConfig(nested(depth));
     ASSERT_FALSE(refused.well_formed) << depth;
     ASSERT_EQ(refused.diagnostics.size(), 1u) << depth;
-    if (!kExpatMessages) continue;
+    if (!kLibxml2Messages) continue;
     const Diagnostic& error = refused.diagnostics.front();
     EXPECT_EQ(error.line, 1u);
     EXPECT_EQ(error.column, 3u * 256 + 1) << depth;

@@ -64,7 +64,8 @@ TEST_P(XmlFaultTest, FindsTheFaultTheParserStoppedFor) {
 INSTANTIATE_TEST_SUITE_P(
     Table, XmlFaultTest,
     ::testing::Values(
-        // Where expat stops: at the fault, or where the reference breaks off.
+        // Where libxml2 or expat stops: at the fault, or where the
+        // reference breaks off.
         FaultCase{"stopped_past_it", "<C><G a='x^&y@z'/></C>", true},
         FaultCase{"stopped_at_it", "<C><G a='x^@<y'/></C>", true},
         FaultCase{"no_position", "<C><G a='x^&'/></C>", true},
@@ -83,8 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"earlier_fault_on_the_line", "<C>\n@<K 1='x'/> <G b='&'/></C>", false},
         FaultCase{"second_top_element_first", "<C/>\n@<D a='&'/>", false},
         FaultCase{"text_before_the_top_element_first", "@x<D a='&'/>", false},
-        // An entity XML does not define: expat stops at it in text, and at
-        // the start of the tag in an attribute value.
+        // An entity XML does not define: a parser stops at it or past it in
+        // text, and in an attribute value at the start of the tag (expat)
+        // or past the reference (libxml2).
         FaultCase{"undefined_entity_in_text", "<C>@^&nope; &</C>", true},
         FaultCase{"undefined_entity_in_an_attribute", "<C>@<G a='M^&eacute;t'/></C>", true},
         FaultCase{"undefined_entity_after_the_stop", "<C @a='1' a='2'>&nope;</C>", false},

@@ -171,6 +171,7 @@ TEST_F(XmlCorpus, BoundsHoldExactlyAtTheirSize) {
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   constexpr std::size_t kName = 256;
   constexpr std::size_t kNamespace = 512;
+  constexpr std::size_t kAttributes = 256;
   struct Bound {
     const char* what;
     std::size_t size;
@@ -214,6 +215,13 @@ TEST_F(XmlCorpus, BoundsHoldExactlyAtTheirSize) {
       {"processing instruction's target", kName,
        [](std::size_t n) { return "<?" + std::string(n, 'p') + " x?><C/>"; },
        "name is longer than 256 bytes"},
+      {"attributes of an element", kAttributes,
+       [](std::size_t n) {
+         std::string tag = "<C xmlns:p='u:p'";
+         for (std::size_t i = 1; i < n; ++i) tag += " a" + std::to_string(i) + "=''";
+         return tag + "/>";
+       },
+       "an element has more than 256 attributes"},
       {"namespace", kNamespace,
        [](std::size_t n) { return "<C xmlns:p=\"u:" + std::string(n - 2, 'x') + "\"/>"; },
        "namespace name is longer than 512 bytes"},
