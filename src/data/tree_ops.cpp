@@ -199,12 +199,10 @@ void DataValueTreeOps::Destroy(ArrayPayload root) noexcept {
         }
       }
     };
-    // Members, then elements from the last, so that the first element is
-    // released first: a list's items go in the order they were made, each
-    // freed next to the one before it, and the heap takes their storage
-    // back as one piece.
+    // Members, then elements from the first, so that the last element is
+    // released first, in the order ArrayNode::ReleaseElements keeps.
     node->members.ForEachMember([&unhook](DataMember& member) { unhook(member.second); });
-    for (uint32_t i = node->count; i-- > 0;) unhook(node->items[i]);
+    for (uint32_t i = 0; i < node->count; ++i) unhook(node->items[i]);
     ArrayNode::Destroy(node, release);
   }
 }
