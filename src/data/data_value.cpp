@@ -167,7 +167,11 @@ void ArrayNode::Clear() noexcept {
 }
 
 void ArrayNode::ReleaseElements(uint32_t elements) noexcept {
-  for (uint32_t i = elements; i-- > 0;) items[i].~DataValue();
+  if constexpr (kReleasesLastFirst) {
+    for (uint32_t i = elements; i-- > 0;) items[i].~DataValue();
+  } else {
+    for (uint32_t i = 0; i < elements; ++i) items[i].~DataValue();
+  }
 }
 
 bool ArrayNode::Holds(const DataValue* value) const noexcept {

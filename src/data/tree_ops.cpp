@@ -199,10 +199,15 @@ void DataValueTreeOps::Destroy(ArrayPayload root) noexcept {
         }
       }
     };
-    // Members, then elements from the first, so that the last element is
-    // released first, in the order ArrayNode::ReleaseElements keeps.
+    // Members, then elements, onto the list that is worked off last in
+    // first out: in the reverse of the order ArrayNode::ReleaseElements
+    // releases them.
     node->members.ForEachMember([&unhook](DataMember& member) { unhook(member.second); });
-    for (uint32_t i = 0; i < node->count; ++i) unhook(node->items[i]);
+    if constexpr (ArrayNode::kReleasesLastFirst) {
+      for (uint32_t i = 0; i < node->count; ++i) unhook(node->items[i]);
+    } else {
+      for (uint32_t i = node->count; i-- > 0;) unhook(node->items[i]);
+    }
     ArrayNode::Destroy(node, release);
   }
 }

@@ -37,7 +37,8 @@ DataValue MakeResultItem(const RegistryView::Entry& entry, const DataValue& data
   const ItemKeys& keys = Keys();
   // The node with its seven members, and the entry's texts with the copy of
   // `data`, sized first: one block when together they fit in
-  // kMaxItemBlockBytes, else the contents in a block made before the node's.
+  // kMaxItemBlockBytes or the heap is not glibc's, else the contents in a
+  // block made before the node's.
   internal::BlockPlan node_plan;
   node_plan.AddTable(7);
   internal::BlockPlan contents_plan;
@@ -46,8 +47,9 @@ DataValue MakeResultItem(const RegistryView::Entry& entry, const DataValue& data
   contents_plan.AddText(entry.View());
   const bool data_in_block = contents_plan.AddCopy(data);
   const bool one_block =
+      !ArrayNode::kReleasesLastFirst ||
       sizeof(internal::BlockHeader) + node_plan.Bytes() + contents_plan.Bytes() <=
-      kMaxItemBlockBytes;
+          kMaxItemBlockBytes;
   std::optional<internal::ValueBlock> contents_block;
   if (one_block) {
     node_plan.Add(contents_plan);

@@ -1,7 +1,8 @@
 // What a search's items cost the heap, counted rather than timed: one
-// allocation per item up to kMaxItemBlockBytes, two past it, whatever its
-// texts and however large the data it carries; the result list reserved up
-// front; and the order in which a list gives its items back.
+// allocation per item up to kMaxItemBlockBytes, two past it under glibc,
+// whatever its texts and however large the data it carries; the result
+// list reserved up front; and the order in which a list gives its items
+// back.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/array_node.h"
 #include "lookup/result_item.h"
 #include "lookup/search_by_action.h"
 #include "module/app_registry.h"
@@ -50,9 +52,10 @@ DataValue DataOf(int members) {
   return data;
 }
 
-// An item small enough is one block; a larger one puts its texts and data
-// in a block of their own, made first, so that the block made last (the
-// node and its members) stays small whatever the item carries.
+// An item small enough is one block; under glibc a larger one puts its
+// texts and data in a block of their own, made first, so that the block
+// made last (the node and its members) stays small whatever the item
+// carries.
 TEST(ResultItemHeap, OneAllocationPerSmallItemTwoPerLargeWhateverItsData) {
   AppEntry entry = testing::Entry(1, {"a"});
   {
@@ -74,7 +77,8 @@ TEST(ResultItemHeap, OneAllocationPerSmallItemTwoPerLargeWhateverItsData) {
       const DataValue data = DataOf(members);
       DataValue item;
       Heap heap = HeapOf([&] { item = MakeResultItem(stored, data, 7); });
-      EXPECT_EQ(heap.allocations, heap.bytes <= kMaxItemBlockBytes ? 1u : 2u)
+      const bool split = ArrayNode::kReleasesLastFirst && heap.bytes > kMaxItemBlockBytes;
+      EXPECT_EQ(heap.allocations, split ? 2u : 1u)
           << members << " members, texts of " << text.size() << ", " << heap.bytes << " bytes";
       EXPECT_EQ(*item.find("Data"), data);
       EXPECT_EQ(item.find("AppDes")->stringValue(), text);
@@ -116,8 +120,9 @@ TEST(ResultItemHeap, ASearchAllocatesOncePerItemAndAFewMore) {
 
 // Searches `query` over app keys that each list its first key, then checks
 // that destroying and clearing the result release the items' blocks
-// (`blocks_per_item` each) in the reverse of the order they were made.
-void ReleasesItemsLastFirst(const DataValue& query, std::size_t blocks_per_item) {
+// (`blocks_per_item` each) in the order ArrayNode::kReleasesLastFirst
+// names: the reverse of the order they were made, or that order.
+void ReleasesItemsInTheHeapsOrder(const DataValue& query, std::size_t blocks_per_item) {
   HandlerTable handlers;
   AppRegistry registry(handlers);
   const std::string name(query.members().begin()->first.view());
@@ -157,21 +162,22 @@ void ReleasesItemsLastFirst(const DataValue& query, std::size_t blocks_per_item)
     }
     std::reverse(items.begin(), items.end());
     ASSERT_EQ(items.size(), blocks_per_item * kAppKeys);
-    std::vector<const void*> last_first(items.rbegin(), items.rend());
-    EXPECT_EQ(released, last_first) << (cleared ? "cleared" : "destroyed");
+    if (ArrayNode::kReleasesLastFirst) std::reverse(items.begin(), items.end());
+    EXPECT_EQ(released, items) << (cleared ? "cleared" : "destroyed");
   }
 }
 
-// The items of a list go back to the heap last first, whether the list is
-// destroyed or cleared: the last made lies at the heap's top, and freed
-// first it keeps the rest, freed downwards, from joining the top (which
-// glibc would give back to the system after each search).
-TEST(ResultItemHeap, AListReleasesItsItemsLastFirst) {
+// The items of a list go back to the heap in one order whether the list is
+// destroyed or cleared. Under glibc, last first: the last made lies at the
+// heap's top, and freed first it keeps the rest, freed downwards, from
+// joining the top (which glibc would give back to the system after each
+// search).
+TEST(ResultItemHeap, AListReleasesItsItemsInTheHeapsOrder) {
   for (int members : {1, 50}) {  // items of one block and of two
     SCOPED_TRACE(members);
     DataValue query;
     for (int i = 0; i < members; ++i) query.member("x" + std::to_string(i)) = std::string(40, 'q');
-    ReleasesItemsLastFirst(query, members == 1 ? 1 : 2);
+    ReleasesItemsInTheHeapsOrder(query, members == 1 || !ArrayNode::kReleasesLastFirst ? 1 : 2);
   }
 }
 
