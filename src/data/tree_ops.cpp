@@ -199,9 +199,9 @@ void DataValueTreeOps::Destroy(ArrayPayload root) noexcept {
         }
       }
     };
-    // Members, then elements, onto the list that is worked off last in
-    // first out: in the reverse of the order ArrayNode::ReleaseElements
-    // releases them.
+    // Members, then elements, go onto a list worked off last in first out,
+    // so they are pushed in the reverse of the order that
+    // ArrayNode::ReleaseElements keeps, and released in that order.
     node->members.ForEachMember([&unhook](DataMember& member) { unhook(member.second); });
     if constexpr (ArrayNode::kReleasesLastFirst) {
       for (uint32_t i = 0; i < node->count; ++i) unhook(node->items[i]);
