@@ -56,8 +56,8 @@
 // through does not grow. A copy of a table is one allocation for the
 // table and its keyed part. The module makes a search's result items each
 // in one block, strings and nested values included (under glibc, two for
-// an item past a kibibyte); to a caller they are values like any other.
-// Under glibc a table's elements are released last first, as C++ destroys
+// an item past about a kibibyte); to a caller they are values like any
+// other. Under glibc a table's elements are released last first, as C++ destroys
 // an array, so that a large result's memory stays with the heap.
 //
 // Host and module build values from this one definition and must share the C

@@ -17,13 +17,13 @@ namespace tessel::internal {
 
 // The largest block an item is made in under glibc. A list releases its
 // items last first there (ArrayNode::ReleaseElements), and the block an
-// item makes last lies
-// nearest the heap's top: one this small goes to glibc's per-thread cache
-// (requests of up to 1032 bytes) when freed, and stays in use as far as the
-// heap can tell, so that the items freed after it join one free piece
-// below it rather than the top, which glibc would give back to the system
-// for the next search to fault in again.
-inline constexpr std::size_t kMaxItemBlockBytes = 1024;
+// item makes last lies nearest the heap's top: one this small goes to
+// glibc's per-thread cache when freed (requests of up to 1032 bytes on
+// 64-bit systems, 1020 on 32-bit ones) and stays in use as far as the heap
+// can tell, so that the items freed after it join one free piece below it
+// rather than the top, which glibc would give back to the system for the
+// next search to fault in again.
+inline constexpr std::size_t kMaxItemBlockBytes = 1016;
 
 // A fresh array value with exactly the seven members: the entry's id, view,
 // name, des and disptype, `handler_id` (the identifier of the entry's handler,
