@@ -13,8 +13,9 @@
 //    attributes, the most an element may hold;
 //  - xnAppSearch (a context naming one group) and xnAppSearchByAction (one
 //    and five action names, no app key) over registries of growing size,
-//    the one-name search beside its floor: the same calls with a bump arena
-//    for an allocator (bump_arena.h);
+//    each beside its floor: the same calls with a bump arena for an
+//    allocator (bump_arena.h), the result destroyed after each call or kept
+//    and cleared;
 //  - reading one item of a result list of growing length through
 //    xnGetAppInfo, which takes the list by value, beside
 //    tessel::ReadAppItemInfo (tessel/app_item.h), which reads it in place.
@@ -416,24 +417,36 @@ void BM_AppSearchByActionOne(benchmark::State& state) {
   SearchByAction(state, {"OpenUrl"});
 }
 
-// The search of BM_AppSearchByActionOne, each call followed by the same call
-// with every allocation carved from a bump arena and never freed (the result
-// list is destroyed all the same): the cost of the items with the allocator
-// taken out. ns_per_item and floor_ns_per_item, and over_floor, their ratio,
-// come from the same iterations, so that the machine's drift cancels out.
-void BM_AppSearchByActionOneOverArena(benchmark::State& state) {
+// The searches of BM_AppSearchByActionOne and BM_AppSearchByActionFive as a
+// host runs them, each call followed by the same call with every allocation
+// carved from a bump arena and never freed (the result list is destroyed
+// all the same): the cost of the items with the allocator taken out.
+// `Loop::kDestroy` destroys the result after each call; `Loop::kReuse`
+// keeps one result and clears it after each call, so that its list keeps
+// its storage. ns_per_item and floor_ns_per_item, and over_floor, their
+// ratio, come from the same iterations, so that the machine's drift
+// cancels out.
+enum class Loop { kDestroy, kReuse };
+
+void SearchOverArena(benchmark::State& state, std::initializer_list<const char*> actions,
+                     Loop loop) {
   using Clock = std::chrono::steady_clock;
   int n = static_cast<int>(state.range(0));
   if (!RegistryOfSize(n)) return state.SkipWithError("registry out of order");
   DataValue query;
-  query.member("OpenUrl") = "payload";
+  for (const char* action : actions) query.member(action) = "payload";
   const auto& xn = g_search_module->Exports();
   int64_t items = 0;
   Clock::duration plain{};
   Clock::duration floor{};
+  DataValue reused;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
-    {
+    if (loop == Loop::kReuse) {
+      benchmark::DoNotOptimize(xn.app_search_by_action(nullptr, query, &reused));
+      items += reused.size();
+      reused.clear();
+    } else {
       DataValue result;
       benchmark::DoNotOptimize(xn.app_search_by_action(nullptr, query, &result));
       items += result.size();
@@ -456,6 +469,19 @@ void BM_AppSearchByActionOneOverArena(benchmark::State& state) {
   state.counters["ns_per_item"] = ns_per_item(plain);
   state.counters["floor_ns_per_item"] = ns_per_item(floor);
   state.counters["over_floor"] = ns_per_item(plain) / ns_per_item(floor);
+}
+
+void BM_AppSearchByActionOneOverArena(benchmark::State& state) {
+  SearchOverArena(state, {"OpenUrl"}, Loop::kDestroy);
+}
+void BM_AppSearchByActionOneReusedOverArena(benchmark::State& state) {
+  SearchOverArena(state, {"OpenUrl"}, Loop::kReuse);
+}
+void BM_AppSearchByActionFiveOverArena(benchmark::State& state) {
+  SearchOverArena(state, {"Text", "Url", "File", "Image", "Selection"}, Loop::kDestroy);
+}
+void BM_AppSearchByActionFiveReusedOverArena(benchmark::State& state) {
+  SearchOverArena(state, {"Text", "Url", "File", "Image", "Selection"}, Loop::kReuse);
 }
 void BM_AppSearchByActionFive(benchmark::State& state) {
   SearchByAction(state, {"Text", "Url", "File", "Image", "Selection"});
@@ -635,7 +661,16 @@ void Register() {
     benchmark::RegisterBenchmark("BM_AppSearchByActionOneOverArena",
                                  BM_AppSearchByActionOneOverArena)
         ->Arg(n);
+    benchmark::RegisterBenchmark("BM_AppSearchByActionOneReusedOverArena",
+                                 BM_AppSearchByActionOneReusedOverArena)
+        ->Arg(n);
     benchmark::RegisterBenchmark("BM_AppSearchByActionFive", BM_AppSearchByActionFive)->Arg(n);
+    benchmark::RegisterBenchmark("BM_AppSearchByActionFiveOverArena",
+                                 BM_AppSearchByActionFiveOverArena)
+        ->Arg(n);
+    benchmark::RegisterBenchmark("BM_AppSearchByActionFiveReusedOverArena",
+                                 BM_AppSearchByActionFiveReusedOverArena)
+        ->Arg(n);
   }
   for (int n : {1'000, 10'000, 100'000}) {
     benchmark::RegisterBenchmark("BM_GetAppInfoOneItem", BM_GetAppInfoOneItem)

@@ -55,8 +55,10 @@
 // storage goes to the next member added, so a table that members pass
 // through does not grow. A copy of a table is one allocation for the
 // table and its keyed part. The module makes a search's result items each
-// in one block, strings and nested values included; to a caller they are
-// values like any other.
+// in one block, strings and nested values included (under glibc, two for
+// an item past about a kibibyte); to a caller they are values like any
+// other. Under glibc a table's elements are released last first, as C++ destroys
+// an array, so that a large result's memory stays with the heap.
 //
 // Host and module build values from this one definition and must share the C
 // runtime heap. Nothing here is exported by the module: a host links the

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "member_tree.h"
+#include "port/port.h"
 #include "tessel/data_value.h"
 #include "value_block.h"
 
@@ -24,7 +25,8 @@ struct alignas(8) ArrayNode {
   // A node at `at`, which lies `block_grains` grains into a value block and
   // has RoomBytes(member_room) bytes behind the node for its members.
   static ArrayNode* CreateAt(void* at, uint32_t member_room, uint32_t block_grains) noexcept;
-  // Elements first, in index order, then the members, then the node.
+  // Elements first, in the order of ReleaseElements, then the members,
+  // then the node.
   static void Destroy(ArrayNode* node) noexcept;
   // The same, a node in a value block releasing its part through `release`.
   static void Destroy(ArrayNode* node, BlockPartRelease& release) noexcept;
@@ -52,6 +54,18 @@ struct alignas(8) ArrayNode {
 
   // Releases every element and member; the sequence keeps its storage.
   void Clear() noexcept;
+
+  // Releases the first `elements` elements, in the order that suits the
+  // heap (kReleasesLastFirst, from port.h). Last first, as C++ destroys an
+  // array: a list's items were made in index order, so the last lies
+  // nearest the top of the heap. Freed first, a small one stays with glibc's
+  // per-thread cache rather than merging into the top, and the rest, freed
+  // downwards, join one free piece below it that the next search reuses;
+  // freed first to last, the whole run would join the top, which glibc gives
+  // back to the system past its trim threshold (see kMaxItemBlockBytes in
+  // lookup/result_item.h).
+  void ReleaseElements(uint32_t elements) noexcept;
+  static constexpr bool kReleasesLastFirst = port::kReleaseElementsLastFirst;
 
   // Whether `value` lies in this node's own storage: one of its elements or
   // members.

@@ -154,7 +154,7 @@ void ArrayNode::Destroy(ArrayNode* node, BlockPartRelease& release) noexcept {
 }
 
 ArrayNode::~ArrayNode() {
-  for (uint32_t i = 0; i < count; ++i) items[i].~DataValue();
+  ReleaseElements(count);
   if (!items_in_block) ::operator delete(items);
 }
 
@@ -162,8 +162,16 @@ void ArrayNode::Clear() noexcept {
   // Counted down first: what is released is no longer part of the node.
   uint32_t elements = count;
   count = 0;
-  for (uint32_t i = 0; i < elements; ++i) items[i].~DataValue();
+  ReleaseElements(elements);
   members.Clear();
+}
+
+void ArrayNode::ReleaseElements(uint32_t elements) noexcept {
+  if constexpr (kReleasesLastFirst) {
+    for (uint32_t i = elements; i-- > 0;) items[i].~DataValue();
+  } else {
+    for (uint32_t i = 0; i < elements; ++i) items[i].~DataValue();
+  }
 }
 
 bool ArrayNode::Holds(const DataValue* value) const noexcept {

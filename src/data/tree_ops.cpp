@@ -199,12 +199,15 @@ void DataValueTreeOps::Destroy(ArrayPayload root) noexcept {
         }
       }
     };
-    // Members, then elements from the last, so that the first element is
-    // released first: a list's items go in the order they were made, each
-    // freed next to the one before it, and the heap takes their storage
-    // back as one piece.
+    // Members, then elements, go onto a list worked off last in first out,
+    // so they are pushed in the reverse of the order that
+    // ArrayNode::ReleaseElements keeps, and released in that order.
     node->members.ForEachMember([&unhook](DataMember& member) { unhook(member.second); });
-    for (uint32_t i = node->count; i-- > 0;) unhook(node->items[i]);
+    if constexpr (ArrayNode::kReleasesLastFirst) {
+      for (uint32_t i = 0; i < node->count; ++i) unhook(node->items[i]);
+    } else {
+      for (uint32_t i = node->count; i-- > 0;) unhook(node->items[i]);
+    }
     ArrayNode::Destroy(node, release);
   }
 }

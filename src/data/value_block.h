@@ -89,6 +89,8 @@ class BlockPlan {
   // A deep copy of `value`. False, with nothing added, when it nests deeper
   // than kMaxBlockDepth.
   bool AddCopy(const DataValue& value) noexcept;
+  // What `other` adds up, for values made in one block after all.
+  void Add(const BlockPlan& other) noexcept { bytes_ += other.bytes_; }
 
   std::size_t Bytes() const noexcept { return bytes_; }
 

@@ -15,10 +15,22 @@ namespace tessel::internal {
 
 // The keys of a result item are the host's (tessel/app_item.h).
 
+// The largest block an item is made in under glibc. A list releases its
+// items last first there (ArrayNode::ReleaseElements), and the block an
+// item makes last lies nearest the heap's top: one this small goes to
+// glibc's per-thread cache when freed (requests of up to 1032 bytes on
+// 64-bit systems, 1020 on 32-bit ones) and stays in use as far as the heap
+// can tell, so that the items freed after it join one free piece below it
+// rather than the top, which glibc would give back to the system for the
+// next search to fault in again.
+inline constexpr std::size_t kMaxItemBlockBytes = 1016;
+
 // A fresh array value with exactly the seven members: the entry's id, view,
 // name, des and disptype, `handler_id` (the identifier of the entry's handler,
-// 0 for none) and a copy of `data`. One allocation holds it all, unless
-// `data` nests too deep for one (data/value_block.h).
+// 0 for none) and a copy of `data`. One allocation holds it all when it
+// fits in kMaxItemBlockBytes (on any heap but glibc's, always), else two:
+// the texts and the copy, then the node and its members; a `data` nested
+// too deep for a block is copied the plain way (data/value_block.h).
 DataValue MakeResultItem(const RegistryView::Entry& entry, const DataValue& data,
                          uint32_t handler_id);
 

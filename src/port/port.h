@@ -13,6 +13,9 @@
 //   Prefetch             the compiler's prefetch      the same (GCC and Clang);
 //                        hint                         nothing with other compilers
 //   ByteSwap64           the compiler's byte swap     the same; a loop elsewhere
+//   kReleaseElements-    true: glibc keeps a run      false: the heap does best
+//   LastFirst            freed last first (see        with blocks freed in the
+//                        ArrayNode::ReleaseElements)  order they were made
 //
 // Elsewhere in this folder: the re-entrant lock (reentrant_lock.h, critical
 // sections on Windows), the reader-writer lock (mutex.h, a slim reader-writer
@@ -54,6 +57,17 @@ inline uint64_t ByteSwap64(uint64_t word) noexcept {
   return swapped;
 #endif
 }
+
+// The order in which a list frees its elements. Under glibc, last first:
+// the last block made, at the heap's top, stays in the per-thread cache and
+// keeps the rest from joining the top, which glibc would give back to the
+// system. Elsewhere, first to last, the order the Windows build measured
+// fastest (under Wine; the last-first order cost it 10 to 35% more).
+#if defined(__GLIBC__)
+inline constexpr bool kReleaseElementsLastFirst = true;
+#else
+inline constexpr bool kReleaseElementsLastFirst = false;
+#endif
 
 #if defined(_WIN32)
 using CLocale = _locale_t;

@@ -21,6 +21,15 @@ struct ThreadArming {
 // Plain thread_local data with a constant initialiser: reaching it never
 // allocates, so operator new may use it from the first allocation on.
 thread_local ThreadArming t_arming;
+// The block log: fixed arrays, so that logging never allocates.
+struct BlockLog {
+  bool on = false;
+  std::size_t made = 0;
+  std::size_t released = 0;
+  const void* made_blocks[kBlockLogSize];
+  const void* released_blocks[kBlockLogSize];
+};
+thread_local BlockLog t_block_log;
 std::atomic<int64_t> g_live{0};
 std::atomic<int64_t> g_live_bytes{0};
 
@@ -67,6 +76,8 @@ void* Allocate(std::size_t size, std::size_t alignment) {
 #endif
   }
   if (p != nullptr) {
+    BlockLog& log = t_block_log;
+    if (log.on && log.made < kBlockLogSize) log.made_blocks[log.made++] = p;
     g_live.fetch_add(1, std::memory_order_relaxed);
     g_live_bytes.fetch_add(UsableBytes(p, alignment != 0), std::memory_order_relaxed);
   }
@@ -75,6 +86,8 @@ void* Allocate(std::size_t size, std::size_t alignment) {
 
 void Release(void* p, bool aligned) noexcept {
   if (p == nullptr) return;
+  BlockLog& log = t_block_log;
+  if (log.on && log.released < kBlockLogSize) log.released_blocks[log.released++] = p;
   g_live.fetch_sub(1, std::memory_order_relaxed);
   g_live_bytes.fetch_sub(UsableBytes(p, aligned), std::memory_order_relaxed);
 #if defined(_WIN32)
@@ -111,6 +124,27 @@ uint64_t AllocationsSinceArm() {
 
 uint64_t BytesSinceArm() {
   return t_arming.bytes;
+}
+
+void StartBlockLog() {
+  BlockLog& log = t_block_log;
+  log.made = 0;
+  log.released = 0;
+  log.on = true;
+}
+
+void StopBlockLog() {
+  t_block_log.on = false;
+}
+
+std::vector<const void*> BlocksMade() {
+  const BlockLog& log = t_block_log;
+  return std::vector<const void*>(log.made_blocks, log.made_blocks + log.made);
+}
+
+std::vector<const void*> BlocksReleased() {
+  const BlockLog& log = t_block_log;
+  return std::vector<const void*>(log.released_blocks, log.released_blocks + log.released);
 }
 
 int64_t LiveAllocations() {

@@ -10,6 +10,7 @@
 #ifndef TESSEL_TESTS_SUPPORT_FAILING_ALLOCATOR_H_
 #define TESSEL_TESTS_SUPPORT_FAILING_ALLOCATOR_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -31,6 +32,15 @@ int64_t LiveAllocations();
 // The bytes those blocks hold as the C runtime counts them (rounding
 // included), for the plain forms of new.
 int64_t LiveBytes();
+
+// Blocks handed out and given back on this thread, in order, from
+// StartBlockLog on (at most kBlockLogSize of each; the log allocates
+// nothing). StopBlockLog ends it.
+inline constexpr std::size_t kBlockLogSize = 1 << 13;
+void StartBlockLog();
+void StopBlockLog();
+std::vector<const void*> BlocksMade();
+std::vector<const void*> BlocksReleased();
 
 // What a walk over the allocation points of an operation saw.
 struct WalkReport {
