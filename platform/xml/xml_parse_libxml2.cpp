@@ -55,11 +55,11 @@ class Libxml2Reader {
 
   XmlParseResult Run() {
     // Set once per process: libxml2's own tables, before the first parse.
-    static const bool initialized = [] {
+    static const bool kInitialized = [] {
       xmlInitParser();
       return true;
     }();
-    (void)initialized;
+    (void)kInitialized;
     xmlSAXHandler handler{};
     // The plain handler (SAX1's layout): names as written. Its error event
     // says only that there is one; the error itself is the context's.
