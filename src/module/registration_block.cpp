@@ -55,14 +55,14 @@ std::string_view FieldText(const char* field, size_t size) {
 }
 
 AppEntry EntryFromBlock(const AppRegisterInfo& info) {
+  // The view reads the block; the entry owns copies of what it views.
+  const BlockEntryView block(info);
+  const AppEntryView& view = block.get();
   AppEntry entry;
-  entry.disptype = kCodeHandlerType;
-  entry.handler = info.handler;
-  entry.des = FieldText(info.des, sizeof info.des);
-  uint32_t count = std::min(info.actionCount, kActionSlots);
-  entry.meta_list.reserve(count);
-  for (uint32_t i = 0; i < count; ++i)
-    entry.meta_list.emplace_back(FieldText(info.actions[i], sizeof info.actions[i]));
+  entry.meta_list.assign(view.meta_list.begin(), view.meta_list.end());
+  entry.des = view.des;
+  entry.disptype = view.disptype;
+  entry.handler = view.handler;
   return entry;
 }
 
