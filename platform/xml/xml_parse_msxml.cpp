@@ -27,6 +27,7 @@
 #include "xml/markup_bounds.h"
 #include "xml/qualified_names.h"
 #include "xml/xml_document.h"
+#include "xml/xml_text_position.h"
 #include "xml/xml_tree.h"
 #include "xml_space.h"
 
@@ -167,9 +168,7 @@ class SaxHandler final : public ISAXContentHandler, public ISAXErrorHandler {
       : text_(text), breaks_(breaks), tree_(text.size()) {
     line_starts_.push_back(0);
     for (std::size_t i = 0; i < text.size(); ++i) {
-      const bool ends_line =
-          text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-      if (ends_line) line_starts_.push_back(i + 1);
+      if (EndsXmlLine(text, i)) line_starts_.push_back(i + 1);
     }
   }
 

@@ -10,7 +10,7 @@
 #include "byte_escapes.h"
 #include "data/json_writer.h"
 #include "read_reasons.h"
-#include "text_position.h"
+#include "text/text_position.h"
 
 namespace tessel {
 
@@ -205,7 +205,7 @@ DataValue fromJson(std::string_view text) {
     offset = e.Offset();
   }
   if (offset == std::string::npos) throw JsonError(reason, 0, 0, offset);
-  internal::TextPosition at = internal::PositionOf(text, offset);
+  const textpos::TextPosition at = textpos::PositionOf(text, offset, textpos::LineEnds::kLf);
   throw JsonError(
       "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": " + reason,
       at.line, at.column, offset);

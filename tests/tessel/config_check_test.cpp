@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "json/text_position.h"
+#include "xml/xml_text_position.h"
 #include "tessel/json.h"
 
 namespace tessel::cli {
@@ -43,7 +43,7 @@ TEST_P(ConfigDiagnosticTest, ReportsItWhereTheMarkIs) {
   const std::size_t mark = c.marked_xml.find('^');
   ASSERT_NE(mark, std::string::npos);
   const std::string xml = c.marked_xml.substr(0, mark) + c.marked_xml.substr(mark + 1);
-  const internal::TextPosition at = internal::PositionOf(xml, mark);
+  const nimbo::internal::XmlTextPosition at = nimbo::internal::XmlPositionOf(xml, mark);
   ConfigCheck check = CheckMetaAppConfig(xml);
   ASSERT_TRUE(check.well_formed) << Listed(check);
   EXPECT_EQ(check.diagnostics.size(), c.count) << Listed(check);
