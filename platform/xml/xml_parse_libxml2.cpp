@@ -24,6 +24,7 @@
 #include "xml/markup_bounds.h"
 #include "xml/qualified_names.h"
 #include "xml/xml_document.h"
+#include "xml/xml_space.h"
 #include "xml/xml_tree.h"
 
 namespace nimbo::internal {
@@ -243,7 +244,7 @@ class Libxml2Reader {
       case XML_ERR_DOCUMENT_EMPTY:
         // Its words when text comes before the top element, as it has them
         // reading a whole text at once.
-        if (text_.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        if (std::find_if_not(text_.begin(), text_.end(), IsXmlSpace) != text_.end()) {
           return XmlParseError{at, true, "Start tag expected, '<' not found"};
         }
         break;
@@ -260,14 +261,13 @@ class Libxml2Reader {
   // The parser reports an attribute given twice past its value, which
   // holds no quote of its own kind: placed at its name.
   std::size_t RedefinedAttributeAt(std::size_t at, std::string_view name) const {
-    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     if (at < 2 || (text_[at - 1] != '"' && text_[at - 1] != '\'')) return at;
     std::size_t i = text_.rfind(text_[at - 1], at - 2);
     if (i == std::string_view::npos) return at;
-    while (i > 0 && is_space(text_[i - 1])) --i;
+    while (i > 0 && IsXmlSpace(text_[i - 1])) --i;
     if (i == 0 || text_[i - 1] != '=') return at;
     --i;
-    while (i > 0 && is_space(text_[i - 1])) --i;
+    while (i > 0 && IsXmlSpace(text_[i - 1])) --i;
     if (i < name.size() || text_.compare(i - name.size(), name.size(), name) != 0) return at;
     return i - name.size();
   }
