@@ -30,8 +30,16 @@ TEST(TextPositionTest, LinesAndColumnsOfOffsets) {
   const std::string text = "ab\n\xc3\xa9x\n\n\xe2\x82\xac";
   for (LineEnds ends : {LineEnds::kLf, LineEnds::kXml}) {
     ExpectPositions(text, ends,
-                    {{0, 1, 1}, {2, 1, 3}, {3, 2, 1}, {5, 2, 2}, {6, 2, 3},
-                     {7, 3, 1}, {8, 4, 1}, {11, 4, 2}, {12, 4, 2}, {100, 4, 2}});
+                    {{0, 1, 1},
+                     {2, 1, 3},
+                     {3, 2, 1},
+                     {5, 2, 2},
+                     {6, 2, 3},
+                     {7, 3, 1},
+                     {8, 4, 1},
+                     {11, 4, 2},
+                     {12, 4, 2},
+                     {100, 4, 2}});
     // Many offsets in one text give the same answers, in ascending order, a
     // smaller one after a larger, the same one twice, and past the end.
     TextPositions positions(text, ends);

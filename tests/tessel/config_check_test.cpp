@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "xml/xml_text_position.h"
 #include "tessel/json.h"
+#include "xml/xml_text_position.h"
 
 namespace tessel::cli {
 namespace {
