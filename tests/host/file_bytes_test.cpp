@@ -10,6 +10,7 @@
 #include <string>
 
 #include "nimbo_control/control.h"
+#include "support/scratch_folder.h"
 
 namespace tessel::internal {
 namespace {
@@ -20,10 +21,7 @@ class FileBytesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     nimbo::control::Reset();
-    folder_ =
-        fs::temp_directory_path() /
-        ("tessel-file-bytes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(folder_);
+    folder_ = testing::MakeScratchFolder("tessel-file-bytes");
     nimbo::control::SetAliasFolder("platformmisc:", folder_.string());
   }
   void TearDown() override {

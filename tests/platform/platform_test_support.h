@@ -8,12 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include "nimbo/zy_string.h"
 #include "nimbo_control/control.h"
+#include "support/scratch_folder.h"
 
 namespace platform_test {
 
@@ -50,11 +50,7 @@ class PlatformTest : public ::testing::Test {
   void SetUp() override {
     nimbo::control::Reset();
     live_at_start_ = nimbo::control::LiveObjectCount();
-    std::random_device random;
-    const auto base = std::filesystem::temp_directory_path();
-    do {
-      root_ = base / ("tessel-platform-" + std::to_string(random()) + std::to_string(random()));
-    } while (!std::filesystem::create_directory(root_));
+    root_ = tessel::testing::MakeScratchFolder("tessel-platform");
   }
 
   void TearDown() override {

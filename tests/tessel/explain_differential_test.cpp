@@ -18,6 +18,7 @@
 #include "nimbo_control/control.h"
 #include "support/config_generator.h"
 #include "support/reference_walk.h"
+#include "support/scratch_folder.h"
 
 namespace tessel::internal {
 namespace {
@@ -28,9 +29,7 @@ using testing::ConfigGenerator;
 class ExplainDifferential : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("tessel-explain-differential-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    folder_ = testing::MakeScratchFolder("tessel-explain-differential");
     fs::create_directories(folder_ / "NimboApp");
   }
   void TearDown() override {

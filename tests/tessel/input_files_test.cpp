@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/host_inputs.h"
+#include "support/scratch_folder.h"
 
 namespace tessel::cli {
 namespace {
@@ -36,9 +37,8 @@ TEST(InputFilesTest, ReadBoundedStopsPastTheLimit) {
 // A file past the bound is refused before it is read, with the reason the
 // caller gives; a configuration file in the words of the platform's note.
 TEST(InputFilesTest, AFileOverTheLimitIsRefusedUnread) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
-      ("tessel-input-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const std::filesystem::path folder = tessel::testing::MakeScratchFolder("tessel-input-files");
+  const std::filesystem::path file = folder / "over-the-limit";
   { std::ofstream(file, std::ios::binary) << std::string(11, 'x'); }
   const std::string name = file.string();
   EXPECT_EQ(ReadInputBytes(name, 11), std::string(11, 'x'));
@@ -57,7 +57,7 @@ TEST(InputFilesTest, AFileOverTheLimitIsRefusedUnread) {
   } catch (const InputError& e) {
     EXPECT_EQ(std::string(e.what()), "cannot read " + name + ": the reason");
   }
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
 }
 
 // A source that opens but fails when read: the read error is reported as
