@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <ranges>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -96,6 +98,7 @@ std::vector<std::size_t> AttributeOffsets(std::string_view text, std::size_t nam
 // pass over the file at the end.
 struct PendingDiagnostic {
   std::size_t offset;
+  std::size_t sequence;  // the order of findings at one offset
   Severity severity;
   std::string message;
 };
@@ -306,7 +309,7 @@ class Checker : public nimbo::internal::XmlEventHandler {
 
   void Report(std::size_t offset, Severity severity, std::string message) {
     if (quiet_ > 0) return;
-    pending_.push_back(PendingDiagnostic{offset, severity, std::move(message)});
+    pending_.push_back(PendingDiagnostic{offset, pending_.size(), severity, std::move(message)});
   }
 
   // While one lives, the findings of the elements checked are left out:
@@ -536,7 +539,7 @@ class Checker : public nimbo::internal::XmlEventHandler {
                        "> has no \"App\": its id and disptype are 0 and its texts empty");
       }
     } else {
-      CheckAppFields(entry, *last_app, item);
+      CheckAppFields(entry, *last_app);
     }
     if (entry.meta_list.empty() && !meta_list_meant) {
       Warn(item, std::string("no search can find this item: its MetaList is empty") +
@@ -552,8 +555,7 @@ class Checker : public nimbo::internal::XmlEventHandler {
   }
 
   // What the last "App" of an item gives, read as the loader reads it.
-  void CheckAppFields(const CheckedItem& entry, const ConfigXmlElement& app,
-                      const ConfigXmlElement& item) {
+  void CheckAppFields(const CheckedItem& entry, const ConfigXmlElement& app) {
     if (app.Attribute("name") != nullptr) {
       std::string reason = RefusedAppNameReason(entry.name);
       if (!reason.empty()) {
@@ -569,20 +571,22 @@ class Checker : public nimbo::internal::XmlEventHandler {
              "configuration file cannot give: requests for this app do nothing");
     }
     if (app.Attribute("id") != nullptr) {
-      given_ids_.push_back(GivenId{entry.id, item.offset, entry.line});
+      given_ids_.push_back(GivenId{entry.id, reachables_.size()});  // the item's, next
     }
   }
 
   // An id given to several items: each after the first is warned.
   void CheckDuplicateIds() {
-    std::stable_sort(given_ids_.begin(), given_ids_.end(),
-                     [](const GivenId& a, const GivenId& b) { return a.id < b.id; });
+    // In file order among equal ids: items come in file order.
+    std::sort(given_ids_.begin(), given_ids_.end(), [](const GivenId& a, const GivenId& b) {
+      return a.id != b.id ? a.id < b.id : a.item < b.item;
+    });
     for (std::size_t i = 1; i < given_ids_.size(); ++i) {
       std::size_t first = i - 1;
       while (i < given_ids_.size() && given_ids_[i].id == given_ids_[first].id) {
-        Report(given_ids_[i].offset, Severity::kWarning,
+        Report(reachables_[given_ids_[i].item].offset, Severity::kWarning,
                "id " + std::to_string(given_ids_[i].id) + " is also the id of the item at line " +
-                   std::to_string(given_ids_[first].line));
+                   std::to_string(reachables_[given_ids_[first].item].line));
         ++i;
       }
     }
@@ -604,8 +608,9 @@ class Checker : public nimbo::internal::XmlEventHandler {
     }
   }
 
-  std::span<const std::uint32_t> NamesOf(const Reachable& item) const {
-    return std::span<const std::uint32_t>(meta_numbers_).subspan(item.first_name, item.name_count);
+  auto NamesOf(const Reachable& item) const {
+    const auto first = meta_numbers_.begin() + static_cast<std::ptrdiff_t>(item.first_name);
+    return std::ranges::subrange(first, first + item.name_count);
   }
 
   void CheckReachability(bool built_in, std::span<const std::size_t> items) {
@@ -614,7 +619,17 @@ class Checker : public nimbo::internal::XmlEventHandler {
     std::vector<std::span<const std::uint32_t>> lists;
     lists.reserve(items.size() + (built_in ? 1 : 0));
     if (built_in) lists.push_back(built_in_list);
-    for (const std::size_t item : items) lists.push_back(NamesOf(reachables_[item]));
+    key_names_.clear();
+    for (const std::size_t item : items) {
+      const auto names = NamesOf(reachables_[item]);
+      key_names_.insert(key_names_.end(), names.begin(), names.end());
+    }
+    std::size_t at = 0;
+    for (const std::size_t item : items) {
+      const std::size_t count = reachables_[item].name_count;
+      lists.push_back(std::span<const std::uint32_t>(key_names_).subspan(at, count));
+      at += count;
+    }
     std::vector<Reach> reach = FindUnreachableEntries(lists);
     if (std::find(reach.begin(), reach.end(), Reach::kUnreachable) == reach.end()) return;
     const std::size_t first = built_in ? 1 : 0;
@@ -663,12 +678,14 @@ class Checker : public nimbo::internal::XmlEventHandler {
 
   // Sorts the findings by position and works the positions out in one pass.
   void ResolvePositions() {
-    std::stable_sort(
-        pending_.begin(), pending_.end(),
-        [](const PendingDiagnostic& a, const PendingDiagnostic& b) { return a.offset < b.offset; });
+    std::sort(pending_.begin(), pending_.end(),
+              [](const PendingDiagnostic& a, const PendingDiagnostic& b) {
+                return a.offset != b.offset ? a.offset < b.offset : a.sequence < b.sequence;
+              });
     XmlTextPositions positions(bytes_);
     result_.diagnostics.reserve(pending_.size());
-    for (PendingDiagnostic& finding : pending_) {
+    for (; !pending_.empty(); pending_.pop_front()) {  // each block freed once read
+      PendingDiagnostic& finding = pending_.front();
       const XmlTextPosition at = positions.At(finding.offset);
       result_.diagnostics.push_back(
           Diagnostic{finding.severity, at.line, at.column, std::move(finding.message), {}, {}});
@@ -685,24 +702,25 @@ class Checker : public nimbo::internal::XmlEventHandler {
   ConfigXmlElement item_;
   bool item_misplaced_ = false;
   std::vector<CheckedItem>* kept_items_ = nullptr;  // the open app key's, when kept
-  std::vector<Reachable> reachables_;
-  std::vector<std::uint32_t> meta_numbers_;
+  // In blocks, so that growing never holds two copies.
+  std::deque<Reachable> reachables_;
+  std::deque<std::uint32_t> meta_numbers_;
+  std::vector<std::uint32_t> key_names_;  // one app key's, side by side
   NameNumbers names_;
   std::uint32_t built_in_action_ = 0;
   std::unordered_map<std::string, std::uint32_t> key_numbers_;  // group, a zero, app key
   std::vector<bool> key_built_in_;                              // by number
   std::uint32_t key_number_ = 0;                                // the open app key's
-  std::vector<PendingDiagnostic> pending_;
+  std::deque<PendingDiagnostic> pending_;
   int quiet_ = 0;  // findings are left out while above 0 (QuietWhile)
   const ConfigXmlElement* attributes_of_ = nullptr;
   std::vector<std::size_t> attribute_offsets_;
   // Items whose last "App" gives an "id", in document order.
   struct GivenId {
     int32_t id;
-    std::size_t offset;
-    std::size_t line;
+    std::size_t item;  // in reachables_
   };
-  std::vector<GivenId> given_ids_;
+  std::deque<GivenId> given_ids_;
 };
 
 }  // namespace
