@@ -3,9 +3,11 @@
 // (the floor: the same parser with no tree) on the generated configuration
 // files of 10,000, 100,000 and 1,000,000 items. Each row gives the median
 // wall time of each program and check's ratio to xmllint's, and the median
-// peak resident memory of check and of xmllint against the file's size. The
-// three run in turn, RUNS times each, every one a process of its own; pin
-// the run to one core:
+// peak resident memory of check and of xmllint against the file's size;
+// `above` is check's above its floor (`tessel check` of a one-item file:
+// the program, its libraries and its start) against the file's size. The
+// programs run in turn, RUNS times each, every one a process of its own;
+// pin the run to one core:
 //
 //   taskset -c 2 build/bin/check_vs_xmllint [RUNS] [ITEMS...]
 //
@@ -75,17 +77,25 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10'000, 100'000, 1'000'000};
 
-  std::printf("%9s %8s | %9s %9s %9s %9s | %8s %7s %10s %7s\n", "items", "file_MB", "stream_s",
-              "xmllint_s", "check_s", "x_xmllint", "check_MB", "x_file", "xmllint_MB", "x_file");
+  const char* cli = std::getenv("TESSEL_CLI");
+  const std::string tessel = cli != nullptr ? cli : TESSEL_CLI_PATH;
+  std::vector<double> floors;
+  const std::filesystem::path one_item =
+      tessel::bench::GeneratedConfigFolder(1) / "NimboApp" / "MetaAppConfig.xml";
+  for (int r = 0; r < runs; ++r) floors.push_back(Measure({tessel, "check", one_item.string()}).peak_mb);
+  const double floor_mb = Median(floors);
+  std::printf("check's floor: %.1f MB\n", floor_mb);
+  std::printf("%9s %8s | %9s %9s %9s %9s | %8s %7s %7s %10s %7s\n", "items", "file_MB",
+              "stream_s", "xmllint_s", "check_s", "x_xmllint", "check_MB", "x_file", "above",
+              "xmllint_MB", "x_file");
   for (const int items : sizes) {
     const std::filesystem::path file =
         tessel::bench::GeneratedConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml";
     const double file_mb = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
-    const char* cli = std::getenv("TESSEL_CLI");
     const std::vector<std::vector<std::string>> programs = {
         {"xmllint", "--noout", "--stream", file.string()},
         {"xmllint", "--noout", file.string()},
-        {cli != nullptr ? cli : TESSEL_CLI_PATH, "check", file.string()}};
+        {tessel, "check", file.string()}};
     std::vector<std::vector<double>> seconds(programs.size()), peaks(programs.size());
     for (int r = 0; r < runs; ++r) {
       for (std::size_t p = 0; p < programs.size(); ++p) {
@@ -106,9 +116,9 @@ int main(int argc, char** argv) {
     const double check = Median(seconds[2]);
     const double check_mb = Median(peaks[2]);
     const double xmllint_mb = Median(peaks[1]);
-    std::printf("%9d %8.1f | %9.3f %9.3f %9.3f %9.2f | %8.1f %7.2f %10.1f %7.2f\n", items,
+    std::printf("%9d %8.1f | %9.3f %9.3f %9.3f %9.2f | %8.1f %7.2f %7.2f %10.1f %7.2f\n", items,
                 file_mb, stream, xmllint, check, check / xmllint, check_mb, check_mb / file_mb,
-                xmllint_mb, xmllint_mb / file_mb);
+                (check_mb - floor_mb) / file_mb, xmllint_mb, xmllint_mb / file_mb);
   }
   return 0;
 }
