@@ -82,16 +82,18 @@ int main(int argc, char** argv) {
   std::vector<double> floors;
   const std::filesystem::path one_item =
       tessel::bench::GeneratedConfigFolder(1) / "NimboApp" / "MetaAppConfig.xml";
-  for (int r = 0; r < runs; ++r) floors.push_back(Measure({tessel, "check", one_item.string()}).peak_mb);
+  for (int r = 0; r < runs; ++r)
+    floors.push_back(Measure({tessel, "check", one_item.string()}).peak_mb);
   const double floor_mb = Median(floors);
   std::printf("check's floor: %.1f MB\n", floor_mb);
-  std::printf("%9s %8s | %9s %9s %9s %9s | %8s %7s %7s %10s %7s\n", "items", "file_MB",
-              "stream_s", "xmllint_s", "check_s", "x_xmllint", "check_MB", "x_file", "above",
-              "xmllint_MB", "x_file");
+  std::printf("%9s %8s | %9s %9s %9s %9s | %8s %7s %7s %10s %7s\n", "items", "file_MB", "stream_s",
+              "xmllint_s", "check_s", "x_xmllint", "check_MB", "x_file", "above", "xmllint_MB",
+              "x_file");
   for (const int items : sizes) {
     const std::filesystem::path file =
         tessel::bench::GeneratedConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml";
-    const double file_mb = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
+    const double file_mb =
+        static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
     const std::vector<std::vector<std::string>> programs = {
         {"xmllint", "--noout", "--stream", file.string()},
         {"xmllint", "--noout", file.string()},

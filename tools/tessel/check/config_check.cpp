@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <ranges>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -293,9 +293,8 @@ class Checker : public nimbo::internal::XmlEventHandler {
   // else where the parser stopped.
   void ReportMalformed(nimbo::internal::XmlParseError error) {
     result_.well_formed = false;
-    const nimbo::internal::XmlErrorPlace place =
-        nimbo::internal::PlaceXmlError(
-            bytes_, error.located ? std::optional<std::size_t>(error.offset) : std::nullopt);
+    const nimbo::internal::XmlErrorPlace place = nimbo::internal::PlaceXmlError(
+        bytes_, error.located ? std::optional<std::size_t>(error.offset) : std::nullopt);
     const std::size_t offset = place.offset.value_or(0);
     const XmlTextPosition at = XmlPositionOf(bytes_, offset);
     Diagnostic diagnostic{Severity::kError, at.line, at.column, std::move(error.message), {}, {}};
@@ -546,8 +545,8 @@ class Checker : public nimbo::internal::XmlEventHandler {
                      (entry.ex_meta_list.empty() ? "" : " (ExMetaList takes no part in searches)"));
     }
     ++result_.item_count;
-    Reachable reachable{entry.offset, entry.line, meta_numbers_.size(), 0, key_number_,
-                        entry.quiet};
+    Reachable reachable{entry.offset, entry.line, meta_numbers_.size(), 0,
+                        key_number_,  entry.quiet};
     for (const std::string& name : entry.meta_list) meta_numbers_.push_back(names_.Of(name));
     reachable.name_count = static_cast<std::uint32_t>(meta_numbers_.size() - reachable.first_name);
     reachables_.push_back(reachable);
@@ -603,8 +602,8 @@ class Checker : public nimbo::internal::XmlEventHandler {
     std::vector<std::size_t> filled(first.begin(), first.end() - 1);
     for (std::size_t i = 0; i < reachables_.size(); ++i) order[filled[reachables_[i].key]++] = i;
     for (std::size_t k = 0; k < key_built_in_.size(); ++k) {
-      CheckReachability(key_built_in_[k],
-                        std::span<const std::size_t>(order).subspan(first[k], first[k + 1] - first[k]));
+      CheckReachability(key_built_in_[k], std::span<const std::size_t>(order).subspan(
+                                              first[k], first[k + 1] - first[k]));
     }
   }
 

@@ -285,7 +285,6 @@ namespace {
 
 std::vector<Reach> Verdicts(const std::vector<std::vector<NameId>>& lists, std::size_t name_count,
                             std::size_t budget_per_entry) {
-
   std::vector<Reach> reach(lists.size(), Reach::kUndecided);
   std::vector<char> listed_before(name_count, 0);
   // For each name, an entry by whose end every walk has spent it (kNever

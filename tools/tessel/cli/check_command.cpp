@@ -64,8 +64,8 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
     // it was (an error reading it names it already).
     if (options.files.empty()) err << "tessel: note: no FILE given: checking " << file << '\n';
     // The items are kept only for the report.
-    ConfigCheck check = CheckMetaAppConfig(
-        content, options.report ? CheckedItems::kKept : CheckedItems::kCounted);
+    ConfigCheck check =
+        CheckMetaAppConfig(content, options.report ? CheckedItems::kKept : CheckedItems::kCounted);
     content = std::string();  // done with the bytes
     const std::string name = InputName(file);
     if (options.report) {
