@@ -4,7 +4,6 @@
 #include <array>
 #include <deque>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -607,9 +606,15 @@ class Checker : public nimbo::internal::XmlEventHandler {
     }
   }
 
-  auto NamesOf(const Reachable& item) const {
+  // An item's meta names, as numbers.
+  struct NameRun {
+    std::deque<std::uint32_t>::const_iterator first, last;
+    auto begin() const { return first; }
+    auto end() const { return last; }
+  };
+  NameRun NamesOf(const Reachable& item) const {
     const auto first = meta_numbers_.begin() + static_cast<std::ptrdiff_t>(item.first_name);
-    return std::ranges::subrange(first, first + item.name_count);
+    return NameRun{first, first + item.name_count};
   }
 
   void CheckReachability(bool built_in, std::span<const std::size_t> items) {
