@@ -285,7 +285,7 @@ void BM_CheckConfig(benchmark::State& state) {
   const fs::path file = ConfigFolder(items) / "NimboApp" / "MetaAppConfig.xml";
   std::size_t diagnostics = 0;
   for (auto _ : state) {
-    cli::ConfigCheck check = cli::CheckMetaAppConfig(ReadAll(file));
+    cli::ConfigCheck check = cli::CheckMetaAppConfig(ReadAll(file), cli::CheckedItems::kCounted);
     if (check.item_count != static_cast<std::size_t>(items)) {
       return state.SkipWithError("the linter read other items than were generated");
     }

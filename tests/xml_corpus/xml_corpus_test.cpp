@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "module/config_loader.h"
 #include "nimbo/vrk_xml.h"
 #include "nimbo_control/control.h"
+#include "xml/xml_events.h"
 
 namespace {
 
@@ -121,6 +123,70 @@ TEST_F(XmlCorpus, MalformedFilesRegisterNothingAndFailTheCheck) {
     EXPECT_EQ(check.diagnostics.front().severity, tessel::cli::Severity::kError) << c.name;
     EXPECT_FALSE(check.diagnostics.front().message.empty()) << c.name;
     EXPECT_EQ(check.item_count, 0u) << c.name;
+  }
+}
+
+// The events of a document, one line each.
+class EventLog : public nimbo::internal::XmlEventHandler {
+ public:
+  void Open(std::string_view name, std::size_t offset,
+            std::span<const nimbo::internal::XmlAttribute> attributes) override {
+    text += "<" + std::string(name) + "@" + std::to_string(offset);
+    namespaced = namespaced || Namespaced(name);
+    for (const nimbo::internal::XmlAttribute& a : attributes) {
+      text += " " + std::string(a.name) + "=" + std::string(a.value);
+      namespaced = namespaced || Namespaced(a.name);
+    }
+    text += "\n";
+  }
+  void Close() override { text += ">\n"; }
+
+  std::string text;
+  bool namespaced = false;  // a name with a prefix, or a declaration
+
+ private:
+  static bool Namespaced(std::string_view name) {
+    return name.find(':') != std::string_view::npos || name == "xmlns";
+  }
+};
+
+// The parser's events without a tree are the tree's, and they are given
+// only for a document the whole parse takes; in a build whose parser
+// streams, every plain well-formed document is streamed.
+TEST_F(XmlCorpus, StreamedEventsAreTheTreesEvents) {
+  std::vector<Case> cases = CasesIn(fs::path(TESSEL_XML_CORPUS) / "malformed");
+  for (Case& c : CasesIn(fs::path(TESSEL_XML_CORPUS) / "well_formed")) cases.push_back(c);
+  std::string parts = "<C>";  // elements across the parts the parser is given
+  for (int i = 0; parts.size() < (std::size_t{3} << 20); ++i) {
+    parts += "<G" + std::to_string(i % 5000) + " a='x&amp;" + std::to_string(i) + "'><K/></G" +
+             std::to_string(i % 5000) + ">\n";
+  }
+  cases.push_back(Case{"across_parts", parts + "</C>"});
+  cases.push_back(Case{"nested_256", Nested("<C><G><K><I/></K></G>", 255) + "</C>"});
+  cases.push_back(Case{"nested_257", Nested("", 257)});
+  cases.push_back(Case{"prefixed", "<C xmlns:p='urn:x'><p:G p:a='1'/></C>"});
+  cases.push_back(Case{"default_namespace", "<C xmlns='urn:x'><G/></C>"});
+  cases.push_back(Case{"undeclared_prefix", "<C><p:G/></C>"});
+  cases.push_back(Case{"doctype", "<!DOCTYPE C><C/>"});
+  cases.push_back(Case{"colon_in_target", "<C><?a:b?></C>"});
+  cases.push_back(Case{"instruction", "<?xml version='1.0'?><C><?go now?><G/></C><!-- end -->"});
+  for (const Case& c : cases) {
+    nimbo::internal::XmlParseResult parsed =
+        nimbo::internal::ParseXmlDocument(c.bytes.data(), c.bytes.size(), false);
+    EventLog streamed;
+    const bool read = nimbo::internal::StreamXmlDocument(c.bytes, streamed);
+    if (parsed.document == nullptr) {
+      EXPECT_FALSE(read) << c.name;
+      continue;
+    }
+    EventLog replayed;
+    nimbo::internal::ReplayXmlDocument(*parsed.document, replayed);
+#ifndef _WIN32
+    EXPECT_EQ(read, !replayed.namespaced) << c.name;
+#endif
+    if (read) {
+      EXPECT_EQ(streamed.text, replayed.text) << c.name;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -14,6 +15,8 @@
 #include "did_you_mean/did_you_mean.h"
 #include "lookup/package_path.h"
 #include "module/entry/attribute_number.h"
+#include "xml/xml_document.h"
+#include "xml/xml_events.h"
 #include "xml/xml_fault.h"
 #include "xml/xml_space.h"
 #include "xml/xml_text_position.h"
@@ -94,33 +97,130 @@ std::vector<std::size_t> AttributeOffsets(std::string_view text, std::size_t nam
 // pass over the file at the end.
 struct PendingDiagnostic {
   std::size_t offset;
+  std::size_t sequence;  // the order of findings at one offset
   Severity severity;
   std::string message;
 };
 
-class Checker {
+// Names as small numbers, each stored once: the meta names that items
+// list repeat across a file.
+class NameNumbers {
  public:
-  explicit Checker(std::string_view bytes) : bytes_(bytes), item_positions_(bytes) {}
+  std::uint32_t Of(std::string_view name) {
+    auto it = numbers_.find(name);
+    if (it != numbers_.end()) return it->second;
+    const auto number = static_cast<std::uint32_t>(numbers_.size());
+    numbers_.emplace(std::string(name), number);
+    return number;
+  }
 
-  ConfigCheck Run() {
-    ConfigXml xml = ReadConfigXml(bytes_, kReadDepth);
-    if (xml.error) {
-      ReportMalformed(std::move(*xml.error));
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>()(name);
+    }
+  };
+  std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> numbers_;
+};
+
+// The file is read as a stream of elements: the levels above an item keep
+// what their findings need (a name, a count, the misplaced parts among
+// their children), an item is read whole and checked when it ends, and what
+// the checks over the whole file need of each item (its names for
+// reachability, its id) is kept compactly.
+class Checker : public nimbo::internal::XmlEventHandler {
+ public:
+  Checker(std::string_view bytes, CheckedItems kept)
+      : bytes_(bytes), kept_(kept), item_positions_(bytes) {
+    built_in_action_ = names_.Of(kBuiltInAction);
+  }
+
+  // Reads the file as the parser streams it; false when the parser leaves
+  // it to the whole parse (ReadWhole, on a fresh checker).
+  bool Stream() { return nimbo::internal::StreamXmlDocument(bytes_, *this); }
+
+  ConfigCheck ReadWhole() {
+    nimbo::internal::XmlParseResult parsed =
+        nimbo::internal::ParseXmlDocument(bytes_.data(), bytes_.size(), false);
+    if (parsed.document == nullptr) {
+      ReportMalformed(std::move(parsed.error));
       return std::move(result_);
     }
-    ConfigXmlElement& top = xml.top;
-    if (top.children.empty()) {
-      Warn(top, "the top element holds no group: the file registers nothing");
-    }
-    const std::vector<bool> misplaced = CheckMisplacedParts(top.children, Level::kGroup);
-    for (std::size_t i = 0; i < top.children.size(); ++i) {
-      QuietWhile quiet(quiet_, misplaced[i]);
-      CheckGroup(top.children[i]);
-    }
+    nimbo::internal::ReplayXmlDocument(*parsed.document, *this);
+    parsed.document = nullptr;
+    return Finish();
+  }
+
+  ConfigCheck Finish() {
     CheckDuplicateIds();
     CheckReachability();
     ResolvePositions();
     return std::move(result_);
+  }
+
+  void Open(std::string_view name, std::size_t tag,
+            std::span<const nimbo::internal::XmlAttribute> attributes) override {
+    const std::size_t depth = depth_++;
+    const std::size_t offset = tag + 1;  // past the '<'
+    switch (depth) {
+      case 0:
+        top_ = FrameOf({}, offset);
+        return;
+      case 1:
+        ++top_.children;
+        group_ = FrameOf(name, offset);
+        group_.misplaced = top_.parts.Add(name, offset);
+        quiet_ += group_.misplaced ? 1 : 0;
+        return;
+      case 2:
+        ++group_.children;
+        key_ = FrameOf(name, offset);
+        key_.misplaced = group_.parts.Add(name, offset);
+        quiet_ += key_.misplaced ? 1 : 0;
+        return;
+      case 3:
+        if (key_.children++ == 0) OpenAppKey();
+        item_misplaced_ = key_.parts.Add(name, offset);
+        quiet_ += item_misplaced_ ? 1 : 0;
+        item_.children.clear();
+        Fill(item_, name, offset, attributes);
+        return;
+      case 4:
+        Fill(item_.children.emplace_back(), name, offset, attributes);
+        return;
+      case kReadDepth:
+        Fill(item_.children.back().children.emplace_back(), name, offset, attributes);
+        return;
+      default:
+        return;  // below what the linter reads
+    }
+  }
+
+  void Close() override {
+    switch (--depth_) {
+      case 0:
+        if (top_.children == 0) {
+          Report(top_.offset, Severity::kWarning,
+                 "the top element holds no group: the file registers nothing");
+        }
+        WarnMisplacedParts(top_.parts, Level::kGroup);
+        return;
+      case 1:
+        CloseGroup();
+        quiet_ -= group_.misplaced ? 1 : 0;
+        return;
+      case 2:
+        CloseAppKey();
+        quiet_ -= key_.misplaced ? 1 : 0;
+        return;
+      case 3:
+        CheckItem(item_);
+        quiet_ -= item_misplaced_ ? 1 : 0;
+        return;
+      default:
+        return;
+    }
   }
 
  private:
@@ -132,14 +232,68 @@ class Checker {
   // the item's "App" and lists, the names in a list.
   static constexpr std::size_t kReadDepth = 5;
 
+  // The "App", "MetaList" and "ExMetaList" among an element's children:
+  // the first one's offset, and their names, each once, in file order.
+  struct MisplacedParts {
+    std::size_t first = 0;
+    std::vector<std::string_view> names;  // kItemParts' own
+
+    // Whether `name` is one of them.
+    bool Add(std::string_view name, std::size_t offset) {
+      const auto part = std::find(kItemParts.begin(), kItemParts.end(), name);
+      if (part == kItemParts.end()) return false;
+      if (names.empty()) first = offset;
+      if (std::find(names.begin(), names.end(), *part) == names.end()) names.push_back(*part);
+      return true;
+    }
+  };
+
+  // An open element above the items: the top element, a group, an app key.
+  struct Frame {
+    std::string name;
+    std::size_t offset = 0;
+    std::size_t children = 0;
+    bool misplaced = false;  // an item part read as this level
+    MisplacedParts parts;    // among its children
+  };
+
+  static Frame FrameOf(std::string_view name, std::size_t offset) {
+    Frame frame;
+    frame.name.assign(name);
+    frame.offset = offset;
+    return frame;
+  }
+
+  // What reachability needs of every item, in file order; app keys and
+  // meta names as numbers.
+  struct Reachable {
+    std::size_t offset;
+    std::size_t line;
+    std::size_t first_name;  // in meta_numbers_
+    std::uint32_t name_count;
+    std::uint32_t key;
+    bool quiet;
+  };
+
+  static void Fill(ConfigXmlElement& element, std::string_view name, std::size_t offset,
+                   std::span<const nimbo::internal::XmlAttribute> attributes) {
+    element.name.assign(name);
+    element.offset = offset;
+    element.attributes.clear();
+    element.attributes.reserve(attributes.size());
+    for (const nimbo::internal::XmlAttribute& a : attributes) {
+      element.attributes.push_back(ConfigXmlAttribute{a.name, a.value});
+    }
+  }
+
   // The parser's message, placed as the XML library places the load
   // status's: at the offending character when the mistake is one of the
   // common ones (the parser of each build reports its own place near it),
   // else where the parser stopped.
-  void ReportMalformed(ConfigXmlError error) {
+  void ReportMalformed(nimbo::internal::XmlParseError error) {
     result_.well_formed = false;
-    const nimbo::internal::XmlErrorPlace place =
-        nimbo::internal::PlaceXmlError(bytes_, error.offset);
+    const nimbo::internal::XmlErrorPlace place = nimbo::internal::PlaceXmlError(
+        bytes_, error.located ? std::optional<std::size_t>(error.offset) : std::nullopt);
     const std::size_t offset = place.offset.value_or(0);
     const XmlTextPosition at = XmlPositionOf(bytes_, offset);
     Diagnostic diagnostic{Severity::kError, at.line, at.column, std::move(error.message), {}, {}};
@@ -153,7 +307,7 @@ class Checker {
 
   void Report(std::size_t offset, Severity severity, std::string message) {
     if (quiet_ > 0) return;
-    pending_.push_back(PendingDiagnostic{offset, severity, std::move(message)});
+    pending_.push_back(PendingDiagnostic{offset, pending_.size(), severity, std::move(message)});
   }
 
   // While one lives, the findings of the elements checked are left out:
@@ -194,23 +348,13 @@ class Checker {
   // The level that a list of sibling elements is read as.
   enum class Level { kGroup, kAppKey, kItem };
 
-  // An "App", "MetaList" or "ExMetaList" among `siblings`, above the level
-  // where it counts: the levels between are missing. One finding for all of
-  // them, at the first, with the fix first; what they cause below is left
-  // out (the caller checks them quietly). Which siblings they are.
-  std::vector<bool> CheckMisplacedParts(const std::vector<ConfigXmlElement>& siblings,
-                                        Level level) {
-    std::vector<bool> misplaced(siblings.size(), false);
-    const ConfigXmlElement* first = nullptr;
-    std::vector<std::string_view> names;  // each once, in file order
-    for (std::size_t i = 0; i < siblings.size(); ++i) {
-      const std::string& name = siblings[i].name;
-      if (!IsOneOf(name, kItemParts)) continue;
-      misplaced[i] = true;
-      if (first == nullptr) first = &siblings[i];
-      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    }
-    if (first == nullptr) return misplaced;
+  // An "App", "MetaList" or "ExMetaList" among an element's children,
+  // above the level where it counts: the levels between are missing. One
+  // finding for all of them, at the first, with the fix first; what they
+  // cause below is left out (they are checked quietly).
+  void WarnMisplacedParts(const MisplacedParts& misplaced, Level level) {
+    const std::vector<std::string_view>& names = misplaced.names;
+    if (names.empty()) return;
     std::string parts;
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (i > 0) parts += i + 1 == names.size() ? " and " : ", ";
@@ -227,39 +371,46 @@ class Checker {
     const char* read_as = level == Level::kItem     ? "an item"
                           : level == Level::kAppKey ? "an app key"
                                                     : "a group";
-    Warn(*first, missing + parts + where +
-                     " (top element > group > app key > item); here each is read as " + read_as +
-                     " of its own");
-    return misplaced;
+    Report(misplaced.first, Severity::kWarning,
+           missing + parts + where +
+               " (top element > group > app key > item); here each is read as " + read_as +
+               " of its own");
   }
 
-  // The walk moves the names it keeps out of the tree it reads.
-  void CheckGroup(ConfigXmlElement& group) {
-    if (group.children.empty()) {
-      Warn(group, "group " + Quoted(group.name) + " holds no app key: it registers nothing");
+  void CloseGroup() {
+    const std::string& name = group_.name;
+    if (group_.children == 0) {
+      Report(group_.offset, Severity::kWarning,
+             "group " + Quoted(name) + " holds no app key: it registers nothing");
     }
-    if (group.name.find('.') != std::string::npos) {
-      Warn(group, "group " + Quoted(group.name) +
-                      " has a dot in its name: a context search \"Type\" and a meta list "
-                      "query read the text before the first dot as the group, so they cannot "
-                      "name it");
+    if (name.find('.') != std::string::npos) {
+      Report(group_.offset, Severity::kWarning,
+             "group " + Quoted(name) +
+                 " has a dot in its name: a context search \"Type\" and a meta list "
+                 "query read the text before the first dot as the group, so they cannot "
+                 "name it");
     }
-    const std::vector<bool> misplaced_keys = CheckMisplacedParts(group.children, Level::kAppKey);
-    for (std::size_t k = 0; k < group.children.size(); ++k) {
-      QuietWhile quiet_key(quiet_, misplaced_keys[k]);
-      ConfigXmlElement& app_key = group.children[k];
-      if (app_key.children.empty()) {
-        Warn(app_key, "app key " + Quoted(app_key.name) + " of group " + Quoted(group.name) +
-                          " holds no item: it registers nothing");
-        continue;
-      }
-      std::vector<CheckedItem>& items = result_.groups[group.name][app_key.name];
-      const std::vector<bool> misplaced = CheckMisplacedParts(app_key.children, Level::kItem);
-      for (std::size_t i = 0; i < app_key.children.size(); ++i) {
-        QuietWhile quiet_item(quiet_, misplaced[i]);
-        CheckItem(app_key.children[i], items);
-      }
+    WarnMisplacedParts(group_.parts, Level::kAppKey);
+  }
+
+  // An app key's first item: where its items go.
+  void OpenAppKey() {
+    if (kept_ == CheckedItems::kKept) kept_items_ = &result_.groups[group_.name][key_.name];
+    std::string both = group_.name;
+    both.append(1, '\0').append(key_.name);  // no name holds a zero character
+    const auto [it, added] = key_numbers_.emplace(std::move(both), key_numbers_.size());
+    if (added) key_built_in_.push_back(group_.name == kBuiltInGroup && key_.name == kBuiltInAppKey);
+    key_number_ = it->second;
+  }
+
+  void CloseAppKey() {
+    if (key_.children == 0) {
+      Report(key_.offset, Severity::kWarning,
+             "app key " + Quoted(key_.name) + " of group " + Quoted(group_.name) +
+                 " holds no item: it registers nothing");
+      return;
     }
+    WarnMisplacedParts(key_.parts, Level::kItem);
   }
 
   // Reads "id" or "disptype" as the loader does, warning when the text is
@@ -328,7 +479,8 @@ class Checker {
 
   // An item element's name is free ("Item" is only a convention), but an
   // item's own part in its place says that a level is missing.
-  void CheckItem(ConfigXmlElement& item, std::vector<CheckedItem>& items) {
+  void CheckItem(ConfigXmlElement& item) {
+    attributes_of_ = nullptr;  // the elements of an item are read into the same places
     CheckedItem entry;
     entry.offset = item.offset;
     entry.line = item_positions_.At(item.offset).line;
@@ -385,19 +537,23 @@ class Checker {
                        "> has no \"App\": its id and disptype are 0 and its texts empty");
       }
     } else {
-      CheckAppFields(entry, *last_app, item);
+      CheckAppFields(entry, *last_app);
     }
     if (entry.meta_list.empty() && !meta_list_meant) {
       Warn(item, std::string("no search can find this item: its MetaList is empty") +
                      (entry.ex_meta_list.empty() ? "" : " (ExMetaList takes no part in searches)"));
     }
-    items.push_back(std::move(entry));
     ++result_.item_count;
+    Reachable reachable{entry.offset, entry.line, meta_numbers_.size(), 0,
+                        key_number_,  entry.quiet};
+    for (const std::string& name : entry.meta_list) meta_numbers_.push_back(names_.Of(name));
+    reachable.name_count = static_cast<std::uint32_t>(meta_numbers_.size() - reachable.first_name);
+    reachables_.push_back(reachable);
+    if (kept_items_ != nullptr) kept_items_->push_back(std::move(entry));
   }
 
   // What the last "App" of an item gives, read as the loader reads it.
-  void CheckAppFields(const CheckedItem& entry, const ConfigXmlElement& app,
-                      const ConfigXmlElement& item) {
+  void CheckAppFields(const CheckedItem& entry, const ConfigXmlElement& app) {
     if (app.Attribute("name") != nullptr) {
       std::string reason = RefusedAppNameReason(entry.name);
       if (!reason.empty()) {
@@ -413,20 +569,22 @@ class Checker {
              "configuration file cannot give: requests for this app do nothing");
     }
     if (app.Attribute("id") != nullptr) {
-      given_ids_.push_back(GivenId{entry.id, item.offset, entry.line});
+      given_ids_.push_back(GivenId{entry.id, reachables_.size()});  // the item's, next
     }
   }
 
   // An id given to several items: each after the first is warned.
   void CheckDuplicateIds() {
-    std::stable_sort(given_ids_.begin(), given_ids_.end(),
-                     [](const GivenId& a, const GivenId& b) { return a.id < b.id; });
+    // In file order among equal ids: items come in file order.
+    std::sort(given_ids_.begin(), given_ids_.end(), [](const GivenId& a, const GivenId& b) {
+      return a.id != b.id ? a.id < b.id : a.item < b.item;
+    });
     for (std::size_t i = 1; i < given_ids_.size(); ++i) {
       std::size_t first = i - 1;
       while (i < given_ids_.size() && given_ids_[i].id == given_ids_[first].id) {
-        Report(given_ids_[i].offset, Severity::kWarning,
+        Report(reachables_[given_ids_[i].item].offset, Severity::kWarning,
                "id " + std::to_string(given_ids_[i].id) + " is also the id of the item at line " +
-                   std::to_string(given_ids_[first].line));
+                   std::to_string(reachables_[given_ids_[first].item].line));
         ++i;
       }
     }
@@ -435,47 +593,74 @@ class Checker {
   // Items that no query can return: each of their names always goes to an
   // earlier item of the same app key first.
   void CheckReachability() {
-    for (const auto& [group, keys] : result_.groups) {
-      for (const auto& [key, items] : keys) CheckReachability(group, key, items);
+    // The items of each app key, in file order.
+    std::vector<std::size_t> first(key_built_in_.size() + 1, 0);
+    for (const Reachable& item : reachables_) ++first[item.key + 1];
+    for (std::size_t k = 0; k < key_built_in_.size(); ++k) first[k + 1] += first[k];
+    std::vector<std::size_t> order(reachables_.size());
+    std::vector<std::size_t> filled(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < reachables_.size(); ++i) order[filled[reachables_[i].key]++] = i;
+    for (std::size_t k = 0; k < key_built_in_.size(); ++k) {
+      CheckReachability(key_built_in_[k], std::span<const std::size_t>(order).subspan(
+                                              first[k], first[k + 1] - first[k]));
     }
   }
 
-  void CheckReachability(std::string_view group, std::string_view app_key,
-                         const std::vector<CheckedItem>& items) {
-    const bool built_in = group == kBuiltInGroup && app_key == kBuiltInAppKey;
+  // An item's meta names, as numbers.
+  struct NameRun {
+    std::deque<std::uint32_t>::const_iterator first, last;
+    auto begin() const { return first; }
+    auto end() const { return last; }
+  };
+  NameRun NamesOf(const Reachable& item) const {
+    const auto first = meta_numbers_.begin() + static_cast<std::ptrdiff_t>(item.first_name);
+    return NameRun{first, first + item.name_count};
+  }
+
+  void CheckReachability(bool built_in, std::span<const std::size_t> items) {
     if (items.size() == 1 && !built_in) return;  // a lone item takes any of its names
-    static const std::vector<std::string> kBuiltInList = {std::string(kBuiltInAction)};
-    std::vector<const std::vector<std::string>*> lists;
+    const std::span<const std::uint32_t> built_in_list(&built_in_action_, 1);
+    std::vector<std::span<const std::uint32_t>> lists;
     lists.reserve(items.size() + (built_in ? 1 : 0));
-    if (built_in) lists.push_back(&kBuiltInList);
-    for (const CheckedItem& item : items) lists.push_back(&item.meta_list);
+    if (built_in) lists.push_back(built_in_list);
+    key_names_.clear();
+    for (const std::size_t item : items) {
+      const auto names = NamesOf(reachables_[item]);
+      key_names_.insert(key_names_.end(), names.begin(), names.end());
+    }
+    std::size_t at = 0;
+    for (const std::size_t item : items) {
+      const std::size_t count = reachables_[item].name_count;
+      lists.push_back(std::span<const std::uint32_t>(key_names_).subspan(at, count));
+      at += count;
+    }
     std::vector<Reach> reach = FindUnreachableEntries(lists);
     if (std::find(reach.begin(), reach.end(), Reach::kUnreachable) == reach.end()) return;
     const std::size_t first = built_in ? 1 : 0;
     FirstListers listers;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (reach[first + i] == Reach::kUnreachable && !items[i].meta_list.empty() &&
-          !items[i].quiet) {
-        Report(items[i].offset, Severity::kWarning,
+      const Reachable& item = reachables_[items[i]];
+      if (reach[first + i] == Reach::kUnreachable && item.name_count > 0 && !item.quiet) {
+        Report(item.offset, Severity::kWarning,
                "no query can return this item: " + Blockers(items, i, built_in, listers));
       }
-      for (const std::string& name : items[i].meta_list) listers.emplace(name, i);
+      for (const std::uint32_t name : NamesOf(item)) listers.emplace(name, i);
     }
   }
 
   // The most items a finding names.
   static constexpr std::size_t kMaxNamed = 4;
   // For each name, the first item of the app key that lists it.
-  using FirstListers = std::unordered_map<std::string_view, std::size_t>;
+  using FirstListers = std::unordered_map<std::uint32_t, std::size_t>;
 
   // "... goes first to ...": the earlier items its names go to first, one
   // for each name (a name's later listers never see it).
-  static std::string Blockers(const std::vector<CheckedItem>& items, std::size_t index,
-                              bool built_in, const FirstListers& listers) {
+  std::string Blockers(std::span<const std::size_t> items, std::size_t index, bool built_in,
+                       const FirstListers& listers) const {
     std::vector<std::size_t> earlier;
     bool to_built_in = false;
-    for (const std::string& name : items[index].meta_list) {
-      if (built_in && name == kBuiltInAction) {
+    for (const std::uint32_t name : NamesOf(reachables_[items[index]])) {
+      if (built_in && name == built_in_action_) {
         to_built_in = true;
         continue;
       }
@@ -488,7 +673,7 @@ class Checker {
     if (to_built_in) by.push_back("the built-in browser app");
     for (std::size_t i : earlier) {
       if (by.size() == kMaxNamed) break;
-      by.push_back("the item at line " + std::to_string(items[i].line));
+      by.push_back("the item at line " + std::to_string(reachables_[items[i]].line));
     }
     std::string text = "every name it lists goes first to an earlier app of its app key (";
     for (std::size_t i = 0; i < by.size(); ++i) text += (i == 0 ? "" : ", ") + by[i];
@@ -497,12 +682,14 @@ class Checker {
 
   // Sorts the findings by position and works the positions out in one pass.
   void ResolvePositions() {
-    std::stable_sort(
-        pending_.begin(), pending_.end(),
-        [](const PendingDiagnostic& a, const PendingDiagnostic& b) { return a.offset < b.offset; });
+    std::sort(pending_.begin(), pending_.end(),
+              [](const PendingDiagnostic& a, const PendingDiagnostic& b) {
+                return a.offset != b.offset ? a.offset < b.offset : a.sequence < b.sequence;
+              });
     XmlTextPositions positions(bytes_);
     result_.diagnostics.reserve(pending_.size());
-    for (PendingDiagnostic& finding : pending_) {
+    for (; !pending_.empty(); pending_.pop_front()) {  // each block freed once read
+      PendingDiagnostic& finding = pending_.front();
       const XmlTextPosition at = positions.At(finding.offset);
       result_.diagnostics.push_back(
           Diagnostic{finding.severity, at.line, at.column, std::move(finding.message), {}, {}});
@@ -510,19 +697,34 @@ class Checker {
   }
 
   std::string_view bytes_;
+  CheckedItems kept_;
   XmlTextPositions item_positions_;  // items come in document order
   ConfigCheck result_;
-  std::vector<PendingDiagnostic> pending_;
+  // The walk: how deep it is, and the open elements it keeps.
+  std::size_t depth_ = 0;
+  Frame top_, group_, key_;
+  ConfigXmlElement item_;
+  bool item_misplaced_ = false;
+  std::vector<CheckedItem>* kept_items_ = nullptr;  // the open app key's, when kept
+  // In blocks, so that growing never holds two copies.
+  std::deque<Reachable> reachables_;
+  std::deque<std::uint32_t> meta_numbers_;
+  std::vector<std::uint32_t> key_names_;  // one app key's, side by side
+  NameNumbers names_;
+  std::uint32_t built_in_action_ = 0;
+  std::unordered_map<std::string, std::uint32_t> key_numbers_;  // group, a zero, app key
+  std::vector<bool> key_built_in_;                              // by number
+  std::uint32_t key_number_ = 0;                                // the open app key's
+  std::deque<PendingDiagnostic> pending_;
   int quiet_ = 0;  // findings are left out while above 0 (QuietWhile)
   const ConfigXmlElement* attributes_of_ = nullptr;
   std::vector<std::size_t> attribute_offsets_;
   // Items whose last "App" gives an "id", in document order.
   struct GivenId {
     int32_t id;
-    std::size_t offset;
-    std::size_t line;
+    std::size_t item;  // in reachables_
   };
-  std::vector<GivenId> given_ids_;
+  std::deque<GivenId> given_ids_;
 };
 
 }  // namespace
@@ -541,8 +743,12 @@ std::string RefusedAppNameReason(std::string_view name) {
   return std::string(internal::AppNameRefusal(name));
 }
 
-ConfigCheck CheckMetaAppConfig(std::string_view bytes) {
-  return Checker(bytes).Run();
+ConfigCheck CheckMetaAppConfig(std::string_view bytes, CheckedItems items) {
+  {
+    Checker streamed(bytes, items);
+    if (streamed.Stream()) return streamed.Finish();
+  }
+  return Checker(bytes, items).ReadWhole();
 }
 
 DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view file_name) {

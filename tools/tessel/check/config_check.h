@@ -71,7 +71,12 @@ struct ConfigCheck {
   bool HasWarnings() const;
 };
 
-ConfigCheck CheckMetaAppConfig(std::string_view bytes);
+// What a check keeps of the items it reads: all of them in `groups`, or
+// only their number (`groups` stays empty), which is all that the findings
+// need.
+enum class CheckedItems { kKept, kCounted };
+
+ConfigCheck CheckMetaAppConfig(std::string_view bytes, CheckedItems items = CheckedItems::kKept);
 
 // The report that `tessel check --report` prints for one file.
 DataValue ConfigCheckReport(const ConfigCheck& check, std::string_view file_name);

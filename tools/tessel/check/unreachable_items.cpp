@@ -213,27 +213,18 @@ std::vector<std::size_t> SpentByCounting(const std::vector<std::vector<NameId>>&
   return spent_by;
 }
 
-}  // namespace
-
-std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& meta_lists,
-                                          std::size_t budget_per_entry) {
-  std::vector<const std::vector<std::string>*> lists;
-  lists.reserve(meta_lists.size());
-  for (const auto& names : meta_lists) lists.push_back(&names);
-  return FindUnreachableEntries(lists, budget_per_entry);
-}
-
-std::vector<Reach> FindUnreachableEntries(
-    const std::vector<const std::vector<std::string>*>& meta_lists, std::size_t budget_per_entry) {
-  // Names as small numbers, each entry's list without repeats. Most app
-  // keys list a handful of names: a scan finds them faster than a hash.
+// Names as small numbers, each entry's list without repeats: `Name` is a
+// name's text or a number that stands for it. Most app keys list a handful
+// of names: a scan finds them faster than a hash.
+template <typename Name, typename Lists>
+std::vector<std::vector<NameId>> Renumbered(const Lists& meta_lists, std::size_t& name_count) {
   std::size_t total = 0;
-  for (const auto* names : meta_lists) total += names->size();
+  for (std::size_t i = 0; i < meta_lists.size(); ++i) total += meta_lists[i].size();
   constexpr std::size_t kScanned = 32;
-  std::vector<std::string_view> scanned;
-  std::unordered_map<std::string_view, NameId> hashed;
+  std::vector<Name> scanned;
+  std::unordered_map<Name, NameId> hashed;
   if (total > kScanned) hashed.reserve(total);
-  auto id_of = [&](std::string_view name) {
+  auto id_of = [&](const Name& name) {
     if (total <= kScanned) {
       auto it = std::find(scanned.begin(), scanned.end(), name);
       if (it != scanned.end()) return static_cast<NameId>(it - scanned.begin());
@@ -245,16 +236,55 @@ std::vector<Reach> FindUnreachableEntries(
   std::vector<std::vector<NameId>> lists(meta_lists.size());
   std::vector<std::size_t> last_entry;  // the last entry that listed each name
   for (std::size_t i = 0; i < meta_lists.size(); ++i) {
-    for (const std::string& name : *meta_lists[i]) {
-      const NameId id = id_of(name);
+    for (const auto& name : meta_lists[i]) {
+      const NameId id = id_of(Name(name));
       if (id == last_entry.size()) last_entry.push_back(kNever);
       if (last_entry[id] == i) continue;
       last_entry[id] = i;
       lists[i].push_back(id);
     }
   }
-  const std::size_t name_count = last_entry.size();
+  name_count = last_entry.size();
+  return lists;
+}
 
+std::vector<Reach> Verdicts(const std::vector<std::vector<NameId>>& lists, std::size_t name_count,
+                            std::size_t budget_per_entry);
+
+// Each list by reference.
+struct ListsOfNames {
+  const std::vector<const std::vector<std::string>*>& lists;
+  std::size_t size() const { return lists.size(); }
+  const std::vector<std::string>& operator[](std::size_t i) const { return *lists[i]; }
+};
+
+}  // namespace
+
+std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& meta_lists,
+                                          std::size_t budget_per_entry) {
+  std::size_t name_count = 0;
+  const auto lists = Renumbered<std::string_view>(meta_lists, name_count);
+  return Verdicts(lists, name_count, budget_per_entry);
+}
+
+std::vector<Reach> FindUnreachableEntries(
+    const std::vector<const std::vector<std::string>*>& meta_lists, std::size_t budget_per_entry) {
+  std::size_t name_count = 0;
+  const auto lists = Renumbered<std::string_view>(ListsOfNames{meta_lists}, name_count);
+  return Verdicts(lists, name_count, budget_per_entry);
+}
+
+std::vector<Reach> FindUnreachableEntries(
+    const std::vector<std::span<const std::uint32_t>>& meta_lists, std::size_t budget_per_entry) {
+  std::size_t name_count = 0;
+  const auto lists = Renumbered<std::uint32_t>(meta_lists, name_count);
+  return Verdicts(lists, name_count, budget_per_entry);
+}
+
+namespace {
+
+std::vector<Reach> Verdicts(const std::vector<std::vector<NameId>>& lists, std::size_t name_count,
+                            std::size_t budget_per_entry) {
   std::vector<Reach> reach(lists.size(), Reach::kUndecided);
   std::vector<char> listed_before(name_count, 0);
   // For each name, an entry by whose end every walk has spent it (kNever
@@ -289,5 +319,7 @@ std::vector<Reach> FindUnreachableEntries(
   }
   return reach;
 }
+
+}  // namespace
 
 }  // namespace tessel::cli

@@ -26,6 +26,8 @@
 #define TESSEL_TOOLS_TESSEL_CHECK_UNREACHABLE_ITEMS_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,10 @@ std::vector<Reach> FindUnreachableEntries(
     std::size_t budget_per_entry = 256);
 std::vector<Reach> FindUnreachableEntries(const std::vector<std::vector<std::string>>& meta_lists,
                                           std::size_t budget_per_entry = 256);
+// The same, each name given as a number that stands for it.
+std::vector<Reach> FindUnreachableEntries(
+    const std::vector<std::span<const std::uint32_t>>& meta_lists,
+    std::size_t budget_per_entry = 256);
 
 }  // namespace tessel::cli
 

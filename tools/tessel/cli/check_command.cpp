@@ -63,7 +63,9 @@ int RunCheckCommand(const CheckOptions& options, const std::filesystem::path& pl
     // Said even when the file is clean, so that a newcomer knows whose file
     // it was (an error reading it names it already).
     if (options.files.empty()) err << "tessel: note: no FILE given: checking " << file << '\n';
-    ConfigCheck check = CheckMetaAppConfig(content);
+    // The items are kept only for the report.
+    ConfigCheck check =
+        CheckMetaAppConfig(content, options.report ? CheckedItems::kKept : CheckedItems::kCounted);
     content = std::string();  // done with the bytes
     const std::string name = InputName(file);
     if (options.report) {

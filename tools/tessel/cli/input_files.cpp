@@ -1,5 +1,6 @@
 #include "cli/input_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -50,9 +51,13 @@ std::string InputName(const std::string& name) {
   return name == "-" ? "standard input" : name;
 }
 
+namespace {
+
 std::string ReadBounded(std::istream& in, const std::string& name, std::size_t limit,
-                        const std::string& too_long) {
+                        const std::string& too_long, std::size_t expected) {
   std::string bytes;
+  // Room for what the file holds, so that growing never holds two copies.
+  bytes.reserve(std::min(expected, limit));
   char chunk[1 << 16];
   while (in) {
     in.read(chunk, sizeof chunk);
@@ -62,6 +67,13 @@ std::string ReadBounded(std::istream& in, const std::string& name, std::size_t l
   }
   if (in.bad()) throw InputError("cannot read " + InputName(name));
   return bytes;
+}
+
+}  // namespace
+
+std::string ReadBounded(std::istream& in, const std::string& name, std::size_t limit,
+                        const std::string& too_long) {
+  return ReadBounded(in, name, limit, too_long, 0);
 }
 
 void RequireRegularFile(const std::string& name) {
@@ -76,12 +88,11 @@ std::string ReadInputBytes(const std::string& name, std::size_t limit,
   RequireRegularFile(name);
   const fs::path file = PathFromUtf8(name);
   std::error_code error;
-  if (const std::uintmax_t size = fs::file_size(file, error); !error && size > limit) {
-    throw TooLong(name, limit, too_long);
-  }
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (!error && size > limit) throw TooLong(name, limit, too_long);
   std::ifstream in(file, std::ios::binary);
   if (!in) throw InputError("cannot read " + name + ": not a readable file");
-  return ReadBounded(in, name, limit, too_long);
+  return ReadBounded(in, name, limit, too_long, error ? 0 : static_cast<std::size_t>(size));
 }
 
 }  // namespace tessel::cli

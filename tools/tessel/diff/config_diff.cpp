@@ -31,7 +31,8 @@ using EntryList = internal::AppRegistry::EntryList;
 
 // Why the loader filed nothing from `file`, as `check` places it.
 std::string NotWellFormed(const std::string& file) {
-  const ConfigCheck check = CheckMetaAppConfig(ReadInputBytes(file, kMaxConfigBytes));
+  const ConfigCheck check =
+      CheckMetaAppConfig(ReadInputBytes(file, kMaxConfigBytes), CheckedItems::kCounted);
   std::string why = "cannot read " + file + ": not well-formed XML";
   if (!check.well_formed && !check.diagnostics.empty()) {
     const Diagnostic& error = check.diagnostics.front();
