@@ -60,19 +60,26 @@ XmlDocument::XmlDocument(std::size_t text_length)
   values.Add("");  // 0: the value of an attribute not set yet
 }
 
+// A run's elements lie side by side.
+static_assert(BlockArray<XmlNode>::kBlockLength % XmlNodeRun::kRun == 0);
+
 std::uint32_t XmlDocument::FirstAttribute(std::uint32_t element) const {
   const std::uint32_t run = element / XmlNodeRun::kRun;
+  const XmlNode* in_run = &nodes[run * XmlNodeRun::kRun];
   std::uint32_t first = runs[run].first_attribute;
-  for (std::uint32_t i = run * XmlNodeRun::kRun; i < element; ++i) first += AttributeCount(i);
+  for (std::uint32_t i = 0; i < element % XmlNodeRun::kRun; ++i) {
+    first += in_run[i].attributes & XmlNode::kCountMask;
+  }
   return first;
 }
 
 std::size_t XmlDocument::Offset(std::uint32_t element) const {
   const std::uint32_t run = element / XmlNodeRun::kRun;
   const XmlNodeRun& from = runs[run];
+  const XmlNode* in_run = &nodes[run * XmlNodeRun::kRun];
   std::size_t offset = (static_cast<std::size_t>(from.offset_high) << 16 << 16) | from.offset_low;
   for (std::uint32_t i = run * XmlNodeRun::kRun + 1; i <= element; ++i) {
-    const std::uint16_t step = nodes[i].offset_step;
+    const std::uint16_t step = in_run[i % XmlNodeRun::kRun].offset_step;
     if (step != XmlNode::kFarStep) {
       offset += step;
       continue;

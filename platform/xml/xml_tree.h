@@ -25,6 +25,10 @@ namespace nimbo::internal {
 template <typename T>
 class BlockArray {
  public:
+  // Elements in one block lie side by side: [i, i + n) does when n divides
+  // this and i is a multiple of n.
+  static constexpr std::size_t kBlockLength = std::size_t{1} << 12;
+
   std::size_t size() const { return size_; }
   T& operator[](std::size_t i) { return blocks_[i >> kShift][i & kMask]; }
   const T& operator[](std::size_t i) const { return blocks_[i >> kShift][i & kMask]; }
@@ -41,7 +45,7 @@ class BlockArray {
 
  private:
   static constexpr std::size_t kShift = 12;
-  static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+  static constexpr std::size_t kBlock = kBlockLength;
   static constexpr std::size_t kMask = kBlock - 1;
 
   std::vector<std::unique_ptr<T[]>> blocks_;
