@@ -142,8 +142,8 @@ std::uint32_t XmlTreeBuilder::NameId(std::string_view name) {
   return id;
 }
 
-bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
-                          std::uint32_t attribute_count) {
+bool XmlTreeBuilder::OpenNamed(std::uint32_t name_id, std::size_t offset,
+                               std::uint32_t attribute_count) {
   if (open_.size() >= kMaxXmlDepth) return false;
   open_.reserve(open_.size() + 1);
   XmlDocument& document = *document_;
@@ -153,7 +153,6 @@ bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
       attribute_count > std::numeric_limits<std::uint32_t>::max() - first_attribute) {
     throw std::bad_alloc();
   }
-  const std::uint32_t name_id = NameId(name);
   // The attributes first: an element is there once all of it is.
   const std::uint32_t no_name = attribute_count == 0 ? 0 : NameId("");
   for (std::uint32_t i = 0; i < attribute_count; ++i) {
@@ -193,13 +192,12 @@ bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
   return true;
 }
 
-void XmlTreeBuilder::SetAttribute(std::uint32_t index, std::string_view name,
-                                  std::string_view value) {
+void XmlTreeBuilder::SetNamedAttribute(std::uint32_t index, std::uint32_t name_id,
+                                       std::string_view value) {
   XmlDocument& document = *document_;
   const OpenElement& element = open_.back();
   if (index >= document.AttributeCount(element.node)) return;
   const std::uint32_t at = element.first_attribute + index;
-  const std::uint32_t name_id = NameId(name);
   document.attributes[at] = XmlAttributeRecord{name_id, document.values.Add(value)};
 }
 

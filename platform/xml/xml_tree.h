@@ -151,8 +151,17 @@ class XmlTreeBuilder {
   // `attribute_count` attributes, set next with SetAttribute. False, and
   // nothing added, when it would nest deeper than kMaxXmlDepth. Start tags
   // come in document order.
-  bool Open(std::string_view name, std::size_t offset, std::uint32_t attribute_count);
-  void SetAttribute(std::uint32_t index, std::string_view name, std::string_view value);
+  bool Open(std::string_view name, std::size_t offset, std::uint32_t attribute_count) {
+    return OpenNamed(NameId(name), offset, attribute_count);
+  }
+  void SetAttribute(std::uint32_t index, std::string_view name, std::string_view value) {
+    SetNamedAttribute(index, NameId(name), value);
+  }
+
+  // The same by names' numbers, for a parser that knows them already.
+  std::uint32_t NameId(std::string_view name);
+  bool OpenNamed(std::uint32_t name_id, std::size_t offset, std::uint32_t attribute_count);
+  void SetNamedAttribute(std::uint32_t index, std::uint32_t name_id, std::string_view value);
   // The end tag of the innermost open element.
   void Close();
 
@@ -172,7 +181,6 @@ class XmlTreeBuilder {
 
  private:
   const char* Copy(std::string_view text);
-  std::uint32_t NameId(std::string_view name);
 
   std::shared_ptr<XmlDocument> document_;
   std::vector<OpenElement> open_;
