@@ -275,7 +275,8 @@ const char* ElementAttribute(XmlElement element, const char* name) {
   const std::uint32_t first = document.FirstAttribute(element.index);
   for (std::uint32_t i = first; i < first + count; ++i) {
     const XmlAttributeRecord& attribute = document.attributes[i];
-    if (std::strcmp(document.Name(attribute.name), name) == 0) {
+    const char* attribute_name = document.Name(attribute.name);
+    if (attribute_name[0] == name[0] && std::strcmp(attribute_name, name) == 0) {
       return document.values.Text(attribute.value);
     }
   }
