@@ -36,8 +36,7 @@ using ReadBytes = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>
 
 class Buffer final : public RefCounted<Buffer, IZyBuffer> {
  public:
-  Buffer(ReadBytes bytes, std::uint64_t activity)
-      : bytes_(std::move(bytes)), activity_(activity) {}
+  Buffer(ReadBytes bytes, std::uint64_t activity) : bytes_(std::move(bytes)), activity_(activity) {}
   ~Buffer() { ForgetFileContent(activity_, Bytes()); }
   Buffer(const Buffer&) = delete;
   Buffer& operator=(const Buffer&) = delete;

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -119,8 +119,9 @@ class Libxml2Reader {
     at = std::min(at, text_.size() - 1);
 #ifdef __GLIBC__
     const void* found = memrchr(text_.data(), '<', at + 1);
-    return found == nullptr ? std::string_view::npos
-                            : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+    return found == nullptr
+               ? std::string_view::npos
+               : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
 #else
     return text_.rfind('<', at);
 #endif
@@ -204,7 +205,9 @@ class Libxml2Reader {
     if (name != nullptr && xmlDictOwns(context_->dict, name) == 1) known = KnownName{name, id};
     return id;
   }
-  void ForgetKnownNames() { known_names_.fill(KnownName{}); }
+  void ForgetKnownNames() {
+    known_names_.fill(KnownName{});
+  }
 
   // A document type declaration could declare entities, or name outside
   // files; it is refused before its subset is read.

@@ -48,7 +48,8 @@ std::uint32_t TextChunks::Add(std::string_view text) {
   char* copy = chunks_.back().get() + used_;
   std::memcpy(copy, text.data(), text.size());
   copy[text.size()] = '\0';
-  const auto number = static_cast<std::uint32_t>(((chunks_.size() - 1) << kPlaceBits) | (used_ >> 1));
+  const auto number =
+      static_cast<std::uint32_t>(((chunks_.size() - 1) << kPlaceBits) | (used_ >> 1));
   used_ += size;
   return number;
 }
@@ -84,11 +85,9 @@ std::size_t XmlDocument::Offset(std::uint32_t element) const {
       offset += step;
       continue;
     }
-    const auto far = std::lower_bound(
-        far_offsets.begin(), far_offsets.end(), i,
-        [](const std::pair<std::uint32_t, std::size_t>& at, std::uint32_t node) {
-          return at.first < node;
-        });
+    const auto far = std::lower_bound(far_offsets.begin(), far_offsets.end(), i,
+                                      [](const std::pair<std::uint32_t, std::size_t>& at,
+                                         std::uint32_t node) { return at.first < node; });
     offset = far->second;
   }
   return offset;
@@ -174,8 +173,7 @@ bool XmlTreeBuilder::OpenNamed(std::uint32_t name_id, std::size_t offset,
   } else {
     step = static_cast<std::uint16_t>(offset - last_offset_);
   }
-  document.nodes.Append(
-      XmlNode{name_id, 0, step, static_cast<std::uint16_t>(attribute_count)});
+  document.nodes.Append(XmlNode{name_id, 0, step, static_cast<std::uint16_t>(attribute_count)});
   if (step == XmlNode::kFarStep) document.far_offsets.emplace_back(index, offset);
   last_offset_ = offset;
   if (!open_.empty()) {

@@ -118,7 +118,8 @@ AppRegistry::BulkRegistration::~BulkRegistration() TESSEL_NO_THREAD_SAFETY_ANALY
   registry_.lock_.unlock();
 }
 
-void AppRegistry::BulkRegistration::ExpectEntries(std::size_t count) TESSEL_NO_THREAD_SAFETY_ANALYSIS {
+void AppRegistry::BulkRegistration::ExpectEntries(std::size_t count)
+    TESSEL_NO_THREAD_SAFETY_ANALYSIS {
   registry_.storage_->expected = count;
 }
 

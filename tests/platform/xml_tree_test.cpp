@@ -41,7 +41,8 @@ TEST(XmlTree, EveryElementKeepsItsOffsetAndAttributes) {
   const nimbo::internal::XmlParseResult parsed =
       nimbo::internal::ParseXmlDocument(text.data(), text.size(), false);
   ASSERT_NE(parsed.document, nullptr) << parsed.error.message;
-  XmlElement element = nimbo::internal::FirstSubElement(nimbo::internal::TopElement(*parsed.document));
+  XmlElement element =
+      nimbo::internal::FirstSubElement(nimbo::internal::TopElement(*parsed.document));
   for (std::size_t i = 0; i < expected.size(); ++i, element = NextSiblingElement(element)) {
     ASSERT_NE(element.document, nullptr) << i;
     EXPECT_EQ(nimbo::internal::ElementOffset(element), expected[i].offset) << i;
