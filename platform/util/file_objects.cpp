@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -13,10 +15,28 @@
 namespace nimbo::internal {
 namespace {
 
+// A file's bytes are read into the vector as it grows: growing it leaves
+// them as they are instead of zeroing them first.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  // Only default construction is left out; copies are made as usual.
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+};
+using ReadBytes = std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>>;
+
 class Buffer final : public RefCounted<Buffer, IZyBuffer> {
  public:
-  Buffer(std::vector<std::uint8_t> bytes, std::uint64_t activity)
-      : bytes_(std::move(bytes)), activity_(activity) {}
+  Buffer(ReadBytes bytes, std::uint64_t activity) : bytes_(std::move(bytes)), activity_(activity) {}
   ~Buffer() { ForgetFileContent(activity_, Bytes()); }
   Buffer(const Buffer&) = delete;
   Buffer& operator=(const Buffer&) = delete;
@@ -44,7 +64,7 @@ class Buffer final : public RefCounted<Buffer, IZyBuffer> {
   const std::uint8_t* Bytes() const { return bytes_.empty() ? &no_bytes_ : bytes_.data(); }
 
  private:
-  const std::vector<std::uint8_t> bytes_;
+  const ReadBytes bytes_;
   const std::uint64_t activity_;  // the file open it was read under
   const std::uint8_t no_bytes_ = 0;
 };
@@ -72,7 +92,7 @@ class File final : public RefCounted<File, IZyFile> {
     stream_.clear();
     constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
     static_assert(kMaxBytes == control::kMaxConfigFileBytes);
-    std::vector<std::uint8_t> bytes;
+    ReadBytes bytes;
     // Read in place at the length the file has now, so that the content is
     // never copied while it grows; what a growing file adds meanwhile comes
     // after, in chunks.

@@ -78,6 +78,10 @@ class MarkupScan {
 
   // A piece of markup at '<'.
   std::size_t MarkupEnd(std::size_t at) {
+    // Tags, the most of any document, open with neither.
+    if (at + 1 >= text_.size() || (text_[at + 1] != '!' && text_[at + 1] != '?')) {
+      return TagEnd(at);
+    }
     if (Opens(at, "<!--")) return Past(at + 4, "-->");
     if (Opens(at, "<![CDATA[")) return Past(at + 9, "]]>");
     if (Opens(at, "<?")) {
@@ -113,9 +117,8 @@ class MarkupScan {
                                         std::to_string(kMaxXmlAttributes) + " attributes");
           return i;
         }
-        const char ends[] = {c, '<', '\0'};
-        std::size_t close = text_.find_first_of(std::string_view(ends, 2), i + 1);
-        if (close == std::string_view::npos) close = text_.size();
+        std::size_t close = i + 1;
+        while (close < text_.size() && text_[close] != c && text_[close] != '<') ++close;
         CheckReferences(i + 1, close);
         if ((name == "xmlns" || name.substr(0, 6) == "xmlns:") &&
             close - (i + 1) > kMaxNamespaceName && !refusal_) {

@@ -8,7 +8,9 @@
 // document for them, and releasing its arena frees them all at once, however
 // deep they nest. The handles of an element's sub-elements are one array,
 // made when the sub-elements are first asked for, so no borrowed handle is
-// allocated on its own.
+// allocated on its own. Counting sub-elements, or taking them one after
+// another as owned handles, makes no such array: a walk that frees what it
+// takes holds the handles of one element at a time, not of its siblings.
 
 #include "nimbo/vrk_xml.h"
 
@@ -48,10 +50,21 @@ struct TagKeeper {
   void Clear() {
     arena.release();
     document.reset();
+    cursor = Cursor{};
   }
+
+  // Where the last sub-element taken without the array was, so that taking
+  // the next one costs one step (a parent's sub-elements are kept by its
+  // keeper).
+  struct Cursor {
+    const void* parent = nullptr;
+    std::uint32_t position = 0;
+    XmlElement element;
+  };
 
   std::shared_ptr<const XmlDocument> document;  // null: no document
   std::pmr::monotonic_buffer_resource arena;    // the borrowed handles
+  Cursor cursor;
 };
 
 }  // namespace nimbo::internal
@@ -69,7 +82,8 @@ struct VrkXmlTag {
   std::uint32_t child_count = 0;
   TagKeeper* keeper;              // where the handles of its sub-elements go
   VrkXmlTag* children = nullptr;  // their borrowed handles, in document order
-  bool children_loaded = false;
+  bool children_loaded = false;   // `children` made
+  bool count_known = false;       // `child_count` counted
   bool owned_by_caller;
 };
 
@@ -97,6 +111,21 @@ VrkXmlTag* NewBorrowed(TagKeeper& keeper, const XmlElement* nodes, std::size_t c
   return handles;
 }
 
+// Counts the element's sub-elements on first use; allocates nothing.
+std::uint32_t CountChildren(VrkXmlTag& tag) {
+  if (tag.count_known) return tag.child_count;
+  using nimbo::internal::FirstSubElement;
+  using nimbo::internal::NextSiblingElement;
+  std::uint32_t count = 0;
+  for (XmlElement child = FirstSubElement(tag.Element()); child.document != nullptr;
+       child = NextSiblingElement(child)) {
+    ++count;
+  }
+  tag.child_count = count;
+  tag.count_known = true;
+  return count;
+}
+
 // Makes the borrowed handles of the element's sub-elements on first use. A
 // failed allocation leaves the tag as it was.
 void LoadChildren(VrkXmlTag& tag) {
@@ -104,11 +133,7 @@ void LoadChildren(VrkXmlTag& tag) {
   using nimbo::internal::FirstSubElement;
   using nimbo::internal::NextSiblingElement;
   // Counted first, so that the handles are the one allocation.
-  std::size_t count = 0;
-  for (XmlElement child = FirstSubElement(tag.Element()); child.document != nullptr;
-       child = NextSiblingElement(child)) {
-    ++count;
-  }
+  const std::uint32_t count = CountChildren(tag);
   if (count != 0) {
     void* memory = tag.keeper->arena.allocate(count * sizeof(VrkXmlTag), alignof(VrkXmlTag));
     auto* handles = static_cast<VrkXmlTag*>(memory);
@@ -119,8 +144,27 @@ void LoadChildren(VrkXmlTag& tag) {
     }
     tag.children = handles;
   }
-  tag.child_count = static_cast<std::uint32_t>(count);
   tag.children_loaded = true;
+}
+
+// The sub-element at `at` (below the count), from the handles when they are
+// made, else from where the keeper's cursor stands when `at` is at or past
+// it; anything else makes the handles, so that no order of requests walks
+// the siblings more than once over.
+XmlElement ChildElement(VrkXmlTag& tag, std::uint32_t at) {
+  if (tag.children_loaded) return tag.children[at].Element();
+  TagKeeper::Cursor& cursor = tag.keeper->cursor;
+  if (cursor.parent != &tag || at < cursor.position) {
+    if (at != 0) {
+      LoadChildren(tag);
+      return tag.children[at].Element();
+    }
+    cursor = TagKeeper::Cursor{&tag, 0, nimbo::internal::FirstSubElement(tag.Element())};
+  }
+  for (; cursor.position < at; ++cursor.position) {
+    cursor.element = nimbo::internal::NextSiblingElement(cursor.element);
+  }
+  return cursor.element;
 }
 
 }  // namespace
@@ -205,18 +249,16 @@ HVRKXMLTAG vrkGetParserXML(HVRKXMLPARSER parser, int flags) {
 
 int vrkGetXMLTagSubTagCount(HVRKXMLTAG tag) {
   if (tag == nullptr) return 0;
-  LoadChildren(*tag);
-  return static_cast<int>(tag->child_count);
+  return static_cast<int>(CountChildren(*tag));
 }
 
 HVRKXMLTAG vrkGetXMLTagSubTag(HVRKXMLTAG tag, int index, int flags) {
   if (tag == nullptr || index < 0) return nullptr;
-  LoadChildren(*tag);
   const auto at = static_cast<std::uint32_t>(index);
-  if (at >= tag->child_count) return nullptr;
-  VrkXmlTag& child = tag->children[at];
-  if (flags == VRK_XML_OWNED) return new OwnedXmlTag(tag->keeper->document, child.Element());
-  return &child;
+  if (at >= CountChildren(*tag)) return nullptr;
+  if (flags == VRK_XML_OWNED) return new OwnedXmlTag(tag->keeper->document, ChildElement(*tag, at));
+  LoadChildren(*tag);
+  return &tag->children[at];
 }
 
 const char* vrkGetXMLTagName(HVRKXMLTAG tag) {

@@ -12,8 +12,10 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -112,19 +114,34 @@ class Libxml2Reader {
     return consumed < 0 ? 0 : std::min(static_cast<std::size_t>(consumed), text_.size());
   }
 
+  // The last '<' at or before `at`; npos when none.
+  std::size_t TagStartBefore(std::size_t at) const {
+    if (text_.empty()) return std::string_view::npos;
+    at = std::min(at, text_.size() - 1);
+#ifdef __GLIBC__
+    const void* found = memrchr(text_.data(), '<', at + 1);
+    return found == nullptr
+               ? std::string_view::npos
+               : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+#else
+    return text_.rfind('<', at);
+#endif
+  }
+
   static void OnStart(void* self, const xmlChar* name, const xmlChar** attributes) {
     auto& reader = Of(self);
     reader.Guarded([&] {
       std::uint32_t count = 0;
       while (attributes != nullptr && attributes[2 * count] != nullptr) ++count;
       // The parser is at the tag's end, and no '<' stands inside a tag.
-      const std::size_t at = reader.text_.rfind('<', reader.Position());
-      if (!reader.tree_.Open(View(name), at, count)) {
+      const std::size_t at = reader.TagStartBefore(reader.Position());
+      if (!reader.tree_.OpenNamed(reader.NameIdOf(name), at, count)) {
         reader.Refuse(TooDeepMessage(), at);
         return;
       }
       for (std::uint32_t i = 0; i < count; ++i) {
-        reader.tree_.SetAttribute(i, View(attributes[2 * i]), View(attributes[2 * i + 1]));
+        reader.tree_.SetNamedAttribute(i, reader.NameIdOf(attributes[2 * i]),
+                                       View(attributes[2 * i + 1]));
       }
       // The parser keeps the element's name, from the dictionary it was
       // read into, until the element ends.
@@ -142,6 +159,7 @@ class Libxml2Reader {
     reader.opened_in_.pop_back();
     Dictionary& dictionary = reader.dictionaries_[in];
     if (--dictionary.open == 0 && in != reader.current_ && in != 0) {
+      reader.ForgetKnownNames();
       xmlDictFree(dictionary.names);
       dictionary.names = nullptr;
     }
@@ -161,6 +179,7 @@ class Libxml2Reader {
     if (fresh == nullptr) throw std::bad_alloc();
     Dictionary& current = dictionaries_[current_];
     if (current.open == 0 && current_ != 0) {
+      ForgetKnownNames();
       xmlDictFree(current.names);
       current.names = nullptr;
     }
@@ -172,6 +191,23 @@ class Libxml2Reader {
     }
     current_ = static_cast<std::uint32_t>(dictionaries_.size() - 1);
     context_->dict = fresh;
+  }
+
+  // The parser reads names into its dictionary, one text for each name
+  // while the dictionary lives: the tree's number of a name seen lately is
+  // kept by that text's address, until a dictionary is freed.
+  std::uint32_t NameIdOf(const xmlChar* name) {
+    // The dictionary packs its texts byte by byte: every bit of the address
+    // counts.
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(name);
+    KnownName& known = known_names_[(address * 0x9E3779B97F4A7C15u) >> (64 - kKnownNameBits)];
+    if (known.text == name && name != nullptr) return known.id;
+    const std::uint32_t id = tree_.NameId(View(name));
+    if (name != nullptr && xmlDictOwns(context_->dict, name) == 1) known = KnownName{name, id};
+    return id;
+  }
+  void ForgetKnownNames() {
+    known_names_.fill(KnownName{});
   }
 
   // A document type declaration could declare entities, or name outside
@@ -292,6 +328,13 @@ class Libxml2Reader {
     }
   }
 
+  struct KnownName {
+    const xmlChar* text = nullptr;
+    std::uint32_t id = 0;
+  };
+  static constexpr unsigned kKnownNameBits = 8;
+  static constexpr std::size_t kKnownNames = std::size_t{1} << kKnownNameBits;
+
   struct Dictionary {
     xmlDictPtr names;  // null once freed
     std::size_t open;  // elements open whose names it holds
@@ -303,6 +346,7 @@ class Libxml2Reader {
   std::uint32_t current_ = 0;             // the one the parser reads into
   std::vector<std::uint32_t> opened_in_;  // each open element's name's
   XmlTreeBuilder tree_;
+  std::array<KnownName, kKnownNames> known_names_{};
   std::exception_ptr failure_;
   bool error_ = false;
   XmlParseError error_info_;

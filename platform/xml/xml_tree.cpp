@@ -12,10 +12,6 @@ namespace nimbo::internal {
 
 namespace {
 
-std::size_t BlockSize(std::size_t wanted) {
-  return std::clamp<std::size_t>(wanted, 1024, std::size_t{16} << 20);
-}
-
 // The number of the next element or name, which has to fit 32 bits, or of
 // an attribute, 31 (a document of the most bytes the library reads holds
 // fewer).
@@ -34,20 +30,74 @@ std::uint32_t NameHash(std::string_view name) {
 
 }  // namespace
 
-// Values take about a fifth of the text.
-XmlDocument::XmlDocument(std::size_t text_length) : texts(BlockSize(text_length / 5)) {}
+TextChunks::TextChunks(std::size_t chunk_size) : chunk_size_(chunk_size) {}
+
+std::uint32_t TextChunks::Add(std::string_view text) {
+  // Zero-ended, in units of two bytes.
+  const std::size_t size = (text.size() + 2) & ~std::size_t{1};
+  if (capacity_ - used_ < size) {
+    const std::size_t capacity = std::max(chunk_size_, size);
+    if (capacity > (std::size_t{kPlaceMask} + 1) << 1 || chunks_.size() > 0xFF) {
+      throw std::bad_alloc();
+    }
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.emplace_back(new char[capacity]);
+    used_ = 0;
+    capacity_ = capacity;
+  }
+  char* copy = chunks_.back().get() + used_;
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  const auto number =
+      static_cast<std::uint32_t>(((chunks_.size() - 1) << kPlaceBits) | (used_ >> 1));
+  used_ += size;
+  return number;
+}
+
+// Values take about a fifth of the text; names, repeated, little.
+XmlDocument::XmlDocument(std::size_t text_length)
+    : name_texts(1024),
+      values(std::clamp<std::size_t>(text_length / 5, 1024, std::size_t{32} << 20)) {
+  values.Add("");  // 0: the value of an attribute not set yet
+}
+
+// A run's elements lie side by side.
+static_assert(BlockArray<XmlNode>::kBlockLength % XmlNodeRun::kRun == 0);
+
+std::uint32_t XmlDocument::FirstAttribute(std::uint32_t element) const {
+  const std::uint32_t run = element / XmlNodeRun::kRun;
+  const XmlNode* in_run = &nodes[run * XmlNodeRun::kRun];
+  std::uint32_t first = runs[run].first_attribute;
+  for (std::uint32_t i = 0; i < element % XmlNodeRun::kRun; ++i) {
+    first += in_run[i].attributes & XmlNode::kCountMask;
+  }
+  return first;
+}
 
 std::size_t XmlDocument::Offset(std::uint32_t element) const {
-  const auto wraps = static_cast<std::size_t>(
-      std::upper_bound(offset_wraps.begin(), offset_wraps.end(), element) - offset_wraps.begin());
-  return (static_cast<std::size_t>(wraps) << 16 << 16) | nodes[element].offset_low;
+  const std::uint32_t run = element / XmlNodeRun::kRun;
+  const XmlNodeRun& from = runs[run];
+  const XmlNode* in_run = &nodes[run * XmlNodeRun::kRun];
+  std::size_t offset = (static_cast<std::size_t>(from.offset_high) << 16 << 16) | from.offset_low;
+  for (std::uint32_t i = run * XmlNodeRun::kRun + 1; i <= element; ++i) {
+    const std::uint16_t step = in_run[i % XmlNodeRun::kRun].offset_step;
+    if (step != XmlNode::kFarStep) {
+      offset += step;
+      continue;
+    }
+    const auto far = std::lower_bound(far_offsets.begin(), far_offsets.end(), i,
+                                      [](const std::pair<std::uint32_t, std::size_t>& at,
+                                         std::uint32_t node) { return at.first < node; });
+    offset = far->second;
+  }
+  return offset;
 }
 
 XmlTreeBuilder::XmlTreeBuilder(std::size_t text_length)
     : document_(std::make_shared<XmlDocument>(text_length)) {}
 
 const char* XmlTreeBuilder::Copy(std::string_view text) {
-  auto* copy = static_cast<char*>(document_->texts.allocate(text.size() + 1, 1));
+  auto* copy = static_cast<char*>(document_->name_texts.allocate(text.size() + 1, 1));
   std::memcpy(copy, text.data(), text.size());
   copy[text.size()] = '\0';
   return copy;
@@ -91,25 +141,41 @@ std::uint32_t XmlTreeBuilder::NameId(std::string_view name) {
   return id;
 }
 
-bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
-                          std::uint32_t attribute_count) {
+bool XmlTreeBuilder::OpenNamed(std::uint32_t name_id, std::size_t offset,
+                               std::uint32_t attribute_count) {
   if (open_.size() >= kMaxXmlDepth) return false;
   open_.reserve(open_.size() + 1);
   XmlDocument& document = *document_;
   const std::uint32_t index = NextNumber(document.nodes.size());
-  const std::uint32_t first_attribute =
-      NextNumber(document.attribute_names.size(), XmlNode::kHasChildren);
-  if (attribute_count > XmlNode::kHasChildren - first_attribute) throw std::bad_alloc();
-  const std::size_t wraps = offset >> 16 >> 16;
-  while (document.offset_wraps.size() < wraps) document.offset_wraps.push_back(index);
-  const std::uint32_t name_id = NameId(name);
+  const std::uint32_t first_attribute = NextNumber(document.attributes.size());
+  if (attribute_count > XmlNode::kCountMask ||
+      attribute_count > std::numeric_limits<std::uint32_t>::max() - first_attribute) {
+    throw std::bad_alloc();
+  }
   // The attributes first: an element is there once all of it is.
   const std::uint32_t no_name = attribute_count == 0 ? 0 : NameId("");
   for (std::uint32_t i = 0; i < attribute_count; ++i) {
-    document.attribute_names.Append(no_name);
-    document.attribute_values.Append("");
+    document.attributes.Append(XmlAttributeRecord{no_name, 0});
   }
-  document.nodes.Append(XmlNode{name_id, first_attribute, 0, static_cast<std::uint32_t>(offset)});
+  std::uint16_t step = 0;
+  if (index % XmlNodeRun::kRun == 0) {
+    const XmlNodeRun run{first_attribute, static_cast<std::uint32_t>(offset),
+                         static_cast<std::uint32_t>(offset >> 16 >> 16)};
+    // A run made by an Open that failed after it is made again.
+    if (document.runs.size() > index / XmlNodeRun::kRun) {
+      document.runs[index / XmlNodeRun::kRun] = run;
+    } else {
+      document.runs.Append(run);
+    }
+  } else if (offset - last_offset_ >= XmlNode::kFarStep) {
+    step = XmlNode::kFarStep;
+    document.far_offsets.reserve(document.far_offsets.size() + 1);
+  } else {
+    step = static_cast<std::uint16_t>(offset - last_offset_);
+  }
+  document.nodes.Append(XmlNode{name_id, 0, step, static_cast<std::uint16_t>(attribute_count)});
+  if (step == XmlNode::kFarStep) document.far_offsets.emplace_back(index, offset);
+  last_offset_ = offset;
   if (!open_.empty()) {
     OpenElement& parent = open_.back();
     if (parent.last_child == 0) {
@@ -119,19 +185,18 @@ bool XmlTreeBuilder::Open(std::string_view name, std::size_t offset,
     }
     parent.last_child = index;
   }
-  open_.push_back(OpenElement{index, 0});
+  open_.push_back(OpenElement{index, 0, first_attribute});
   if (open_.size() == 4) ++document.elements_three_levels_down;  // the top element is open_[0]
   return true;
 }
 
-void XmlTreeBuilder::SetAttribute(std::uint32_t index, std::string_view name,
-                                  std::string_view value) {
+void XmlTreeBuilder::SetNamedAttribute(std::uint32_t index, std::uint32_t name_id,
+                                       std::string_view value) {
   XmlDocument& document = *document_;
-  const std::uint32_t element = open_.back().node;
-  const std::uint32_t at = document.FirstAttribute(element) + index;
-  if (at >= document.AttributeEnd(element)) return;
-  document.attribute_names[at] = NameId(name);
-  document.attribute_values[at] = Copy(value);
+  const OpenElement& element = open_.back();
+  if (index >= document.AttributeCount(element.node)) return;
+  const std::uint32_t at = element.first_attribute + index;
+  document.attributes[at] = XmlAttributeRecord{name_id, document.values.Add(value)};
 }
 
 void XmlTreeBuilder::Close() {
@@ -203,24 +268,28 @@ const char* ElementName(XmlElement element) {
 
 const char* ElementAttribute(XmlElement element, const char* name) {
   const XmlDocument& document = *element.document;
-  const std::uint32_t end = document.AttributeEnd(element.index);
-  for (std::uint32_t i = document.FirstAttribute(element.index); i < end; ++i) {
-    if (std::strcmp(document.Name(document.attribute_names[i]), name) == 0) {
-      return document.attribute_values[i];
+  const std::uint32_t count = document.AttributeCount(element.index);
+  if (count == 0) return nullptr;
+  const std::uint32_t first = document.FirstAttribute(element.index);
+  for (std::uint32_t i = first; i < first + count; ++i) {
+    const XmlAttributeRecord& attribute = document.attributes[i];
+    const char* attribute_name = document.Name(attribute.name);
+    if (attribute_name[0] == name[0] && std::strcmp(attribute_name, name) == 0) {
+      return document.values.Text(attribute.value);
     }
   }
   return nullptr;
 }
 
 std::uint32_t ElementAttributeCount(XmlElement element) {
-  const XmlDocument& document = *element.document;
-  return document.AttributeEnd(element.index) - document.FirstAttribute(element.index);
+  return element.document->AttributeCount(element.index);
 }
 
 XmlAttribute ElementAttributeAt(XmlElement element, std::uint32_t index) {
   const XmlDocument& document = *element.document;
-  const std::uint32_t at = document.FirstAttribute(element.index) + index;
-  return XmlAttribute{document.Name(document.attribute_names[at]), document.attribute_values[at]};
+  const XmlAttributeRecord& attribute =
+      document.attributes[document.FirstAttribute(element.index) + index];
+  return XmlAttribute{document.Name(attribute.name), document.values.Text(attribute.value)};
 }
 
 std::size_t ElementOffset(XmlElement element) {

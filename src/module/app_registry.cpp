@@ -58,8 +58,11 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
       // record and the store go back to where they were. Indexing the
       // entry then cannot fail.
       StoredEntries& entries = key_pos->second.entries;
-      if (entries.size() == entries.capacity())
-        entries.reserve(entries.empty() ? 1 : 2 * entries.size());
+      if (entries.size() == entries.capacity()) {
+        entries.reserve(storage.expected != 0 ? entries.size() + storage.expected
+                        : entries.empty()     ? 1
+                                              : 2 * entries.size());
+      }
       const EntryStore::Mark mark = store.Position();
       entries.push_back(store.Store(entry));
       try {
@@ -81,6 +84,7 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
   storage.last_group = group_pos;
   storage.last_key = key_pos;
   storage.has_last = true;
+  if (storage.expected != 0) --storage.expected;
   if (key_added) {
     // Its predecessor in walk order: the key before it in its group, or the
     // last key of the group before (every group holds a key).
@@ -107,8 +111,16 @@ AppRegistry::BulkRegistration::BulkRegistration(AppRegistry& registry)
 }
 
 AppRegistry::BulkRegistration::~BulkRegistration() TESSEL_NO_THREAD_SAFETY_ANALYSIS {
-  if (--registry_.bulk_depth_ == 0) registry_.storage_->index.EndBulk();
+  if (--registry_.bulk_depth_ == 0) {
+    registry_.storage_->expected = 0;
+    registry_.storage_->index.EndBulk();
+  }
   registry_.lock_.unlock();
+}
+
+void AppRegistry::BulkRegistration::ExpectEntries(std::size_t count)
+    TESSEL_NO_THREAD_SAFETY_ANALYSIS {
+  registry_.storage_->expected = count;
 }
 
 std::size_t AppRegistry::IndexHeapBytes() const {

@@ -69,6 +69,10 @@ class AppRegistry {
     BulkRegistration(const BulkRegistration&) = delete;
     BulkRegistration& operator=(const BulkRegistration&) = delete;
 
+    // The next `count` registrations go under one group and app key: its
+    // list grows once, to hold them, instead of doubling on the way.
+    void ExpectEntries(std::size_t count);
+
    private:
     AppRegistry& registry_;
   };

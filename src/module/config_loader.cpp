@@ -1,5 +1,6 @@
 #include "module/config_loader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -153,6 +154,8 @@ void LoadMetaAppConfig(std::string_view path, AppRegistry& registry, size_t& fil
       const OwnedTag app_key(group, k);
       const std::string_view key_name = vrkGetXMLTagName(app_key.get());
       int item_count = SubTagCount(app_key.get());
+      const size_t skipped = filed > seen ? std::min(filed - seen, size_t(item_count)) : 0;
+      bulk.ExpectEntries(static_cast<size_t>(item_count) - skipped);
       for (int i = 0; i < item_count; ++i) {
         // Items an earlier, interrupted load already filed are not filed twice.
         if (seen++ < filed) continue;

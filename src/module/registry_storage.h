@@ -5,6 +5,7 @@
 #ifndef TESSEL_SRC_MODULE_REGISTRY_STORAGE_H_
 #define TESSEL_SRC_MODULE_REGISTRY_STORAGE_H_
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,6 +36,9 @@ struct RegistryStorage {
   StoredGroups::iterator last_group;
   StoredAppKeys::iterator last_key;
   bool has_last = false;
+  // Registrations still expected under the next one's app key, by a bulk
+  // registration: what its list makes room for when it has none left.
+  std::size_t expected = 0;
 };
 
 }  // namespace tessel::internal

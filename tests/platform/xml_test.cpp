@@ -227,6 +227,33 @@ TEST_F(Xml, BorrowedHandlesAreStableAndDeletingThemDoesNothing) {
   vrkDeleteXMLTag(owned_b);
 }
 
+// Owned handles of sub-elements name the element asked for whatever the
+// order of the requests: forward with gaps, backwards, the same one again.
+TEST_F(Xml, OwnedSubElementsAreTheOnesAskedForInAnyOrder) {
+  constexpr int kCount = 50;
+  std::string text = "<Root>";
+  for (int i = 0; i < kCount; ++i)
+    text += "<e" + std::to_string(i) + "><in/></e" + std::to_string(i) + ">";
+  text += "</Root>";
+  Parsed parsed(text);
+  ASSERT_TRUE(parsed.Ok());
+  HVRKXMLTAG top = vrkGetParserXML(parsed.Parser(), VRK_XML_OWNED);
+  ASSERT_EQ(vrkGetXMLTagSubTagCount(top), kCount);
+  std::vector<int> order;
+  for (int i = 0; i < kCount; i += 3) order.push_back(i);       // forward, skipping
+  for (int i = kCount - 1; i >= 0; i -= 7) order.push_back(i);  // backward
+  order.push_back(5);
+  order.push_back(5);
+  for (int i : order) {
+    HVRKXMLTAG owned = vrkGetXMLTagSubTag(top, i, VRK_XML_OWNED);
+    EXPECT_EQ(vrkGetXMLTagName(owned), "e" + std::to_string(i));
+    EXPECT_STREQ(vrkGetXMLTagName(vrkGetXMLTagSubTag(owned, 0, VRK_XML_BORROWED)), "in");
+    vrkDeleteXMLTag(owned);
+  }
+  EXPECT_EQ(vrkGetXMLTagSubTag(top, kCount, VRK_XML_OWNED), nullptr);
+  vrkDeleteXMLTag(top);
+}
+
 // Every name reads back, repeated or not, beside the elements and
 // attributes of a document of many names.
 TEST_F(Xml, EveryNameReadsBackBeyondTheSharedOnes) {
