@@ -8,17 +8,17 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "module/index/app_key_order.h"
 #include "module/index/meta_index.h"
+#include "module/index/small_array.h"
 #include "module/store/entry_store.h"
 #include "module/store/stored_entry.h"
 
 namespace tessel::internal {
 
 struct RegistryStorage {
-  using StoredEntries = std::vector<StoredEntry>;
+  using StoredEntries = SmallArray<StoredEntry>;
   // Each app key's entries, and its id in the index's order of app keys.
   using StoredAppKeys = std::map<std::string, AppKeyEntryList, std::less<>>;
   using StoredGroups = std::map<std::string, StoredAppKeys, std::less<>>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace tessel::internal {
 
@@ -101,10 +102,35 @@ void MetaIndex::Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) 
     if (slots.size() == slots.capacity() ||
         (!in_order && listing.run_ends.size() == listing.run_ends.capacity()))
       continue;
-    if (!in_order) listing.run_ends.push_back(static_cast<uint32_t>(slots.size()));
-    slots.push_back(listed);
+    if (in_order) {
+      slots.push_back(listed);
+    } else if (slots.size() - (listing.run_ends.empty() ? 0 : listing.run_ends.back()) <
+               kInsertedRun) {
+      InsertInLastRun(slots, listing.run_ends, listed);
+    } else {
+      listing.run_ends.push_back(static_cast<uint32_t>(slots.size()));
+      slots.push_back(listed);
+    }
     MergeTail(listing);
   }
+}
+
+void MetaIndex::InsertInLastRun(SmallArray<ListedAppKey>& slots,
+                                const SmallArray<uint32_t>& run_ends,
+                                const ListedAppKey& listed) noexcept {
+  ListedAppKey* const start = slots.begin() + (run_ends.empty() ? 0 : run_ends.back());
+  ListedAppKey* const end = slots.end();
+  const uint64_t label = app_keys_.Label(listed.app_key);
+  ListedAppKey* at = std::partition_point(
+      start, end, [&](const ListedAppKey& a) { return app_keys_.Label(a.app_key) < label; });
+  if (at != end && at->app_key == listed.app_key) {
+    at->entries.Merge(listed.entries);
+    return;
+  }
+  std::memmove(static_cast<void*>(at + 1), static_cast<const void*>(at),
+               static_cast<std::size_t>(end - at) * sizeof(ListedAppKey));
+  *at = listed;
+  slots.grow_by_one();
 }
 
 void MetaIndex::EndBulk() noexcept {
