@@ -165,15 +165,29 @@ void MetaIndex::MergeTail(Listing& listing) noexcept {
     auto a = merge_buffer_.begin();
     auto b = slots.begin() + last_start;
     auto out = slots.begin() + previous_start;
-    while (a != merge_buffer_.end() && b != slots.end()) {
-      if (Before(*a, *b)) {
-        *out++ = *a++;
-      } else if (Before(*b, *a)) {
-        *out++ = *b++;
-      } else {
-        ListedAppKey both = *a++;
-        both.entries.Merge(b++->entries);
-        *out++ = both;
+    // Each slot's label is read once, when the slot comes up.
+    const auto a_end = merge_buffer_.end();
+    const auto b_end = slots.end();
+    if (a != a_end && b != b_end) {
+      uint64_t a_label = app_keys_.Label(a->app_key);
+      uint64_t b_label = app_keys_.Label(b->app_key);
+      for (;;) {
+        if (a_label < b_label) {
+          *out++ = *a++;
+          if (a == a_end) break;
+          a_label = app_keys_.Label(a->app_key);
+        } else if (b_label < a_label) {
+          *out++ = *b++;
+          if (b == b_end) break;
+          b_label = app_keys_.Label(b->app_key);
+        } else {
+          ListedAppKey both = *a++;
+          both.entries.Merge(b++->entries);
+          *out++ = both;
+          if (a == a_end || b == b_end) break;
+          a_label = app_keys_.Label(a->app_key);
+          b_label = app_keys_.Label(b->app_key);
+        }
       }
     }
     // One of the two is used up; the last run's rest may already be where
