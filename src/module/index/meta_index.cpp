@@ -120,9 +120,13 @@ void MetaIndex::InsertInLastRun(SmallArray<ListedAppKey>& slots,
                                 const ListedAppKey& listed) noexcept {
   ListedAppKey* const start = slots.begin() + (run_ends.empty() ? 0 : run_ends.back());
   ListedAppKey* const end = slots.end();
+  // The first slot not before it: every eighth slot first, then one by one.
+  // The reads of a pass do not wait for each other, as a binary search's
+  // would, each on the label of the slot before.
   const uint64_t label = app_keys_.Label(listed.app_key);
-  ListedAppKey* at = std::partition_point(
-      start, end, [&](const ListedAppKey& a) { return app_keys_.Label(a.app_key) < label; });
+  ListedAppKey* at = start;
+  while (end - at > 8 && app_keys_.Label(at[8].app_key) < label) at += 8;
+  while (at != end && app_keys_.Label(at->app_key) < label) ++at;
   if (at != end && at->app_key == listed.app_key) {
     at->entries.Merge(listed.entries);
     return;
