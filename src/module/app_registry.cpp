@@ -72,7 +72,8 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
       // record and the store go back to where they were. Indexing the
       // entry then cannot fail.
       StoredEntries& entries = key_pos->second.entries;
-      if (entries.size() == entries.capacity()) entries.reserve(2 * entries.size());
+      if (entries.size() == entries.capacity())
+        entries.reserve(entries.empty() ? 1 : 2 * entries.size());
       const EntryStore::Mark mark = store.Position();
       entries.push_back(store.Store(entry));
       try {

@@ -9,17 +9,17 @@
 #include <map>
 #include <memory_resource>
 #include <string>
+#include <vector>
 
 #include "module/index/app_key_order.h"
 #include "module/index/meta_index.h"
-#include "module/index/small_array.h"
 #include "module/store/entry_store.h"
 #include "module/store/stored_entry.h"
 
 namespace tessel::internal {
 
 struct RegistryStorage {
-  using StoredEntries = SmallArray<StoredEntry>;
+  using StoredEntries = std::vector<StoredEntry>;
   // Each app key's entries, and its id in the index's order of app keys.
   // Their nodes come from `nodes`, each group's map included.
   using StoredAppKeys = std::pmr::map<std::string, AppKeyEntryList, std::less<>>;

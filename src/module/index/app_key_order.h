@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "module/index/small_array.h"
 #include "module/store/stored_entry.h"
 #include "port/port.h"
 
@@ -21,9 +20,7 @@ namespace tessel::internal {
 // The registry's record of one app key's entries, with the id its order
 // gave the app key.
 struct AppKeyEntryList {
-  // Registration order. Most app keys hold one entry, kept in place: a new
-  // app key costs its map node and no list of its own.
-  SmallArray<StoredEntry> entries;
+  std::vector<StoredEntry> entries;  // registration order
   uint32_t order_id = UINT32_MAX;    // kNone until the order has it
 };
 
