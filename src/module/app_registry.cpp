@@ -15,9 +15,10 @@ using StoredAppKeys = RegistryStorage::StoredAppKeys;
 using StoredGroups = RegistryStorage::StoredGroups;
 
 // Where `app_key` is or belongs in `keys` (their lower bound), given the
-// position `last` of an app key of theirs: `last` itself, or right after it
-// when the app key comes next in order, as a host that registers what it
-// sorted gives them, each found with one comparison; otherwise a lookup.
+// position `last` of an app key of theirs: `last` itself, or right after or
+// right before it when the app key comes next in order or in reverse order,
+// as a host that registers what it sorted gives them, each found with one
+// or two comparisons; otherwise a lookup.
 StoredAppKeys::iterator KeyAfter(StoredAppKeys& keys, StoredAppKeys::iterator last,
                                  std::string_view app_key) {
   const int order = std::string_view(last->first).compare(app_key);
@@ -25,6 +26,8 @@ StoredAppKeys::iterator KeyAfter(StoredAppKeys& keys, StoredAppKeys::iterator la
   if (order < 0) {
     auto next = std::next(last);
     if (next == keys.end() || std::string_view(next->first).compare(app_key) >= 0) return next;
+  } else if (last == keys.begin() || std::string_view(std::prev(last)->first).compare(app_key) < 0) {
+    return last;
   }
   return keys.lower_bound(app_key);
 }
