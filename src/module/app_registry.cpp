@@ -14,6 +14,24 @@ using StoredEntries = RegistryStorage::StoredEntries;
 using StoredAppKeys = RegistryStorage::StoredAppKeys;
 using StoredGroups = RegistryStorage::StoredGroups;
 
+// Where `app_key` is or belongs in `keys` (their lower bound), given the
+// position `last` of an app key of theirs: `last` itself, or right after or
+// right before it when the app key comes next in order or in reverse order,
+// as a host that registers what it sorted gives them, each found with one
+// or two comparisons; otherwise a lookup.
+StoredAppKeys::iterator KeyAfter(StoredAppKeys& keys, StoredAppKeys::iterator last,
+                                 std::string_view app_key) {
+  const int order = std::string_view(last->first).compare(app_key);
+  if (order == 0) return last;
+  if (order < 0) {
+    auto next = std::next(last);
+    if (next == keys.end() || std::string_view(next->first).compare(app_key) >= 0) return next;
+  } else if (last == keys.begin() || std::string_view(std::prev(last)->first).compare(app_key) < 0) {
+    return last;
+  }
+  return keys.lower_bound(app_key);
+}
+
 }  // namespace
 
 AppRegistry::AppRegistry(const HandlerTable& handlers)
@@ -47,8 +65,7 @@ bool AppRegistry::Register(std::string_view group, std::string_view app_key,
   bool key_added = false;
   try {
     StoredAppKeys& keys = group_pos->second;
-    const bool same_key = same_group && storage.last_key->first == app_key;
-    key_pos = same_key ? storage.last_key : keys.lower_bound(app_key);
+    key_pos = same_group ? KeyAfter(keys, storage.last_key, app_key) : keys.lower_bound(app_key);
     key_added = key_pos == keys.end() || key_pos->first != app_key;
     if (key_added) key_pos = keys.emplace_hint(key_pos, std::string(app_key), AppKeyEntryList());
     try {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -22,7 +23,7 @@ class BlockEntryView {
   explicit BlockEntryView(const AppRegisterInfo& info) {
     const uint32_t count = std::min(info.actionCount, kActionSlots);
     for (uint32_t i = 0; i < count; ++i)
-      actions_[i] = FieldText(info.actions[i], sizeof info.actions[i]);
+      std::construct_at(&actions_[i], FieldText(info.actions[i], sizeof info.actions[i]));
     entry_.meta_list = std::span<const std::string_view>(actions_, count);
     entry_.des = FieldText(info.des, sizeof info.des);
     entry_.disptype = kCodeHandlerType;
@@ -32,7 +33,11 @@ class BlockEntryView {
   const AppEntryView& get() const noexcept { return entry_; }
 
  private:
-  std::string_view actions_[kActionSlots];
+  // Only the first actionCount are made: a block has room for 64, and
+  // making them all would cost a registration more than reading its names.
+  union {
+    std::string_view actions_[kActionSlots];
+  };
   AppEntryView entry_;
 };
 

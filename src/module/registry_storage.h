@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,16 @@ namespace tessel::internal {
 struct RegistryStorage {
   using StoredEntries = std::vector<StoredEntry>;
   // Each app key's entries, and its id in the index's order of app keys.
-  using StoredAppKeys = std::map<std::string, AppKeyEntryList, std::less<>>;
-  using StoredGroups = std::map<std::string, StoredAppKeys, std::less<>>;
+  // Their nodes come from `nodes`, each group's map included.
+  using StoredAppKeys = std::pmr::map<std::string, AppKeyEntryList, std::less<>>;
+  using StoredGroups = std::pmr::map<std::string, StoredAppKeys, std::less<>>;
 
-  StoredGroups groups;
+  // The registry only grows, so its map nodes are carved from a few large
+  // blocks, freed with it, instead of allocated one by one: a new app key
+  // costs a bump of a pointer rather than a trip through malloc. A node
+  // that a failed registration takes out again stays unused in its block.
+  std::pmr::monotonic_buffer_resource nodes;
+  StoredGroups groups{&nodes};
   // The names and texts that groups' entries view.
   EntryStore store;
   // For each meta name, the app keys whose entries list it: the searches by

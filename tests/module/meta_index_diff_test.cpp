@@ -145,6 +145,26 @@ TEST(MetaIndexDifferential, IndexedSearchesMatchTheWalkItemForItem) {
   }
 }
 
+// Hundreds of app keys per name, registered in random order over a few
+// groups and some of them again later: listings far longer than a short
+// run, taking app keys in their places, in runs of their own and in merges.
+TEST(MetaIndexDifferential, ManyAppKeysOutOfOrder) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random random(seed);
+    HandlerTable handlers;
+    handlers.File(&Handler);
+    AppRegistry registry(handlers);
+    const int keys = 200 + static_cast<int>(random.Below(800));
+    for (int id = 1; id <= keys + keys / 4; ++id) {
+      const std::string key = "k" + std::to_string(random.Below(static_cast<size_t>(keys)));
+      registry.Register(random.Pick(kGroups), key, random.Entry(id));
+      if (random.OneIn(300)) ExpectSameAsWalk(registry, handlers, random);
+    }
+    ExpectSameAsWalk(registry, handlers, random);
+  }
+}
+
 // Few app keys holding many entries, and queries of many names: the
 // matching that looks each entry's names up must pick what the plain one
 // picks.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace tessel::internal {
 
@@ -101,10 +102,39 @@ void MetaIndex::Add(const AppKeySlot& slot, std::span<const uint32_t> name_ids) 
     if (slots.size() == slots.capacity() ||
         (!in_order && listing.run_ends.size() == listing.run_ends.capacity()))
       continue;
-    if (!in_order) listing.run_ends.push_back(static_cast<uint32_t>(slots.size()));
-    slots.push_back(listed);
+    if (in_order) {
+      slots.push_back(listed);
+    } else if (slots.size() - (listing.run_ends.empty() ? 0 : listing.run_ends.back()) <
+               kInsertedRun) {
+      InsertInLastRun(slots, listing.run_ends, listed);
+    } else {
+      listing.run_ends.push_back(static_cast<uint32_t>(slots.size()));
+      slots.push_back(listed);
+    }
     MergeTail(listing);
   }
+}
+
+void MetaIndex::InsertInLastRun(SmallArray<ListedAppKey>& slots,
+                                const SmallArray<uint32_t>& run_ends,
+                                const ListedAppKey& listed) noexcept {
+  ListedAppKey* const start = slots.begin() + (run_ends.empty() ? 0 : run_ends.back());
+  ListedAppKey* const end = slots.end();
+  // The first slot not before it: every eighth slot first, then one by one.
+  // The reads of a pass do not wait for each other, as a binary search's
+  // would, each on the label of the slot before.
+  const uint64_t label = app_keys_.Label(listed.app_key);
+  ListedAppKey* at = start;
+  while (end - at > 8 && app_keys_.Label(at[8].app_key) < label) at += 8;
+  while (at != end && app_keys_.Label(at->app_key) < label) ++at;
+  if (at != end && at->app_key == listed.app_key) {
+    at->entries.Merge(listed.entries);
+    return;
+  }
+  std::memmove(static_cast<void*>(at + 1), static_cast<const void*>(at),
+               static_cast<std::size_t>(end - at) * sizeof(ListedAppKey));
+  *at = listed;
+  slots.grow_by_one();
 }
 
 void MetaIndex::EndBulk() noexcept {
@@ -139,15 +169,29 @@ void MetaIndex::MergeTail(Listing& listing) noexcept {
     auto a = merge_buffer_.begin();
     auto b = slots.begin() + last_start;
     auto out = slots.begin() + previous_start;
-    while (a != merge_buffer_.end() && b != slots.end()) {
-      if (Before(*a, *b)) {
-        *out++ = *a++;
-      } else if (Before(*b, *a)) {
-        *out++ = *b++;
-      } else {
-        ListedAppKey both = *a++;
-        both.entries.Merge(b++->entries);
-        *out++ = both;
+    // Each slot's label is read once, when the slot comes up.
+    const auto a_end = merge_buffer_.end();
+    const auto b_end = slots.end();
+    if (a != a_end && b != b_end) {
+      uint64_t a_label = app_keys_.Label(a->app_key);
+      uint64_t b_label = app_keys_.Label(b->app_key);
+      for (;;) {
+        if (a_label < b_label) {
+          *out++ = *a++;
+          if (a == a_end) break;
+          a_label = app_keys_.Label(a->app_key);
+        } else if (b_label < a_label) {
+          *out++ = *b++;
+          if (b == b_end) break;
+          b_label = app_keys_.Label(b->app_key);
+        } else {
+          ListedAppKey both = *a++;
+          both.entries.Merge(b++->entries);
+          *out++ = both;
+          if (a == a_end || b == b_end) break;
+          a_label = app_keys_.Label(a->app_key);
+          b_label = app_keys_.Label(b->app_key);
+        }
       }
     }
     // One of the two is used up; the last run's rest may already be where

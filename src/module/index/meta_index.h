@@ -35,8 +35,9 @@ static_assert(sizeof(ListedAppKey) == 12);
 // The app keys listing one name: sorted runs laid end to end in `slots`,
 // each in ascending walk order (the app keys' labels) with each app key
 // once. Most listings are one run; an app key registered out of order
-// starts a short run, and registration merges runs as they grow, so there
-// are at most about log2(slots) of them. An app key may sit in several runs
+// takes its place in the last run while that is short, or else starts a
+// short run, and registration merges runs as they grow, so there are at
+// most about log2(slots) of them. An app key may sit in several runs
 // (each with some of its listing entries): a reader merges them.
 struct MetaListing {
   std::span<const ListedAppKey> slots;
@@ -95,6 +96,14 @@ class MetaIndex {
     // twice is listed once, wherever a merge has moved its app key since.
     uint32_t last_add = 0;
   };
+
+  // An app key out of order joins the last run in its place while that run
+  // is shorter than this, instead of starting a run of its own: moving a
+  // few slots costs less than merging each of them several times more.
+  static constexpr std::size_t kInsertedRun = 64;
+  // REQUIRES: room for one more slot; the last run is sorted.
+  void InsertInLastRun(SmallArray<ListedAppKey>& slots, const SmallArray<uint32_t>& run_ends,
+                       const ListedAppKey& listed) noexcept;
 
   // Merges the last runs while the last is at least as long as the one
   // before it, which keeps run lengths falling and merges each slot about

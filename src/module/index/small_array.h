@@ -71,6 +71,8 @@ class SmallArray {
   // REQUIRES: size() < capacity().
   void push_back(const T& value) noexcept { data()[size_++] = value; }
   void pop_back() noexcept { --size_; }
+  // Takes in the value written just past the end. REQUIRES: size() < capacity().
+  void grow_by_one() noexcept { ++size_; }
   // Drops everything from `from` on. REQUIRES: `from` lies in [begin(), end()].
   void truncate(T* from) noexcept { size_ = static_cast<uint32_t>(from - data()); }
   void clear() noexcept { size_ = 0; }
