@@ -96,6 +96,12 @@ struct alignas(8) FlatTable {
     Order()[count++] = made;
     return *made;
   }
+  // The same under `key`, a key of its own. On a failure nothing changes.
+  DataMember& Append(std::string_view key) {
+    DataMember* made = new (Storage(count)) DataMember(key);
+    Order()[count++] = made;
+    return *made;
+  }
   // The member under `key`, or null; `at` is where it is or belongs in the
   // order.
   DataMember* Find(std::string_view key, uint32_t* at = nullptr) const noexcept;

@@ -271,7 +271,12 @@ SortedTable::SortedTable(DataValue& table, uint32_t members) {
 
 SortedTable::SortedTable(ValueBlock& block, DataValue& table, uint32_t members) noexcept {
   block.MakeTable(table, members);
-  node_ = ArrayPayload::Of(table).Node();
+  ArrayPayload payload = ArrayPayload::Of(table);
+  if (payload.shape == ArrayShape::kFlat) {
+    flat_ = payload.Flat();
+  } else {
+    node_ = payload.Node();
+  }
 }
 
 SortedTable::Key::Key(std::string_view text) noexcept : probe(text), laid_out{} {
@@ -279,6 +284,10 @@ SortedTable::Key::Key(std::string_view text) noexcept : probe(text), laid_out{} 
 }
 
 DataValue& SortedTable::Add(const Key& key) {
+  if (flat_ != nullptr) {
+    if (key.probe.fits) return flat_->AppendLaidOut(key.laid_out).second;
+    return flat_->Append(key.probe.key).second;
+  }
   if (!key.probe.fits) return node_->members.Append(key.probe).second;
   // The table was made with room for its members.
   MemberSlot order{nullptr, key.probe.prefix, key.probe.tail};

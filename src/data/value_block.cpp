@@ -274,7 +274,7 @@ class ValueBlock::CopyFill {
 };
 
 void BlockPlan::AddTable(uint32_t members) noexcept {
-  bytes_ += NodeBytes(members);
+  bytes_ += members > 0 ? FlatTable::Bytes(members) : NodeBytes(0);
 }
 
 void BlockPlan::AddText(std::string_view text) noexcept {
@@ -376,7 +376,9 @@ void ValueBlock::CopyScalar(DataValue& target, const DataValue& source) noexcept
 
 void ValueBlock::MakeTable(DataValue& target, uint32_t members) noexcept {
   Clear(target);
-  Attach(target, MakeNode(members));
+  if (members == 0) return Attach(target, MakeNode(0));
+  void* at = CarvePart(FlatTable::Bytes(members));
+  ArrayPayload{FlatTable::MakeAt(at, members), ArrayShape::kFlat, GrainsOf(at)}.Attach(target);
 }
 
 void ValueBlock::SetText(DataValue& target, std::string_view text) noexcept {
