@@ -78,7 +78,8 @@ class MemberTree {
 
   DataMember* Find(const KeyProbe& probe) const noexcept;
   // The member under the probe's key, or null with `path` set to where it
-  // belongs.
+  // belongs. With a hash index, also asks for where the key's position lies
+  // (an insertion or an erase that follows touches it).
   DataMember* Locate(const KeyProbe& probe, Path& path) const noexcept;
   // Makes a null member under the probe's key where `path` (from Locate,
   // with no change since) says. On a failure the tree is as it was.
