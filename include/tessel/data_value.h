@@ -45,8 +45,7 @@
 // one that grows past that becomes a table. A table's sequence is one block that
 // grows by half; its members sit in blocks that never move, reached through
 // a B+ tree index, so that adding a member costs O(log n) whatever the order
-// of the keys, and erasing one O(log n) too; a large table also keeps a hash
-// index for find(). So a reference to an element
+// of the keys, and erasing one O(log n) too. So a reference to an element
 // stays valid until the sequence grows, and a reference to a member (or a
 // member's value) stays valid while the table lives, however many members
 // are added to it or erased from it (but the erased member itself). Adding
