@@ -298,7 +298,6 @@ void MemberTree::EdgePath(Path& path, bool last) const noexcept {
 }
 
 DataMember* MemberTree::Locate(const KeyProbe& probe, Path& path) const noexcept {
-  if (hash_ != nullptr) hash_->Prefetch(MemberHash::HashOf(probe));
   // Tables are often filled in key order, or in reverse: a key past the last
   // goes behind it, one before the first in front of it, without a search.
   if (count_ == 0 || CompareKey(last_leaf_->Slots()[last_leaf_->count - 1], probe) < 0) {
@@ -425,6 +424,7 @@ void MemberTree::Reserve(uint32_t more) {
 DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
   PrepareHash(1);
   const uint64_t hash = hash_ != nullptr ? MemberHash::HashOf(probe) : 0;
+  if (hash_ != nullptr) hash_->Prefetch(hash);
   if (free_members_ != nullptr) {
     EnsureRoom(GrowthBytes(path));
     FreeCell* cell = free_members_;

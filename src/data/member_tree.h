@@ -78,8 +78,7 @@ class MemberTree {
 
   DataMember* Find(const KeyProbe& probe) const noexcept;
   // The member under the probe's key, or null with `path` set to where it
-  // belongs. With a hash index, also asks for where the key's position lies
-  // (an insertion or an erase that follows touches it).
+  // belongs.
   DataMember* Locate(const KeyProbe& probe, Path& path) const noexcept;
   // Makes a null member under the probe's key where `path` (from Locate,
   // with no change since) says. On a failure the tree is as it was.
