@@ -6,7 +6,6 @@
 #include <new>
 
 #include "array_shape.h"
-#include "member_hash.h"
 #include "port/port.h"
 
 namespace tessel::internal {
@@ -179,47 +178,7 @@ void MemberTree::AdoptFlat(const ArrayPayload& flat) {
   adopted_grains_ = flat.grains;
 }
 
-namespace {
-
-uint64_t HashOfMember(const DataMember& member) noexcept {
-  return MemberHash::HashOf(KeyProbe(member.first.view()));
-}
-
-}  // namespace
-
-void MemberTree::PrepareLargeHash(uint32_t more) {
-  const uint64_t members = uint64_t{count_} + more;
-  if (hash_ != nullptr && hash_->HasRoom(more)) return;
-  const auto room = static_cast<uint32_t>(std::min<uint64_t>(members, DataValue::kMaxMembers));
-  if (hash_ != nullptr) {
-    // At least twice as many positions: rebuilt O(log n) times as it grows.
-    MemberHash* grown = MemberHash::Grown(*hash_, room);
-    MemberHash::Free(hash_);
-    hash_ = grown;
-    return;
-  }
-  MemberHash* fresh = MemberHash::Make(room);
-  ForEachMember([fresh](DataMember& member) { fresh->Insert(&member, HashOfMember(member)); });
-  hash_ = fresh;
-}
-
-void MemberTree::Hash(DataMember* member, uint64_t hash) noexcept {
-  if (hash_ == nullptr) return;
-  if (!hash_->HasRoom(1)) {
-    MemberHash::Free(hash_);
-    hash_ = nullptr;
-    return;
-  }
-  hash_->Insert(member, hash);
-}
-
-void MemberTree::HashOwnKey(DataMember* member) noexcept {
-  Hash(member, HashOfMember(*member));
-}
-
 void MemberTree::ReleaseAll() noexcept {
-  MemberHash::Free(hash_);
-  hash_ = nullptr;
   ForEachMember([](DataMember& member) { member.~DataMember(); });
   // The adopted member was released with the others; its cell's storage
   // (which an erase may have handed to another member) goes now.
@@ -270,7 +229,6 @@ bool MemberTree::Holds(const void* p) const noexcept {
 }
 
 DataMember* MemberTree::Find(const KeyProbe& probe) const noexcept {
-  if (hash_ != nullptr) return hash_->Find(probe, MemberHash::HashOf(probe));
   if (root_ == nullptr) return nullptr;
   void* node = root_;
   for (int level = 0; level < height_; ++level) {
@@ -408,7 +366,6 @@ void MemberTree::Release(void* storage, FreeCell*& list, uint32_t& count) noexce
 
 void MemberTree::Reserve(uint32_t more) {
   if (more == 0) return;
-  PrepareHash(more);
   // Members, then the leaves and inner nodes that adding them in key order
   // can make, with slack for the nodes they pass on the way.
   std::size_t leaves = more / kLeafSlots + 3;
@@ -422,9 +379,6 @@ void MemberTree::Reserve(uint32_t more) {
 }
 
 DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
-  PrepareHash(1);
-  const uint64_t hash = hash_ != nullptr ? MemberHash::HashOf(probe) : 0;
-  if (hash_ != nullptr) hash_->Prefetch(hash);
   if (free_members_ != nullptr) {
     EnsureRoom(GrowthBytes(path));
     FreeCell* cell = free_members_;
@@ -438,7 +392,6 @@ DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
     }
     free_members_ = rest;
     Link(path, MemberSlot{made, probe.prefix, probe.tail});
-    Hash(made, hash);
     return *made;
   }
   EnsureRoom(sizeof(DataMember) + GrowthBytes(path));
@@ -447,20 +400,17 @@ DataMember& MemberTree::InsertAt(const KeyProbe& probe, const Path& path) {
   DataMember* made = new (room_next_) DataMember(probe.key);
   room_next_ += sizeof(DataMember);
   Link(path, MemberSlot{made, probe.prefix, probe.tail});
-  Hash(made, hash);
   return *made;
 }
 
 DataMember& MemberTree::Append(const KeyProbe& probe) {
   if (last_leaf_ != nullptr && last_leaf_->count < last_leaf_->capacity) {
     // Room in the last leaf: no path to walk (a result item's seven keys).
-    PrepareHash(1);
     EnsureRoom(sizeof(DataMember));
     DataMember* made = new (room_next_) DataMember(probe.key);
     room_next_ += sizeof(DataMember);
     last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{made, probe.prefix, probe.tail};
     ++count_;
-    Hash(made, hash_ != nullptr ? MemberHash::HashOf(probe) : 0);
     return *made;
   }
   Path path;
@@ -477,7 +427,6 @@ void MemberTree::AppendCopy(const MemberSlot& source) {
     room_next_ += sizeof(DataMember);
     last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{made, source.prefix, source.tail};
     ++count_;
-    Hash(made);
     return;
   }
   Path path;
@@ -486,7 +435,6 @@ void MemberTree::AppendCopy(const MemberSlot& source) {
   DataMember* made = new (room_next_) DataMember(from.first.view(), from.second);
   room_next_ += sizeof(DataMember);
   Link(path, MemberSlot{made, source.prefix, source.tail});
-  Hash(made);
 }
 
 DataMember& MemberTree::AppendLaidOut(const MemberSlot& order,
@@ -495,7 +443,6 @@ DataMember& MemberTree::AppendLaidOut(const MemberSlot& order,
     auto* made = new (Carve(sizeof(DataMember))) DataMember(key);
     last_leaf_->Slots()[last_leaf_->count++] = MemberSlot{made, order.prefix, order.tail};
     ++count_;
-    Hash(made);
     return *made;
   }
   Path path;
@@ -504,7 +451,6 @@ DataMember& MemberTree::AppendLaidOut(const MemberSlot& order,
          sizeof(DataMember) + GrowthBytes(path));
   auto* made = new (Carve(sizeof(DataMember))) DataMember(key);
   Link(path, MemberSlot{made, order.prefix, order.tail});
-  Hash(made);
   return *made;
 }
 
@@ -649,7 +595,6 @@ bool MemberTree::Erase(const KeyProbe& probe) noexcept {
   Path path;
   DataMember* gone = Locate(probe, path);
   if (gone == nullptr) return false;
-  if (hash_ != nullptr) hash_->Erase(gone, MemberHash::HashOf(probe));
   MemberLeaf* leaf = path.leaf;
   MemberSlot* slots = leaf->Slots();
   std::memmove(slots + path.at, slots + path.at + 1,

@@ -27,7 +27,6 @@
 namespace tessel::internal {
 
 struct ArrayPayload;
-class MemberHash;
 
 class MemberTree {
  public:
@@ -36,10 +35,6 @@ class MemberTree {
   static constexpr uint32_t kInnerChildren = 64;
   // Far above the height of a tree of kMaxMembers members.
   static constexpr int kMaxHeight = 16;
-  // A table that grows member by member to this size gets a hash index
-  // (member_hash.h) for its lookups. A copy, or a table made in a block,
-  // gets one with its next insertion.
-  static constexpr uint32_t kHashFrom = 256;
 
   // Where a key is or belongs: the inner nodes passed and the child taken in
   // each, then the leaf and the position in it.
@@ -104,8 +99,6 @@ class MemberTree {
   void AdoptFlat(const ArrayPayload& flat);
   // Room for `more` members added after the present ones in key order.
   void Reserve(uint32_t more);
-  // Room in the hash index alone for `more` members more.
-  void ReserveIndex(uint32_t more) { PrepareHash(more); }
   // Removes the member under the probe's key, if any: its key and value are
   // released, every other member stays where it is. Allocates nothing.
   bool Erase(const KeyProbe& probe) noexcept;
@@ -162,21 +155,6 @@ class MemberTree {
   // Replaces the separator that names `gone` by the first key after it.
   void ReplaceSeparator(const KeyProbe& probe, const DataMember* gone) noexcept;
   void ReleaseAll() noexcept;
-  // Makes room in the hash index for `more` members more when the table is
-  // then large enough for one, building it first if need be. On a failure
-  // nothing changes.
-  void PrepareHash(uint32_t more) {
-    if (uint64_t{count_} + more >= kHashFrom) PrepareLargeHash(more);
-  }
-  void PrepareLargeHash(uint32_t more);
-  // Enters a member just linked into the hash index, if there is one, under
-  // its key's hash; an index without room goes (the next PrepareHash builds
-  // it again).
-  void Hash(DataMember* member, uint64_t hash) noexcept;
-  void Hash(DataMember* member) noexcept {
-    if (hash_ != nullptr) HashOwnKey(member);
-  }
-  void HashOwnKey(DataMember* member) noexcept;
   // Puts `slot` where `path` says, splitting what is full; never fails once
   // GrowthBytes(path) are in the room.
   void Link(const Path& path, MemberSlot slot) noexcept;
@@ -195,8 +173,6 @@ class MemberTree {
   unsigned char* room_end_ = nullptr;
   Block* blocks_ = nullptr;
   unsigned char* own_room_ = nullptr;
-  // Null or holding every member.
-  MemberHash* hash_ = nullptr;
   // The cell of a first member, or the flat table, taken over (AdoptCell,
   // AdoptFlat), freed with the tree.
   void* adopted_ = nullptr;
