@@ -633,20 +633,23 @@ DataValue& DataValue::member(std::string_view key) {
   constexpr uint32_t kFirstRoom = 4;
   ArrayPayload payload =
       isArray() ? ArrayPayload::Of(bytes_) : ArrayPayload{nullptr, ArrayShape::kEmpty};
-  if (payload.shape == ArrayShape::kEmpty) {
-    // Made before the release: a failure changes nothing.
-    MemberCell* cell = MemberCell::Make(key);
-    reset();
-    ArrayPayload{cell, ArrayShape::kMember}.Attach(*this);
-    return cell->member.second;
+  ArrayNode* node = payload.shape == ArrayShape::kNode ? payload.Node() : nullptr;
+  if (node == nullptr) {
+    if (payload.shape == ArrayShape::kEmpty) {
+      // Made before the release: a failure changes nothing.
+      MemberCell* cell = MemberCell::Make(key);
+      reset();
+      ArrayPayload{cell, ArrayShape::kMember}.Attach(*this);
+      return cell->member.second;
+    }
+    if (payload.shape == ArrayShape::kMember && payload.Cell()->member.first.view() == key) {
+      return payload.Cell()->member.second;
+    }
+    if (payload.shape == ArrayShape::kFlat) {
+      if (DataMember* found = payload.Flat()->Find(key)) return found->second;
+    }
+    node = &asNode();
   }
-  if (payload.shape == ArrayShape::kMember && payload.Cell()->member.first.view() == key) {
-    return payload.Cell()->member.second;
-  }
-  if (payload.shape == ArrayShape::kFlat) {
-    if (DataMember* found = payload.Flat()->Find(key)) return found->second;
-  }
-  ArrayNode* node = payload.shape == ArrayShape::kNode ? payload.Node() : &asNode();
   if (!node->members.HasStorage() && node->block_grains == 0) {
     // (A node in a value block stays where it is: its members' storage is
     // then a block of their own.)
