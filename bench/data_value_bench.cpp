@@ -340,31 +340,77 @@ void TableRows(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
-// Lookups and a walk in key order over the 100,000-key table.
-void DataValue_FindIn100k(benchmark::State& state) {
-  const auto& keys = TableKeys(100'000, kRandom);
+// Lookups and a walk in key order over the 100,000-key table; lookups over
+// 1,000,000 keys too, of keys present (hits) and of absent keys that share
+// the present ones' form (misses).
+const std::vector<std::string>& AbsentKeys(int64_t count) {
+  static std::map<int64_t, std::vector<std::string>> made;
+  std::vector<std::string>& keys = made[count];
+  if (keys.empty()) {
+    for (const std::string& key : TableKeys(count, kRandom)) keys.push_back(key + "x");
+  }
+  return keys;
+}
+
+template <bool kHits>
+void DataValueFind(benchmark::State& state, int64_t count) {
+  const auto& keys = TableKeys(count, kRandom);
+  const auto& probes = kHits ? keys : AbsentKeys(count);
   DataValue table;
   int32_t n = 0;
   for (const std::string& key : keys) table.member(key) = n++;
   const DataValue& read = table;
   for (auto _ : state) {
     int64_t sum = 0;
-    for (const std::string& key : keys) sum += read.find(key)->intValue();
+    for (const std::string& key : probes) {
+      const DataValue* found = read.find(key);
+      sum += found != nullptr ? found->intValue() : 1;
+    }
     benchmark::DoNotOptimize(sum);
   }
 }
 
-void Boost_FindIn100k(benchmark::State& state) {
-  const auto& keys = TableKeys(100'000, kRandom);
+template <bool kHits>
+void BoostFind(benchmark::State& state, int64_t count) {
+  const auto& keys = TableKeys(count, kRandom);
+  const auto& probes = kHits ? keys : AbsentKeys(count);
   bj::object table;
   int32_t n = 0;
   for (const std::string& key : keys) table[key] = n++;
   const bj::object& read = table;
   for (auto _ : state) {
     int64_t sum = 0;
-    for (const std::string& key : keys) sum += read.find(key)->value().as_int64();
+    for (const std::string& key : probes) {
+      auto found = read.find(key);
+      sum += found != read.end() ? found->value().as_int64() : 1;
+    }
     benchmark::DoNotOptimize(sum);
   }
+}
+
+void DataValue_FindIn100k(benchmark::State& state) {
+  DataValueFind<true>(state, 100'000);
+}
+void Boost_FindIn100k(benchmark::State& state) {
+  BoostFind<true>(state, 100'000);
+}
+void DataValue_FindIn1M(benchmark::State& state) {
+  DataValueFind<true>(state, 1'000'000);
+}
+void Boost_FindIn1M(benchmark::State& state) {
+  BoostFind<true>(state, 1'000'000);
+}
+void DataValue_FindAbsentIn100k(benchmark::State& state) {
+  DataValueFind<false>(state, 100'000);
+}
+void Boost_FindAbsentIn100k(benchmark::State& state) {
+  BoostFind<false>(state, 100'000);
+}
+void DataValue_FindAbsentIn1M(benchmark::State& state) {
+  DataValueFind<false>(state, 1'000'000);
+}
+void Boost_FindAbsentIn1M(benchmark::State& state) {
+  BoostFind<false>(state, 1'000'000);
 }
 
 void DataValue_IterateKeyOrder100k(benchmark::State& state) {
@@ -422,6 +468,23 @@ void Nlohmann_EraseAll(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Json table = source;
+    state.ResumeTiming();
+    for (const std::string& key : order) table.erase(key);
+    benchmark::DoNotOptimize(table);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Boost_EraseAll(benchmark::State& state) {
+  const auto& keys = TableKeys(state.range(0), kRandom);
+  std::vector<std::string> order = keys;
+  std::shuffle(order.begin(), order.end(), std::mt19937_64(21));
+  bj::object source;
+  int32_t n = 0;
+  for (const std::string& key : keys) source[key] = n++;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bj::object table = source;
     state.ResumeTiming();
     for (const std::string& key : order) table.erase(key);
     benchmark::DoNotOptimize(table);
@@ -695,10 +758,17 @@ BENCHMARK(Nlohmann_TableOfKeys)->Apply(TableRows);
 BENCHMARK(Boost_TableOfKeys)->Apply(TableRows);
 BENCHMARK(DataValue_FindIn100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Boost_FindIn100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataValue_FindIn1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(Boost_FindIn1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataValue_FindAbsentIn100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(Boost_FindAbsentIn100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataValue_FindAbsentIn1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(Boost_FindAbsentIn1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataValue_IterateKeyOrder100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataValue_Copy100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataValue_EraseAll)->Apply(EraseRows);
 BENCHMARK(Nlohmann_EraseAll)->Apply(EraseRows);
+BENCHMARK(Boost_EraseAll)->Apply(EraseRows);
 BENCHMARK(DataValue_InsertEraseCycle)->Apply(EraseRows);
 BENCHMARK(Nlohmann_InsertEraseCycle)->Apply(EraseRows);
 BENCHMARK(DataValue_DestroyDeep)->Unit(benchmark::kMillisecond);

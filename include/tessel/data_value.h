@@ -115,6 +115,7 @@ namespace internal {
 struct ArrayNode;
 struct ArrayPayload;
 struct MemberCell;
+struct FlatTable;
 struct MemberSlot;
 struct MemberLeaf;
 class ByteString;
@@ -517,6 +518,7 @@ struct DataMember {
  private:
   friend struct internal::ArrayNode;
   friend struct internal::MemberCell;
+  friend struct internal::FlatTable;
   friend class internal::MemberTree;
   friend class DataValueTreeOps;
   explicit DataMember(std::string_view key) : first(key) {}
@@ -627,17 +629,20 @@ class DataValue::BasicMemberIterator {
   BasicMemberIterator() noexcept = default;
   template <bool kOther, std::enable_if_t<kConst && !kOther, int> = 0>
   BasicMemberIterator(const BasicMemberIterator<kOther>& other) noexcept
-      : slot_(other.slot_), leaf_end_(other.leaf_end_), leaf_(other.leaf_) {}
+      : at_(other.at_), leaf_end_(other.leaf_end_), leaf_(other.leaf_), stride_(other.stride_) {}
 
-  reference operator*() const noexcept { return *slot_->member; }
-  pointer operator->() const noexcept { return slot_->member; }
+  // Every position starts with the member's address: an index slot, or an
+  // entry of a flat table's order.
+  reference operator*() const noexcept { return *Member(); }
+  pointer operator->() const noexcept { return Member(); }
   // The end of a table is one past the last slot of its last leaf; no other
   // position is ever one past the slots of a leaf.
   BasicMemberIterator& operator++() noexcept {
-    if (++slot_ == leaf_end_ && leaf_->next != nullptr) {
+    at_ += stride_;
+    if (at_ == leaf_end_ && leaf_->next != nullptr) {
       leaf_ = leaf_->next;
-      slot_ = leaf_->Slots();
-      leaf_end_ = slot_ + leaf_->count;
+      at_ = reinterpret_cast<const unsigned char*>(leaf_->Slots());
+      leaf_end_ = at_ + stride_ * leaf_->count;
     }
     return *this;
   }
@@ -647,12 +652,12 @@ class DataValue::BasicMemberIterator {
     return before;
   }
   BasicMemberIterator& operator--() noexcept {
-    if (slot_ == leaf_->Slots()) {
+    if (at_ == reinterpret_cast<const unsigned char*>(leaf_->Slots())) {
       leaf_ = leaf_->previous;
-      leaf_end_ = leaf_->Slots() + leaf_->count;
-      slot_ = leaf_end_;
+      leaf_end_ = reinterpret_cast<const unsigned char*>(leaf_->Slots()) + stride_ * leaf_->count;
+      at_ = leaf_end_;
     }
-    --slot_;
+    at_ -= stride_;
     return *this;
   }
   BasicMemberIterator operator--(int) noexcept {
@@ -661,10 +666,10 @@ class DataValue::BasicMemberIterator {
     return before;
   }
   friend bool operator==(const BasicMemberIterator& a, const BasicMemberIterator& b) noexcept {
-    return a.slot_ == b.slot_;
+    return a.at_ == b.at_;
   }
   friend bool operator!=(const BasicMemberIterator& a, const BasicMemberIterator& b) noexcept {
-    return a.slot_ != b.slot_;
+    return a.at_ != b.at_;
   }
 
  private:
@@ -675,17 +680,27 @@ class DataValue::BasicMemberIterator {
   friend class BasicMemberRange;
   // At slot `at` of `leaf` (null for a table without an index).
   BasicMemberIterator(const internal::MemberLeaf* leaf, uint32_t at) noexcept
-      : slot_(leaf != nullptr ? leaf->Slots() + at : nullptr),
-        leaf_end_(leaf != nullptr ? leaf->Slots() + leaf->count : nullptr),
+      : at_(leaf != nullptr ? reinterpret_cast<const unsigned char*>(leaf->Slots() + at) : nullptr),
+        leaf_end_(leaf != nullptr ? reinterpret_cast<const unsigned char*>(leaf->Slots() + leaf->count)
+                                  : nullptr),
         leaf_(leaf) {}
-  // At `slot`, a slot of its own before `end` under a leaf with nothing
-  // after it (a table of one member).
-  BasicMemberIterator(const internal::MemberSlot* slot, const internal::MemberSlot* end,
-                      const internal::MemberLeaf* leaf) noexcept
-      : slot_(slot), leaf_end_(end), leaf_(leaf) {}
-  const internal::MemberSlot* slot_ = nullptr;
-  const internal::MemberSlot* leaf_end_ = nullptr;
+  // At `at`, a position `stride` bytes long before `end` under a leaf with
+  // nothing after it (a table of one member, or a flat one).
+  BasicMemberIterator(const void* at, const void* end, const internal::MemberLeaf* leaf,
+                      uint32_t stride) noexcept
+      : at_(static_cast<const unsigned char*>(at)),
+        leaf_end_(static_cast<const unsigned char*>(end)),
+        leaf_(leaf),
+        stride_(stride) {}
+  pointer Member() const noexcept {
+    DataMember* member;
+    std::memcpy(&member, at_, sizeof member);
+    return member;
+  }
+  const unsigned char* at_ = nullptr;
+  const unsigned char* leaf_end_ = nullptr;
   const internal::MemberLeaf* leaf_ = nullptr;
+  uint32_t stride_ = sizeof(internal::MemberSlot);
 };
 
 template <bool kConst>

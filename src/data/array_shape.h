@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "tessel/data_value.h"
@@ -30,6 +31,7 @@ enum class ArrayShape : unsigned char {
   kEmpty = 1,    // no elements and no members; no storage
   kElement = 2,  // one element, no members: the element alone on the heap
   kMember = 3,   // one member, no elements: a MemberCell
+  kFlat = 4,     // members, no elements, no index: a FlatTable
 };
 
 inline constexpr std::size_t kArrayShapeByte = 8;
@@ -54,6 +56,64 @@ struct MemberCell {
   explicit MemberCell(std::string_view key) : self(&member), member(key) {}
   explicit MemberCell(const unsigned char (&key)[16]) noexcept : self(&member), member(key) {}
 };
+
+// A table without elements, made whole in key order (a copy in a value
+// block): its members side by side behind the list of their addresses in
+// key order, which member iterators step through. Erasing a member takes its
+// address out of the list and leaves every other member where it is; any
+// other change to the table's shape makes it a node, whose index adopts the
+// members where they lie (MemberTree::AdoptFlat).
+struct alignas(8) FlatTable {
+  FlatTable* next;    // link in the work list of a tree walk (destruction)
+  uint32_t count;     // members in the order
+  uint32_t capacity;  // members the storage holds
+
+  static constexpr std::size_t OrderBytes(uint32_t capacity) noexcept {
+    return (sizeof(DataMember*) * std::size_t{capacity} + 7) / 8 * 8;
+  }
+  static constexpr std::size_t Bytes(uint32_t capacity) noexcept {
+    return sizeof(FlatTable) + OrderBytes(capacity) + sizeof(DataMember) * std::size_t{capacity};
+  }
+  // An empty table at `at` (Bytes(capacity) bytes).
+  static FlatTable* MakeAt(void* at, uint32_t capacity) noexcept {
+    return new (at) FlatTable{nullptr, 0, capacity};
+  }
+  DataMember** Order() noexcept { return reinterpret_cast<DataMember**>(this + 1); }
+  DataMember* const* Order() const noexcept {
+    return reinterpret_cast<DataMember* const*>(this + 1);
+  }
+  // Where the i-th member made lies.
+  DataMember* Storage(uint32_t i) noexcept {
+    return reinterpret_cast<DataMember*>(reinterpret_cast<unsigned char*>(this + 1) +
+                                         OrderBytes(capacity)) +
+           i;
+  }
+  // A null member behind the last one in the order, under a key's sixteen
+  // bytes laid out already, which sorts after every key present.
+  // REQUIRES: fewer members made than `capacity`, none erased.
+  DataMember& AppendLaidOut(const unsigned char (&key)[16]) noexcept {
+    DataMember* made = new (Storage(count)) DataMember(key);
+    Order()[count++] = made;
+    return *made;
+  }
+  // The same under `key`, a key of its own. On a failure nothing changes.
+  DataMember& Append(std::string_view key) {
+    DataMember* made = new (Storage(count)) DataMember(key);
+    Order()[count++] = made;
+    return *made;
+  }
+  // The member under `key`, or null; `at` is where it is or belongs in the
+  // order.
+  DataMember* Find(std::string_view key, uint32_t* at = nullptr) const noexcept;
+  // Releases every member in the order (their values' storage), not the
+  // table's own.
+  void ReleaseMembers() noexcept;
+  // Removes the member at `at` in the order, releasing it.
+  void EraseAt(uint32_t at) noexcept;
+};
+static_assert(sizeof(FlatTable) % 8 == 0);
+// Iterators tell a flat table's order from an index by its stride.
+static_assert(sizeof(DataMember*) != sizeof(MemberSlot));
 
 // The payload of an array value, whatever its shape.
 struct ArrayPayload {
@@ -98,6 +158,7 @@ struct ArrayPayload {
   ArrayNode* Node() const noexcept { return static_cast<ArrayNode*>(pointer); }
   DataValue* Element() const noexcept { return static_cast<DataValue*>(pointer); }
   MemberCell* Cell() const noexcept { return static_cast<MemberCell*>(pointer); }
+  FlatTable* Flat() const noexcept { return static_cast<FlatTable*>(pointer); }
 };
 
 }  // namespace tessel::internal

@@ -20,6 +20,7 @@ using internal::ArrayNode;
 using internal::ArrayPayload;
 using internal::ArrayShape;
 using internal::ByteString;
+using internal::FlatTable;
 using internal::KeyProbe;
 using internal::MemberCell;
 using internal::MemberTree;
@@ -102,7 +103,47 @@ void ArrayPayload::FreeCellStorage() const noexcept {
 void ArrayPayload::FreeCell() const noexcept {
   if (shape == ArrayShape::kElement) Element()->~DataValue();
   if (shape == ArrayShape::kMember) Cell()->~MemberCell();
+  if (shape == ArrayShape::kFlat) Flat()->ReleaseMembers();
   FreeCellStorage();
+}
+
+// ---- Flat tables ------------------------------------------------------------
+
+DataMember* FlatTable::Find(std::string_view key, uint32_t* at) const noexcept {
+  const KeyProbe probe(key);
+  DataMember* const* order = Order();
+  uint32_t low = 0;
+  uint32_t high = count;
+  while (low < high) {
+    uint32_t middle = low + (high - low) / 2;
+    DataMember* member = order[middle];
+    const KeyProbe present(member->first.view());
+    int side = CompareKey(MemberSlot{member, present.prefix, present.tail}, probe);
+    if (side == 0) {
+      if (at != nullptr) *at = middle;
+      return member;
+    }
+    if (side < 0) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (at != nullptr) *at = low;
+  return nullptr;
+}
+
+void FlatTable::ReleaseMembers() noexcept {
+  for (uint32_t i = 0; i < count; ++i) Order()[i]->~DataMember();
+  count = 0;
+}
+
+void FlatTable::EraseAt(uint32_t at) noexcept {
+  DataMember** order = Order();
+  DataMember* gone = order[at];
+  std::memmove(order + at, order + at + 1, sizeof(DataMember*) * (count - at - 1));
+  --count;
+  gone->~DataMember();
 }
 
 // ---- Array payloads ---------------------------------------------------------
@@ -230,7 +271,12 @@ SortedTable::SortedTable(DataValue& table, uint32_t members) {
 
 SortedTable::SortedTable(ValueBlock& block, DataValue& table, uint32_t members) noexcept {
   block.MakeTable(table, members);
-  node_ = ArrayPayload::Of(table).Node();
+  ArrayPayload payload = ArrayPayload::Of(table);
+  if (payload.shape == ArrayShape::kFlat) {
+    flat_ = payload.Flat();
+  } else {
+    node_ = payload.Node();
+  }
 }
 
 SortedTable::Key::Key(std::string_view text) noexcept : probe(text), laid_out{} {
@@ -238,6 +284,10 @@ SortedTable::Key::Key(std::string_view text) noexcept : probe(text), laid_out{} 
 }
 
 DataValue& SortedTable::Add(const Key& key) {
+  if (flat_ != nullptr) {
+    if (key.probe.fits) return flat_->AppendLaidOut(key.laid_out).second;
+    return flat_->Append(key.probe.key).second;
+  }
   if (!key.probe.fits) return node_->members.Append(key.probe).second;
   // The table was made with room for its members.
   MemberSlot order{nullptr, key.probe.prefix, key.probe.tail};
@@ -390,6 +440,7 @@ DataMember* FindMember(const unsigned char* bytes, std::string_view key) noexcep
   if (payload.shape == ArrayShape::kMember && payload.Cell()->member.first.view() == key) {
     return &payload.Cell()->member;
   }
+  if (payload.shape == ArrayShape::kFlat) return payload.Flat()->Find(key);
   return nullptr;
 }
 
@@ -405,6 +456,7 @@ int32_t DataValue::keyCount() const noexcept {
   if (payload.shape == ArrayShape::kNode) {
     return static_cast<int32_t>(payload.Node()->members.size());
   }
+  if (payload.shape == ArrayShape::kFlat) return static_cast<int32_t>(payload.Flat()->count);
   return payload.shape == ArrayShape::kMember ? 1 : 0;
 }
 
@@ -438,6 +490,45 @@ const DataValue* DataValue::element(uint32_t index) const noexcept {
 }
 
 // ---- Access -----------------------------------------------------------------
+
+namespace {
+
+// The leaf that the iterators of a lone member or a flat table stand under:
+// nothing follows it.
+const internal::MemberLeaf kLoneMemberLeaf{nullptr, nullptr, 0, 0};
+
+// The first position among a table's members and the end, the leaves they
+// lie in and the bytes of a position, whatever the table's shape.
+struct MemberBounds {
+  const void* first = nullptr;
+  const void* first_end = nullptr;
+  const internal::MemberLeaf* first_leaf = nullptr;
+  const void* end = nullptr;
+  const internal::MemberLeaf* end_leaf = nullptr;
+  uint32_t stride = sizeof(internal::MemberSlot);
+};
+
+MemberBounds BoundsOf(const DataValue& value, const unsigned char* bytes) noexcept {
+  if (!value.isArray()) return {};
+  ArrayPayload payload = ArrayPayload::Of(bytes);
+  if (payload.shape == ArrayShape::kMember) {
+    const internal::MemberSlot* slot = payload.Cell()->AsSlot();
+    return {slot, slot + 1, &kLoneMemberLeaf, slot + 1, &kLoneMemberLeaf};
+  }
+  if (payload.shape == ArrayShape::kFlat) {
+    DataMember* const* order = payload.Flat()->Order();
+    DataMember* const* end = order + payload.Flat()->count;
+    return {order, end, &kLoneMemberLeaf, end, &kLoneMemberLeaf, sizeof(DataMember*)};
+  }
+  if (payload.shape != ArrayShape::kNode) return {};
+  const MemberTree& members = payload.Node()->members;
+  const internal::MemberLeaf* first = members.FirstLeaf();
+  const internal::MemberLeaf* last = members.LastLeaf();
+  if (first == nullptr) return {};
+  return {first->Slots(), first->Slots() + first->count, first, last->Slots() + last->count, last};
+}
+
+}  // namespace
 
 void DataValue::ensureArray() {
   if (!isArray()) becomeArray(0);
@@ -476,6 +567,13 @@ ArrayNode& DataValue::asNode() {
     node->capacity = 1;
   } else if (payload.shape == ArrayShape::kMember) {
     node->members.AdoptCell(payload, KeyProbe(payload.Cell()->member.first.view()));
+  } else if (payload.shape == ArrayShape::kFlat) {
+    try {
+      node->members.AdoptFlat(payload);
+    } catch (...) {
+      ArrayNode::Destroy(node);
+      throw;
+    }
   }
   ArrayPayload{node, ArrayShape::kNode}.Store(bytes_);
   return *node;
@@ -535,17 +633,23 @@ DataValue& DataValue::member(std::string_view key) {
   constexpr uint32_t kFirstRoom = 4;
   ArrayPayload payload =
       isArray() ? ArrayPayload::Of(bytes_) : ArrayPayload{nullptr, ArrayShape::kEmpty};
-  if (payload.shape == ArrayShape::kEmpty) {
-    // Made before the release: a failure changes nothing.
-    MemberCell* cell = MemberCell::Make(key);
-    reset();
-    ArrayPayload{cell, ArrayShape::kMember}.Attach(*this);
-    return cell->member.second;
+  ArrayNode* node = payload.shape == ArrayShape::kNode ? payload.Node() : nullptr;
+  if (node == nullptr) {
+    if (payload.shape == ArrayShape::kEmpty) {
+      // Made before the release: a failure changes nothing.
+      MemberCell* cell = MemberCell::Make(key);
+      reset();
+      ArrayPayload{cell, ArrayShape::kMember}.Attach(*this);
+      return cell->member.second;
+    }
+    if (payload.shape == ArrayShape::kMember && payload.Cell()->member.first.view() == key) {
+      return payload.Cell()->member.second;
+    }
+    if (payload.shape == ArrayShape::kFlat) {
+      if (DataMember* found = payload.Flat()->Find(key)) return found->second;
+    }
+    node = &asNode();
   }
-  if (payload.shape == ArrayShape::kMember && payload.Cell()->member.first.view() == key) {
-    return payload.Cell()->member.second;
-  }
-  ArrayNode* node = payload.shape == ArrayShape::kNode ? payload.Node() : &asNode();
   if (!node->members.HasStorage() && node->block_grains == 0) {
     // (A node in a value block stays where it is: its members' storage is
     // then a block of their own.)
@@ -567,6 +671,12 @@ std::size_t DataValue::erase(std::string_view key) noexcept {
   ArrayPayload payload = ArrayPayload::Of(bytes_);
   if (payload.shape == ArrayShape::kNode)
     return payload.Node()->members.Erase(KeyProbe(key)) ? 1 : 0;
+  if (payload.shape == ArrayShape::kFlat) {
+    uint32_t at;
+    if (payload.Flat()->Find(key, &at) == nullptr) return 0;
+    payload.Flat()->EraseAt(at);
+    return 1;
+  }
   if (payload.shape != ArrayShape::kMember || payload.Cell()->member.first.view() != key) return 0;
   payload.FreeCell();
   ArrayPayload{nullptr, ArrayShape::kEmpty}.Store(bytes_);
@@ -607,6 +717,13 @@ DataValue::MemberIterator DataValue::erase(ConstMemberIterator position) noexcep
   const DataMember* after = next != std::as_const(*this).membersEnd() ? &*next : nullptr;
   erase(position->first.view());
   if (after == nullptr) return membersEnd();
+  if (ArrayPayload payload = ArrayPayload::Of(bytes_); payload.shape == ArrayShape::kFlat) {
+    // Members stay put; the one after has moved up one place in the order.
+    uint32_t at = 0;
+    payload.Flat()->Find(after->first.view(), &at);
+    MemberBounds b = BoundsOf(*this, bytes_);
+    return MemberIterator(payload.Flat()->Order() + at, b.end, b.end_leaf, b.stride);
+  }
   // Members stay put, but the index may have moved their slots: the one
   // after is found again by its key.
   MemberTree::Path path;
@@ -659,51 +776,23 @@ DataValue::ConstIterator DataValue::end() const noexcept {
 
 namespace {
 
-// The leaf that a lone member's iterators stand under: nothing follows it.
-const internal::MemberLeaf kLoneMemberLeaf{nullptr, nullptr, 0, 0};
-
-// The first slot of a table's members and the end, and the leaves they lie
-// in, whatever the table's shape.
-struct MemberBounds {
-  const internal::MemberSlot* first;
-  const internal::MemberSlot* first_end;
-  const internal::MemberLeaf* first_leaf;
-  const internal::MemberSlot* end;
-  const internal::MemberLeaf* end_leaf;
-};
-
-MemberBounds BoundsOf(const DataValue& value, const unsigned char* bytes) noexcept {
-  if (!value.isArray()) return {};
-  ArrayPayload payload = ArrayPayload::Of(bytes);
-  if (payload.shape == ArrayShape::kMember) {
-    const internal::MemberSlot* slot = payload.Cell()->AsSlot();
-    return {slot, slot + 1, &kLoneMemberLeaf, slot + 1, &kLoneMemberLeaf};
-  }
-  if (payload.shape != ArrayShape::kNode) return {};
-  const MemberTree& members = payload.Node()->members;
-  const internal::MemberLeaf* first = members.FirstLeaf();
-  const internal::MemberLeaf* last = members.LastLeaf();
-  if (first == nullptr) return {};
-  return {first->Slots(), first->Slots() + first->count, first, last->Slots() + last->count, last};
-}
-
 }  // namespace
 
 DataValue::MemberIterator DataValue::membersBegin() noexcept {
   MemberBounds b = BoundsOf(*this, bytes_);
-  return MemberIterator(b.first, b.first_end, b.first_leaf);
+  return MemberIterator(b.first, b.first_end, b.first_leaf, b.stride);
 }
 DataValue::MemberIterator DataValue::membersEnd() noexcept {
   MemberBounds b = BoundsOf(*this, bytes_);
-  return MemberIterator(b.end, b.end, b.end_leaf);
+  return MemberIterator(b.end, b.end, b.end_leaf, b.stride);
 }
 DataValue::ConstMemberIterator DataValue::membersBegin() const noexcept {
   MemberBounds b = BoundsOf(*this, bytes_);
-  return ConstMemberIterator(b.first, b.first_end, b.first_leaf);
+  return ConstMemberIterator(b.first, b.first_end, b.first_leaf, b.stride);
 }
 DataValue::ConstMemberIterator DataValue::membersEnd() const noexcept {
   MemberBounds b = BoundsOf(*this, bytes_);
-  return ConstMemberIterator(b.end, b.end, b.end_leaf);
+  return ConstMemberIterator(b.end, b.end, b.end_leaf, b.stride);
 }
 DataValue::Members DataValue::members() noexcept {
   return Members(membersBegin(), membersEnd(), static_cast<std::size_t>(keyCount()));

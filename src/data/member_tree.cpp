@@ -148,14 +148,47 @@ void MemberTree::AdoptCell(const ArrayPayload& lone, const KeyProbe& probe) noex
   adopted_grains_ = lone.grains;
 }
 
+void MemberTree::AdoptFlat(const ArrayPayload& flat) {
+  assert(count_ == 0 && root_ == nullptr);
+  const FlatTable& table = *flat.Flat();
+  const uint32_t n = table.count;
+  if (n > 0) {
+    // The index of n members added in key order, made before anything
+    // changes.
+    EnsureRoom(RoomBytes(n) - sizeof(DataMember) * std::size_t{n});
+    MemberLeaf* leaf = MakeLeaf(std::min(n, kLeafSlots));
+    root_ = first_leaf_ = last_leaf_ = leaf;
+    for (uint32_t i = 0; i < n; ++i) {
+      DataMember* member = table.Order()[i];
+      KeyProbe probe(member->first.view());
+      MemberSlot slot{member, probe.prefix, probe.tail};
+      if (last_leaf_->count < last_leaf_->capacity) {
+        last_leaf_->Slots()[last_leaf_->count++] = slot;
+        ++count_;
+        continue;
+      }
+      Path path;
+      EdgePath(path, true);
+      assert(static_cast<std::size_t>(room_end_ - room_next_) >= GrowthBytes(path));
+      Link(path, slot);
+    }
+  }
+  adopted_ = flat.pointer;
+  adopted_flat_ = true;
+  adopted_grains_ = flat.grains;
+}
+
 void MemberTree::ReleaseAll() noexcept {
   ForEachMember([](DataMember& member) { member.~DataMember(); });
   // The adopted member was released with the others; its cell's storage
   // (which an erase may have handed to another member) goes now.
   if (adopted_ != nullptr) {
-    ArrayPayload{adopted_, ArrayShape::kMember, adopted_grains_}.FreeCellStorage();
+    ArrayPayload{adopted_, adopted_flat_ ? ArrayShape::kFlat : ArrayShape::kMember,
+                 adopted_grains_}
+        .FreeCellStorage();
   }
   adopted_ = nullptr;
+  adopted_flat_ = false;
   while (blocks_ != nullptr) {
     Block* block = blocks_;
     blocks_ = block->previous;
@@ -184,7 +217,9 @@ bool MemberTree::Holds(const void* p) const noexcept {
   };
   if (own_room_ != nullptr && within(own_room_, own_room_bytes_)) return true;
   if (adopted_ != nullptr &&
-      within(reinterpret_cast<const unsigned char*>(adopted_), sizeof(MemberCell))) {
+      within(static_cast<const unsigned char*>(adopted_),
+             adopted_flat_ ? FlatTable::Bytes(static_cast<const FlatTable*>(adopted_)->capacity)
+                           : sizeof(MemberCell))) {
     return true;
   }
   for (const Block* block = blocks_; block != nullptr; block = block->previous) {

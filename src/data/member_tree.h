@@ -93,6 +93,10 @@ class MemberTree {
   // as its first, under the probe's key, where it stays; the tree frees the
   // cell. REQUIRES: no members, and room for one from AdoptRoom.
   void AdoptCell(const ArrayPayload& lone, const KeyProbe& probe) noexcept;
+  // Takes the members of the flat table of `flat` (with none erased, or some)
+  // as its own, where they lie; the tree frees the table's storage. On a
+  // failure the tree is as it was. REQUIRES: no members and no storage.
+  void AdoptFlat(const ArrayPayload& flat);
   // Room for `more` members added after the present ones in key order.
   void Reserve(uint32_t more);
   // Removes the member under the probe's key, if any: its key and value are
@@ -169,13 +173,15 @@ class MemberTree {
   unsigned char* room_end_ = nullptr;
   Block* blocks_ = nullptr;
   unsigned char* own_room_ = nullptr;
-  // The cell of a first member taken over (AdoptCell), freed with the tree.
-  MemberCell* adopted_ = nullptr;
+  // The cell of a first member, or the flat table, taken over (AdoptCell,
+  // AdoptFlat), freed with the tree.
+  void* adopted_ = nullptr;
   // Storage given back by erases: members, full-size leaves, inner nodes.
   FreeCell* free_members_ = nullptr;
   FreeCell* free_leaves_ = nullptr;
   FreeCell* free_inners_ = nullptr;
-  int height_ = 0;  // inner levels above the leaves
+  int16_t height_ = 0;  // inner levels above the leaves
+  bool adopted_flat_ = false;
   uint32_t count_ = 0;
   // RoomBytes of the member limit fits (see AdoptRoom).
   uint32_t own_room_bytes_ = 0;

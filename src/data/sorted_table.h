@@ -27,7 +27,8 @@ class SortedTable {
   // Makes `table` an empty array with room for `members` members in one
   // block. On a failure `table` is as it was.
   SortedTable(DataValue& table, uint32_t members);
-  // The same in `block`, whose plan added the table (AddTable(members)).
+  // The same in `block`, whose plan added the table (AddTable(members)):
+  // a flat table there (array_shape.h).
   SortedTable(ValueBlock& block, DataValue& table, uint32_t members) noexcept;
 
   // The value of a new null member under `key`, behind the last one.
@@ -35,7 +36,8 @@ class SortedTable {
   DataValue& Add(const Key& key);
 
  private:
-  ArrayNode* node_;
+  ArrayNode* node_ = nullptr;
+  FlatTable* flat_ = nullptr;
 };
 
 }  // namespace tessel::internal

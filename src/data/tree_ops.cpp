@@ -13,6 +13,7 @@ namespace tessel {
 using internal::ArrayNode;
 using internal::ArrayPayload;
 using internal::ArrayShape;
+using internal::FlatTable;
 using internal::MemberCell;
 
 namespace {
@@ -97,6 +98,19 @@ void FillLevel(const DataValue& source, DataValue& target) {
       ArrayPayload{made, ArrayShape::kNode}.Attach(target);
       return FillNode(node, *made);
     }
+    case ArrayShape::kFlat: {
+      // Flat again, in one block, its members side by side.
+      const FlatTable& flat = *from.Flat();
+      FlatTable* made =
+          FlatTable::MakeAt(::operator new(FlatTable::Bytes(flat.count)), flat.count);
+      ArrayPayload{made, ArrayShape::kFlat}.Attach(target);
+      for (uint32_t i = 0; i < flat.count; ++i) {
+        DataMember* member = new (made->Storage(i)) DataMember(*flat.Order()[i]);
+        made->Order()[i] = member;
+        made->count = i + 1;  // what is built stays releasable
+      }
+      return;
+    }
   }
 }
 
@@ -147,18 +161,32 @@ void DataValueTreeOps::Clone(const DataValue& source, DataValue& target) {
 
 namespace {
 
+// The levels of many members or elements whose release is to come.
+struct Pending {
+  ArrayNode* nodes = nullptr;
+  FlatTable* flats = nullptr;
+};
+
 // Releases a chain of levels of one element or member each, down to the
-// first node, which joins `pending`, or to the end of the chain. Each cell
-// is freed as it is passed, so the chain costs no stack and no list.
-void ReleaseChain(ArrayPayload level, ArrayNode*& pending) noexcept {
+// first node or flat table, which joins `pending`, or to the end of the
+// chain. Each cell is freed as it is passed, so the chain costs no stack and
+// no list.
+void ReleaseChain(ArrayPayload level, Pending& pending) noexcept {
   for (;;) {
     DataValue* held = nullptr;
     switch (level.shape) {
       case ArrayShape::kEmpty:
         return;
       case ArrayShape::kNode:
-        level.Node()->next = pending;
-        pending = level.Node();
+        level.Node()->next = pending.nodes;
+        pending.nodes = level.Node();
+        return;
+      case ArrayShape::kFlat:
+        // Its capacity is not read again: it keeps the table's place in a
+        // value block until the table goes.
+        level.Flat()->next = pending.flats;
+        level.Flat()->capacity = level.grains;
+        pending.flats = level.Flat();
         return;
       case ArrayShape::kElement:
         held = level.Element();
@@ -183,22 +211,36 @@ void DataValueTreeOps::Destroy(ArrayPayload root) noexcept {
   // block (nodes, strings) are gathered, so that a value made in one block
   // (a result item) gives them back in one go.
   internal::BlockPartRelease release;
-  ArrayNode* pending = nullptr;
+  Pending pending;
   ReleaseChain(root, pending);
-  while (pending != nullptr) {
-    ArrayNode* node = pending;
-    pending = node->next;
-    auto unhook = [&pending, &release](DataValue& v) {
-      unsigned char tag = v.bytes_[internal::kTagByte];
-      if (tag == internal::kTagArray) {
-        ReleaseChain(ArrayPayload::Detach(v), pending);
-      } else if (tag == internal::kTagHeapString) {
-        if (unsigned char* block = internal::ByteString::BlockOf(v.bytes_)) {
-          release.Add(block);
-          v.bytes_[internal::kTagByte] = internal::kTagNull;
-        }
+  auto unhook = [&pending, &release](DataValue& v) {
+    unsigned char tag = v.bytes_[internal::kTagByte];
+    if (tag == internal::kTagArray) {
+      ReleaseChain(ArrayPayload::Detach(v), pending);
+    } else if (tag == internal::kTagHeapString) {
+      if (unsigned char* block = internal::ByteString::BlockOf(v.bytes_)) {
+        release.Add(block);
+        v.bytes_[internal::kTagByte] = internal::kTagNull;
       }
-    };
+    }
+  };
+  while (pending.nodes != nullptr || pending.flats != nullptr) {
+    if (pending.flats != nullptr) {
+      FlatTable* flat = pending.flats;
+      pending.flats = flat->next;
+      for (uint32_t i = 0; i < flat->count; ++i) unhook(flat->Order()[i]->second);
+      flat->ReleaseMembers();
+      uint32_t grains = flat->capacity;
+      if (grains == 0) {
+        ::operator delete(flat);
+      } else {
+        release.Add(reinterpret_cast<unsigned char*>(flat) -
+                    std::size_t{grains} * internal::kBlockGrain);
+      }
+      continue;
+    }
+    ArrayNode* node = pending.nodes;
+    pending.nodes = node->next;
     // Members, then elements, go onto a list worked off last in first out,
     // so they are pushed in the reverse of the order that
     // ArrayNode::ReleaseElements keeps, and released in that order.
@@ -221,6 +263,12 @@ bool DataValueTreeOps::HoldsDirectly(const DataValue& array, const DataValue* va
       return value == payload.Element();
     case ArrayShape::kMember:
       return value == &payload.Cell()->member.second;
+    case ArrayShape::kFlat: {
+      // Compared as integers: the value may lie in an unrelated block.
+      auto at = reinterpret_cast<uintptr_t>(value);
+      auto first = reinterpret_cast<uintptr_t>(payload.Flat());
+      return at >= first && at - first < FlatTable::Bytes(payload.Flat()->capacity);
+    }
     case ArrayShape::kEmpty:
       break;
   }
@@ -272,7 +320,7 @@ bool LevelsEqual(const DataValue& a, const DataValue& b, NestedPairs& nested) {
   if (pa.shape == ArrayShape::kNode && pb.shape == ArrayShape::kNode) {
     return TreesEqual(pa.Node()->members, pb.Node()->members, nested);
   }
-  // At most one member each (the counts are equal and one is no node).
+  // Member by member (the counts are equal and one is no node).
   auto member_b = b.membersBegin();
   for (const DataMember& member : a.members()) {
     if (member.first.view() != member_b->first.view() ||

@@ -38,11 +38,14 @@ struct WalkStep {
   uint32_t element;
   const MemberLeaf* leaf;  // the members of a node, from `slot` on
   uint32_t slot;
-  const DataMember* lone;  // or a table's only member, while not visited
+  // Or those of a table without an index, from `listed` on.
+  DataMember* const* list;
+  uint32_t listed;
+  uint32_t list_count;
 };
 
 WalkStep StepInto(const DataValue& array) noexcept {
-  WalkStep step{nullptr, 0, 0, nullptr, 0, nullptr};
+  WalkStep step{nullptr, 0, 0, nullptr, 0, nullptr, 0, 0};
   ArrayPayload payload = ArrayPayload::Of(array);
   switch (payload.shape) {
     case ArrayShape::kNode:
@@ -55,7 +58,12 @@ WalkStep StepInto(const DataValue& array) noexcept {
       step.count = 1;
       break;
     case ArrayShape::kMember:
-      step.lone = &payload.Cell()->member;
+      step.list = &payload.Cell()->self;
+      step.list_count = 1;
+      break;
+    case ArrayShape::kFlat:
+      step.list = payload.Flat()->Order();
+      step.list_count = payload.Flat()->count;
       break;
     case ArrayShape::kEmpty:
       break;
@@ -83,13 +91,13 @@ bool WalkDepthFirst(const DataValue& root, Visitor& visitor) noexcept {
       ++at.element;
       if (element.isArray()) nested = &element;
     }
-    if (nested == nullptr && at.lone != nullptr) {
+    while (nested == nullptr && at.listed < at.list_count) {
       // No index slot of its own: its order is worked out from the key.
-      KeyProbe probe(at.lone->first.view());
-      const MemberSlot slot{const_cast<DataMember*>(at.lone), probe.prefix, probe.tail};
-      at.lone = nullptr;
+      DataMember* member = at.list[at.listed++];
+      KeyProbe probe(member->first.view());
+      const MemberSlot slot{member, probe.prefix, probe.tail};
       visitor.Member(slot, depth);
-      if (slot.member->second.isArray()) nested = &slot.member->second;
+      if (member->second.isArray()) nested = &member->second;
     }
     while (nested == nullptr && at.leaf != nullptr) {
       if (at.slot == at.leaf->count) {
@@ -116,6 +124,16 @@ std::size_t NodeBytes(uint32_t members) noexcept {
   return sizeof(ArrayNode) + MemberTree::RoomBytes(members);
 }
 
+// The shape of an array's copy: a table without elements, of more than one
+// member, is copied flat.
+ArrayShape CopyShape(const DataValue& array) noexcept {
+  ArrayShape shape = ArrayPayload::Of(array).shape;
+  if (shape == ArrayShape::kNode && array.size() == 0 && array.keyCount() > 1) {
+    return ArrayShape::kFlat;
+  }
+  return shape;
+}
+
 std::size_t TextBytes(std::string_view text) noexcept {
   return text.size() > kMaxInlineBytes ? ByteString::StoredBytes(text.size()) : 0;
 }
@@ -123,8 +141,11 @@ std::size_t TextBytes(std::string_view text) noexcept {
 // Adds up the bytes of a copy.
 struct CopyBytes {
   void Enter(const DataValue& array, int) noexcept {
-    switch (ArrayPayload::Of(array).shape) {
+    switch (CopyShape(array)) {
       case ArrayShape::kEmpty:  // no storage in the copy either
+        return;
+      case ArrayShape::kFlat:
+        bytes += FlatTable::Bytes(static_cast<uint32_t>(array.keyCount()));
         return;
       case ArrayShape::kElement:
         bytes += sizeof(DataValue);
@@ -182,6 +203,9 @@ class ValueBlock::CopyFill {
     } else {
       block_.PlaceText(laid_out, slot.member->first.view(), false);
     }
+    if (FlatTable* flat = targets_[depth].flat) {
+      return Copy(flat->AppendLaidOut(laid_out).second, slot.member->second, depth);
+    }
     DataMember& made = targets_[depth].node->members.AppendLaidOut(slot, laid_out);
     Copy(made.second, slot.member->second, depth);
   }
@@ -198,10 +222,17 @@ class ValueBlock::CopyFill {
     assert(depth + 1 < kMaxBlockDepth);  // the plan walked no deeper
     Target& made = targets_[depth + 1];
     made = Target{};
-    ArrayPayload payload{nullptr, ArrayPayload::Of(source).shape};
+    ArrayPayload payload{nullptr, CopyShape(source)};
     switch (payload.shape) {
       case ArrayShape::kEmpty:
         break;
+      case ArrayShape::kFlat: {
+        const auto members = static_cast<uint32_t>(source.keyCount());
+        void* at = block_.CarvePart(FlatTable::Bytes(members));
+        payload.pointer = made.flat = FlatTable::MakeAt(at, members);
+        payload.grains = block_.GrainsOf(at);
+        break;
+      }
       case ArrayShape::kElement:
         payload.pointer = made.items = new (block_.CarvePart(sizeof(DataValue))) DataValue();
         payload.grains = block_.GrainsOf(payload.pointer);
@@ -235,6 +266,7 @@ class ValueBlock::CopyFill {
     ArrayNode* node = nullptr;
     DataValue* items = nullptr;
     DataMember* member = nullptr;
+    FlatTable* flat = nullptr;
   };
 
   ValueBlock& block_;
@@ -242,7 +274,7 @@ class ValueBlock::CopyFill {
 };
 
 void BlockPlan::AddTable(uint32_t members) noexcept {
-  bytes_ += NodeBytes(members);
+  bytes_ += members > 0 ? FlatTable::Bytes(members) : NodeBytes(0);
 }
 
 void BlockPlan::AddText(std::string_view text) noexcept {
@@ -344,7 +376,9 @@ void ValueBlock::CopyScalar(DataValue& target, const DataValue& source) noexcept
 
 void ValueBlock::MakeTable(DataValue& target, uint32_t members) noexcept {
   Clear(target);
-  Attach(target, MakeNode(members));
+  if (members == 0) return Attach(target, MakeNode(0));
+  void* at = CarvePart(FlatTable::Bytes(members));
+  ArrayPayload{FlatTable::MakeAt(at, members), ArrayShape::kFlat, GrainsOf(at)}.Attach(target);
 }
 
 void ValueBlock::SetText(DataValue& target, std::string_view text) noexcept {

@@ -112,7 +112,8 @@ class ValueBlock {
   ValueBlock& operator=(const ValueBlock&) = delete;
 
   // Each releases what `target` held, then makes it, in the block:
-  // an empty table with room for `members` members;
+  // an empty table with room for `members` members added in key order (a
+  // flat one, data/array_shape.h, when it has room for any);
   void MakeTable(DataValue& target, uint32_t members) noexcept;
   // the string `text`;
   void SetText(DataValue& target, std::string_view text) noexcept;
