@@ -1,7 +1,7 @@
 # Installation: public headers, the libraries, a CMake package and two
 # pkg-config files, so that a host builds against an installed Tessel.
 #
-#   find_package(Tessel 0.4)  ->  Tessel::tessel    the module with its headers
+#   find_package(Tessel 0.5)  ->  Tessel::tessel    the module with its headers
 #                                 Tessel::data      the DataValue library (static)
 #                                 Tessel::json      JSON text for DataValue (static)
 #                                 Tessel::platform  the platform's control interface and its
@@ -29,7 +29,7 @@ set(TESSEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tessel)
 install(EXPORT TesselTargets NAMESPACE Tessel:: DESTINATION ${TESSEL_CMAKE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TesselConfig.cmake.in
   ${PROJECT_BINARY_DIR}/TesselConfig.cmake INSTALL_DESTINATION ${TESSEL_CMAKE_DIR})
-# 0.x: a minor version may change the interface, so 0.4 takes any 0.4.z.
+# 0.x: a minor version may change the interface, so 0.5 takes any 0.5.z.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TesselConfigVersion.cmake
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TesselConfig.cmake

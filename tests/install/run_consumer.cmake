@@ -46,7 +46,7 @@ function(expect_output program expected)
   endif()
 endfunction()
 
-# find_package(Tessel 0.4): the consumer, then the example host.
+# find_package(Tessel 0.5): the consumer, then the example host.
 build_project(consumer ${CONSUMER_DIR})
 run(${WORK_DIR}/consumer/consumer)
 expect_output(consumer "consumer: ok")
