@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <new>
 
 #include "xml/markup_bounds.h"
@@ -81,28 +80,23 @@ void Libxml2Push::Stop() {
   xmlStopParser(context_.get());
 }
 
-std::size_t Libxml2Push::Position() const {
-  const long consumed = xmlByteConsumed(context_.get());
-  return consumed < 0 ? 0 : std::min(static_cast<std::size_t>(consumed), text_.size());
+void Libxml2Push::KeepDictionarySmall() {
+  if (xmlDictSize(context_->dict) >= kNamesPerDictionary) UseFreshDictionary();
 }
 
-std::size_t Libxml2Push::StartTagOffset() const {
-  // The parser is at the tag's end, and no '<' stands inside a tag: the
-  // last one at or before it.
-  if (text_.empty()) return std::string_view::npos;
-  const std::size_t at = std::min(Position(), text_.size() - 1);
-#ifdef __GLIBC__
-  const void* found = memrchr(text_.data(), '<', at + 1);
-  return found == nullptr
-             ? std::string_view::npos
-             : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
-#else
-  return text_.rfind('<', at);
-#endif
-}
-
-bool Libxml2Push::InDictionary(const xmlChar* name) const {
-  return xmlDictOwns(context_->dict, name) == 1;
+void Libxml2Push::UseFreshDictionary() {
+  xmlDictPtr fresh = xmlDictCreate();
+  if (fresh == nullptr) throw std::bad_alloc();
+  Dictionary& current = dictionaries_[current_];
+  if (current.open == 0 && current_ != 0) FreeDictionary(current);
+  try {
+    dictionaries_.push_back(Dictionary{fresh, 0});
+  } catch (...) {
+    xmlDictFree(fresh);
+    throw;
+  }
+  current_ = static_cast<std::uint32_t>(dictionaries_.size() - 1);
+  context_->dict = fresh;
 }
 
 void Libxml2Push::OnStart(void* self, const xmlChar* name, const xmlChar** attributes) {
@@ -157,22 +151,6 @@ void Libxml2Push::GiveLastError() {
     if (error->code == XML_ERR_NO_MEMORY) throw std::bad_alloc();
     events_.FatalError(*error);
   });
-}
-
-void Libxml2Push::KeepDictionarySmall() {
-  if (xmlDictSize(context_->dict) < kNamesPerDictionary) return;
-  xmlDictPtr fresh = xmlDictCreate();
-  if (fresh == nullptr) throw std::bad_alloc();
-  Dictionary& current = dictionaries_[current_];
-  if (current.open == 0 && current_ != 0) FreeDictionary(current);
-  try {
-    dictionaries_.push_back(Dictionary{fresh, 0});
-  } catch (...) {
-    xmlDictFree(fresh);
-    throw;
-  }
-  current_ = static_cast<std::uint32_t>(dictionaries_.size() - 1);
-  context_->dict = fresh;
 }
 
 void Libxml2Push::FreeDictionary(Dictionary& dictionary) {

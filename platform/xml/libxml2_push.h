@@ -10,8 +10,10 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -68,14 +70,34 @@ class Libxml2Push {
   bool Stopped() const { return stopped_; }
 
   // Where the parser is in the text.
-  std::size_t Position() const;
-  // Where the start tag whose event is being given begins: its '<'.
-  std::size_t StartTagOffset() const;
+  std::size_t Position() const {
+    const long consumed = xmlByteConsumed(context_.get());
+    return consumed < 0 ? 0 : std::min(static_cast<std::size_t>(consumed), text_.size());
+  }
+  // Where the start tag whose event is being given begins: its '<'. The
+  // parser is at the tag's end, and no '<' stands inside a tag: the last
+  // one at or before it.
+  std::size_t StartTagOffset() const {
+    if (text_.empty()) return std::string_view::npos;
+    const std::size_t at = std::min(Position(), text_.size() - 1);
+#ifdef __GLIBC__
+    const void* found = memrchr(text_.data(), '<', at + 1);
+    return found == nullptr
+               ? std::string_view::npos
+               : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+#else
+    return text_.rfind('<', at);
+#endif
+  }
   // Whether `name` is a text of the dictionary the parser reads into now:
   // the one text of that name while the dictionary lives.
-  bool InDictionary(const xmlChar* name) const;
+  bool InDictionary(const xmlChar* name) const {
+    return xmlDictOwns(context_->dict, name) == 1;
+  }
   // The parser's state, for what a reader tells from it.
-  const xmlParserCtxt& Context() const { return *context_; }
+  const xmlParserCtxt& Context() const {
+    return *context_;
+  }
 
  private:
   struct ContextDeleter {
@@ -104,6 +126,7 @@ class Libxml2Push {
   }
 
   void KeepDictionarySmall();
+  void UseFreshDictionary();
   void FreeDictionary(Dictionary& dictionary);
 
   std::string_view text_;
