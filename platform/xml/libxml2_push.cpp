@@ -150,6 +150,7 @@ void Libxml2Push::GiveLastError() {
   Guarded([&] {
     if (error->code == XML_ERR_NO_MEMORY) throw std::bad_alloc();
     events_.FatalError(*error);
+    Stop();
   });
 }
 

@@ -41,9 +41,10 @@ class Libxml2PushEvents {
   virtual void Doctype() = 0;
   // A processing instruction, read whole.
   virtual void ProcessingInstruction(const xmlChar* target) = 0;
-  // A fatal error: the parser gives up there. Also given once the text is
-  // read when the parser found it not well-formed but no error came (a
-  // handler of errors a host set for the whole process took them).
+  // A fatal error: the parser gives up there, and the parse stops once the
+  // reader has it. Also given once the text is read when the parser found
+  // it not well-formed but no error came (a handler of errors a host set
+  // for the whole process took them).
   virtual void FatalError(const xmlError& error) = 0;
   // A dictionary of names is freed: no name read into it is kept.
   virtual void NamesFreed() {}
@@ -67,7 +68,6 @@ class Libxml2Push {
 
   // Stops the parse: no more events, no more text.
   void Stop();
-  bool Stopped() const { return stopped_; }
 
   // Where the parser is in the text.
   std::size_t Position() const {

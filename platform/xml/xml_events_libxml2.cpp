@@ -66,7 +66,8 @@ class Libxml2EventReader final : private Libxml2PushEvents {
     if (Libxml2Text(target).find(':') != std::string_view::npos) push_.Stop();
   }
 
-  void FatalError(const xmlError&) override { push_.Stop(); }
+  // Not well-formed: the whole parse words it.
+  void FatalError(const xmlError&) override {}
 
   XmlEventHandler& handler_;
   std::vector<XmlAttribute> attributes_;  // reused per element

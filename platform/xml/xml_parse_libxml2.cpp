@@ -98,10 +98,8 @@ class Libxml2Reader final : private Libxml2PushEvents {
 
   // The first fatal error stands: the parser gives up there.
   void FatalError(const xmlError& error) override {
-    if (error_) return;
     error_ = true;
     error_info_ = Error(error);
-    push_.Stop();
   }
 
   XmlParseError Error(const xmlError& error) const {
