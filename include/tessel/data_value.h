@@ -681,8 +681,9 @@ class DataValue::BasicMemberIterator {
   // At slot `at` of `leaf` (null for a table without an index).
   BasicMemberIterator(const internal::MemberLeaf* leaf, uint32_t at) noexcept
       : at_(leaf != nullptr ? reinterpret_cast<const unsigned char*>(leaf->Slots() + at) : nullptr),
-        leaf_end_(leaf != nullptr ? reinterpret_cast<const unsigned char*>(leaf->Slots() + leaf->count)
-                                  : nullptr),
+        leaf_end_(leaf != nullptr
+                      ? reinterpret_cast<const unsigned char*>(leaf->Slots() + leaf->count)
+                      : nullptr),
         leaf_(leaf) {}
   // At `at`, a position `stride` bytes long before `end` under a leaf with
   // nothing after it (a table of one member, or a flat one).

@@ -774,9 +774,7 @@ DataValue::ConstIterator DataValue::end() const noexcept {
   return ConstIterator(elements.items + elements.count);
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 DataValue::MemberIterator DataValue::membersBegin() noexcept {
   MemberBounds b = BoundsOf(*this, bytes_);

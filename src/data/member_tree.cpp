@@ -183,8 +183,7 @@ void MemberTree::ReleaseAll() noexcept {
   // The adopted member was released with the others; its cell's storage
   // (which an erase may have handed to another member) goes now.
   if (adopted_ != nullptr) {
-    ArrayPayload{adopted_, adopted_flat_ ? ArrayShape::kFlat : ArrayShape::kMember,
-                 adopted_grains_}
+    ArrayPayload{adopted_, adopted_flat_ ? ArrayShape::kFlat : ArrayShape::kMember, adopted_grains_}
         .FreeCellStorage();
   }
   adopted_ = nullptr;

@@ -101,8 +101,7 @@ void FillLevel(const DataValue& source, DataValue& target) {
     case ArrayShape::kFlat: {
       // Flat again, in one block, its members side by side.
       const FlatTable& flat = *from.Flat();
-      FlatTable* made =
-          FlatTable::MakeAt(::operator new(FlatTable::Bytes(flat.count)), flat.count);
+      FlatTable* made = FlatTable::MakeAt(::operator new(FlatTable::Bytes(flat.count)), flat.count);
       ArrayPayload{made, ArrayShape::kFlat}.Attach(target);
       for (uint32_t i = 0; i < flat.count; ++i) {
         DataMember* member = new (made->Storage(i)) DataMember(*flat.Order()[i]);

@@ -26,7 +26,8 @@ StoredAppKeys::iterator KeyAfter(StoredAppKeys& keys, StoredAppKeys::iterator la
   if (order < 0) {
     auto next = std::next(last);
     if (next == keys.end() || std::string_view(next->first).compare(app_key) >= 0) return next;
-  } else if (last == keys.begin() || std::string_view(std::prev(last)->first).compare(app_key) < 0) {
+  } else if (last == keys.begin() ||
+             std::string_view(std::prev(last)->first).compare(app_key) < 0) {
     return last;
   }
   return keys.lower_bound(app_key);

@@ -88,7 +88,8 @@ TEST(TableDifferential, RandomOperationsAgreeWithAMap) {
     for (uint32_t initial : {0u, 2u, 7u, 60u, 300u}) {
       std::mt19937 random(initial * 3u + static_cast<unsigned>(how));
       Model model;
-      while (model.size() < initial) model[KeyOf(random() % kPool)] = static_cast<int32_t>(random());
+      while (model.size() < initial)
+        model[KeyOf(random() % kPool)] = static_cast<int32_t>(random());
       Subject subject = Start(model, how);
       std::map<std::string, const DataValue*> held;
       for (const auto& [key, value] : model) held[key] = subject.table->find(key);
