@@ -168,16 +168,10 @@ class Checker : public nimbo::internal::XmlEventHandler {
         top_ = FrameOf({}, offset);
         return;
       case 1:
-        ++top_.children;
-        group_ = FrameOf(name, offset);
-        group_.misplaced = top_.parts.Add(name, offset);
-        quiet_ += group_.misplaced ? 1 : 0;
+        OpenChild(top_, group_, name, offset);
         return;
       case 2:
-        ++group_.children;
-        key_ = FrameOf(name, offset);
-        key_.misplaced = group_.parts.Add(name, offset);
-        quiet_ += key_.misplaced ? 1 : 0;
+        OpenChild(group_, key_, name, offset);
         return;
       case 3:
         if (key_.children++ == 0) OpenAppKey();
@@ -262,6 +256,16 @@ class Checker : public nimbo::internal::XmlEventHandler {
     frame.name.assign(name);
     frame.offset = offset;
     return frame;
+  }
+
+  // A group under the root, or an app key under its group: counted by its
+  // parent; a misplaced item part read as this level silences the findings
+  // inside it.
+  void OpenChild(Frame& parent, Frame& child, std::string_view name, std::size_t offset) {
+    ++parent.children;
+    child = FrameOf(name, offset);
+    child.misplaced = parent.parts.Add(name, offset);
+    quiet_ += child.misplaced ? 1 : 0;
   }
 
   // What reachability needs of every item, in file order; app keys and
