@@ -17,18 +17,19 @@ namespace {
 
 // A file's bytes are read into the vector as it grows: growing it leaves
 // them as they are instead of zeroing them first.
+// The names below are the allocator interface's own.
 template <typename T>
 struct UninitializedAllocator : std::allocator<T> {
   template <typename U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
+  struct rebind {                             // NOLINT(readability-identifier-naming)
+    using other = UninitializedAllocator<U>;  // NOLINT(readability-identifier-naming)
   };
   UninitializedAllocator() = default;
   template <typename U>
   UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
   // Only default construction is left out; copies are made as usual.
   template <typename U>
-  void construct(U* at) noexcept {
+  void construct(U* at) noexcept {  // NOLINT(readability-identifier-naming)
     ::new (static_cast<void*>(at)) U;
   }
 };

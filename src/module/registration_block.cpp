@@ -36,7 +36,8 @@ class BlockEntryView {
   // Only the first actionCount are made: a block has room for 64, and
   // making them all would cost a registration more than reading its names.
   union {
-    std::string_view actions_[kActionSlots];
+    // A private member, though the union's own members read as public.
+    std::string_view actions_[kActionSlots];  // NOLINT(readability-identifier-naming)
   };
   AppEntryView entry_;
 };
