@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/loaded_module.h"
+#include "support/scratch_folder.h"
 #include "support/values.h"
 
 namespace tessel::testing {
@@ -20,10 +21,7 @@ class Init : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    folder_ = fs::temp_directory_path() /
-              ("tessel-init-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
+    folder_ = tessel::testing::MakeScratchFolder("tessel-init");
     fs::create_directories(folder_ / "NimboApp");
     nimbo::control::SetAliasFolder("platformmisc:", folder_.string());
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/loaded_module.h"
+#include "support/scratch_folder.h"
 
 namespace tessel::testing {
 namespace {
@@ -20,11 +21,7 @@ class RenderConfig : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    data_ = fs::temp_directory_path() /
-            ("tessel-render-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(data_);
-    fs::create_directories(data_);
+    data_ = tessel::testing::MakeScratchFolder("tessel-render");
     nimbo::control::SetAliasFolder("GlobalSysMisc:", data_.string());
   }
   void TearDown() override {

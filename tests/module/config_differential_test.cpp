@@ -21,6 +21,7 @@
 #include "nimbo_control/control.h"
 #include "support/config_generator.h"
 #include "support/reference_walk.h"
+#include "support/scratch_folder.h"
 #include "support/values.h"
 
 namespace tessel::internal {
@@ -77,11 +78,7 @@ class ConfigDifferential : public ::testing::Test {
  protected:
   void SetUp() override {
     nimbo::control::Reset();
-    folder_ = fs::temp_directory_path() /
-              ("tessel-differential-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
+    folder_ = tessel::testing::MakeScratchFolder("tessel-differential");
     nimbo::control::SetAliasFolder("platformmisc:", folder_.string());
     handlers_.File(&Handler);
   }

@@ -10,6 +10,7 @@
 
 #include "nimbo_control/control.h"
 #include "support/entries.h"
+#include "support/scratch_folder.h"
 
 namespace tessel::internal {
 namespace {
@@ -41,11 +42,7 @@ class ConfigLoader : public ::testing::Test {
   // A file of generated content behind the alias "platformmisc:".
   std::string Generated(const std::string& name, const std::string& content) {
     if (scratch_.empty()) {
-      scratch_ =
-          fs::temp_directory_path() /
-          ("tessel-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-      fs::create_directories(scratch_);
+      scratch_ = tessel::testing::MakeScratchFolder("tessel-loader");
       nimbo::control::SetAliasFolder("platformmisc:", scratch_.string());
     }
     std::ofstream(scratch_ / name, std::ios::binary) << content;

@@ -18,6 +18,7 @@
 #include "module/config_loader.h"
 #include "nimbo/vrk_xml.h"
 #include "nimbo_control/control.h"
+#include "support/scratch_folder.h"
 #include "xml/xml_events.h"
 
 namespace {
@@ -65,11 +66,7 @@ struct Loaded {
 class XmlCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch_ =
-        fs::temp_directory_path() /
-        ("tessel-xml-corpus-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(scratch_);
+    scratch_ = tessel::testing::MakeScratchFolder("tessel-xml-corpus");
     nimbo::control::Reset();
     nimbo::control::SetAliasFolder("platformmisc:", scratch_.string());
   }
